@@ -1,0 +1,219 @@
+#include "net/netio.h"
+
+#include "platform/CursorGuard.h"
+#include "platform/Errors.h"
+#include "platform/MessageBox.h"
+#include "platform/TcpClient.h"
+
+#include <QCoreApplication>
+#include <QtEndian>
+
+#include <exception>
+
+qint32 ReadNetInteger(TcpClient &connection)
+{
+    const QByteArray bytes = connection.readExact(4);
+    return qFromBigEndian<qint32>(bytes.constData());
+}
+
+QByteArray ReadNetString(TcpClient &connection)
+{
+    const qint32 length = ReadNetInteger(connection);
+    return length > 0 ? connection.readExact(length) : QByteArray();
+}
+
+void WriteNetString(TcpClient &connection, const QByteArray &text)
+{
+    QByteArray bytes(4, Qt::Uninitialized);
+    qToBigEndian<qint32>(qint32(text.size()), bytes.data());
+    connection.write(bytes + text);
+}
+
+namespace DbapiRequest {
+
+QByteArray experimentList()
+{
+    return "GET DBAPI=EXPERIMENTS_DONE_RECORDS ID= PW= XTRA1= XTRA2= ";
+}
+
+QByteArray experimentRecord(const QByteArray &experimentId)
+{
+    return "GET DBAPI=EXPERIMENT_RECORD ID=" + experimentId + " PW= XTRA1= XTRA2= ";
+}
+
+QByteArray experimentSummary(const QByteArray &experimentId)
+{
+    return "GET DBAPI=SUMMARY_FIELD ID=" + experimentId + " PW= XTRA1= XTRA2= ";
+}
+
+QByteArray measurements(const QByteArray &experimentId, bool secure, int device,
+                        const QByteArray &channel)
+{
+    return "GET DBAPI=MEASUREMENT_RECORDS ID=" + experimentId + " PW=" + (secure ? "YES" : "")
+           + " XTRA1=" + QByteArray::number(device) + " XTRA2=" + channel;
+}
+
+QByteArray tableRows(const QByteArray &table)
+{
+    return "GET DBAPI=OPENCALL0 ID= PW= XTRA1= XTRA2= TBL=" + table + " COUNTFLD=deviceid";
+}
+
+QByteArray deviceConfiguration()
+{
+    return "GET DBAPI=OPENCALL1 ID= PW= XTRA1= XTRA2= TBL=config_tbl COUNTFLD=devicedata "
+           "KEY=configname CONDITION=\"DEFAULT\"";
+}
+
+QByteArray deviceRow(const QByteArray &table, int device)
+{
+    return "GET DBAPI=OPENCALL1 ID= PW= XTRA1= XTRA2= TBL=" + table
+           + " COUNTFLD=deviceid KEY=deviceid CONDITION=" + QByteArray::number(device);
+}
+
+QByteArray statusChange(const QByteArray &experimentId, const QByteArray &status)
+{
+    return "PUT DBAPI=UPDATE_STATUS ID=" + experimentId + " XTRA1=" + status + " XTRA2=";
+}
+
+QByteArray passPhraseCheck(const QByteArray &experimentId)
+{
+    return "PASS ID=" + experimentId;
+}
+
+} // namespace DbapiRequest
+
+const QByteArray &RowCells::at(int column) const
+{
+    if (column < 0 || column >= m_cells.size())
+        throw ListIndexError(column);
+    return m_cells.at(column);
+}
+
+QString RowCells::text(int column) const
+{
+    return QString::fromLatin1(at(column));
+}
+
+QString DbapiErrorText(qint32 code)
+{
+    switch (code) {
+    case -201: return QStringLiteral("Server error database query");
+    case -202: return QStringLiteral("Server error invalid DBAPI call");
+    case -203: return QStringLiteral("Server error incorrect parameters in DBAPI call");
+    case -204: return QStringLiteral("Server error exception raised during call");
+    case -205: return QStringLiteral("Server error password can not be empty");
+    default: return {};
+    }
+}
+
+bool ReportDbapiError(qint32 code)
+{
+    const QString text = DbapiErrorText(code);
+    if (text.isEmpty())
+        return false;
+    MessageBox(text, QStringLiteral("Network Database"), MB_ICONEXCLAMATION);
+    return true;
+}
+
+bool ReportSocketError(int errorCode, const QString &errorText)
+{
+    QString prefix;
+    if (errorCode == 10053)
+        prefix = QStringLiteral("Exception while communicating (WSAECONNABORTED): ");
+    else if (errorCode == 10054)
+        prefix = QStringLiteral("Exception while communicating (WSAECONNRESET): ");
+    else
+        return false;
+    MessageBox(prefix + errorText, QStringLiteral("Socket Error"), MB_ICONEXCLAMATION);
+    return true;
+}
+
+namespace {
+
+// The steps every request shares: hourglass, connection check, one exchange, the line and
+// what follows it, the reply, and the report of 10053 and 10054.
+ReplyOutcome runRequest(TcpClient &connection, const QByteArray &line, const QList<QByteArray> &after,
+                        const std::function<ReplyOutcome()> &readReply)
+{
+    CursorGuard cursor;
+    if (!connection.connected())
+        throw NoConnectionError();
+    TcpExchange exchange(connection);
+    try {
+        connection.writeLine(line);
+        for (const QByteArray &value : after)
+            WriteNetString(connection, value);
+        return readReply();
+    } catch (const SocketError &error) {
+        if (ReportSocketError(error.errorCode(), error.message()))
+            return {ReplyOutcome::Failed, 0};
+        throw;
+    }
+}
+
+ReplyOutcome codeOutcome(qint32 code)
+{
+    if (code == 0)
+        return {ReplyOutcome::Done, 0};
+    if (ReportDbapiError(code))
+        return {ReplyOutcome::Failed, code};
+    return {ReplyOutcome::OtherCode, code};
+}
+
+} // namespace
+
+ReplyOutcome RunRowSetRequest(TcpClient &connection, const QByteArray &line, const RowHandler &onRow,
+                              const QList<QByteArray> &after)
+{
+    return runRequest(connection, line, after, [&]() -> ReplyOutcome {
+        const qint32 rows = ReadNetInteger(connection);
+        if (rows == 0)
+            return {ReplyOutcome::Empty, 0};
+        if (rows < 0) {
+            const ReplyOutcome outcome = codeOutcome(rows);
+            return outcome;
+        }
+        const qint32 columns = ReadNetInteger(connection);
+        if (ReportDbapiError(columns))
+            return {ReplyOutcome::Failed, columns};
+
+        // Every row is read even when the handler fails on one, so the connection stays in
+        // step for the next request; the handler's error is raised once the reply is done.
+        std::exception_ptr handlerError;
+        QList<QByteArray> cells;
+        for (qint32 r = 0; r < rows; ++r) {
+            for (qint32 c = 0; c < columns; ++c)
+                cells.append(ReadNetString(connection));
+            if (!handlerError) {
+                try {
+                    onRow(RowCells(cells));
+                } catch (...) {
+                    handlerError = std::current_exception();
+                }
+            }
+            cells.clear();
+            QCoreApplication::processEvents();
+        }
+        if (handlerError)
+            std::rethrow_exception(handlerError);
+        return {ReplyOutcome::Done, rows};
+    });
+}
+
+ReplyOutcome RunCodeRequest(TcpClient &connection, const QByteArray &line,
+                            const QList<QByteArray> &after)
+{
+    return runRequest(connection, line, after,
+                      [&] { return codeOutcome(ReadNetInteger(connection)); });
+}
+
+ReplyOutcome RunCodeStringRequest(TcpClient &connection, const QByteArray &line, QByteArray *text,
+                                  const QList<QByteArray> &after)
+{
+    return runRequest(connection, line, after, [&] {
+        const ReplyOutcome outcome = codeOutcome(ReadNetInteger(connection));
+        if (outcome.succeeded() && text)
+            *text = ReadNetString(connection);
+        return outcome;
+    });
+}

@@ -1,0 +1,82 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+#include <functional>
+
+class TcpClient;
+
+// The three wire functions: every value on the connection is a NetInteger (32-bit,
+// big-endian) or a NetString (a NetInteger byte count, then the bytes).
+qint32 ReadNetInteger(TcpClient &connection);
+QByteArray ReadNetString(TcpClient &connection);
+void WriteNetString(TcpClient &connection, const QByteArray &text);
+
+// The text of every request line the client sends (without the closing CR LF).
+namespace DbapiRequest {
+QByteArray experimentList();
+QByteArray experimentRecord(const QByteArray &experimentId);
+QByteArray experimentSummary(const QByteArray &experimentId);
+// channel is the FilterChannel word, "Primary" or "Secondary".
+QByteArray measurements(const QByteArray &experimentId, bool secure, int device,
+                        const QByteArray &channel);
+QByteArray tableRows(const QByteArray &table);
+QByteArray deviceConfiguration();
+QByteArray deviceRow(const QByteArray &table, int device);
+QByteArray statusChange(const QByteArray &experimentId, const QByteArray &status);
+QByteArray passPhraseCheck(const QByteArray &experimentId);
+} // namespace DbapiRequest
+
+// The cells of one reply row. Asking for a cell the row does not have raises
+// ListIndexError, as the client's row readers expect.
+class RowCells
+{
+public:
+    explicit RowCells(const QList<QByteArray> &cells)
+        : m_cells(cells)
+    {}
+    int count() const { return int(m_cells.size()); }
+    const QByteArray &at(int column) const;
+    QString text(int column) const;
+
+private:
+    const QList<QByteArray> &m_cells;
+};
+
+// How a request ended.
+struct ReplyOutcome
+{
+    enum Status {
+        Done,      // rows were read, or the code was 0
+        Empty,     // a row count of 0
+        Failed,    // a server error code or socket error 10053/10054, already shown to the user
+        OtherCode, // a negative row count or a non-zero code outside the server's error table
+    };
+    Status status = Done;
+    qint32 code = 0; // the row count of a row set, or the code of a code reply
+    bool succeeded() const { return status == Done; }
+};
+
+using RowHandler = std::function<void(const RowCells &)>;
+
+// Sends one request (its line, then each of `after` as a NetString) and reads its whole
+// RowSetReply, handing each row to onRow and letting the event loop run once after every
+// row. Shows the server's error codes and socket errors 10053 and 10054; any other failure
+// passes on to the caller. "No Connection" when the connection is not open.
+ReplyOutcome RunRowSetRequest(TcpClient &connection, const QByteArray &line, const RowHandler &onRow,
+                              const QList<QByteArray> &after = {});
+// The same for a CodeReply.
+ReplyOutcome RunCodeRequest(TcpClient &connection, const QByteArray &line,
+                            const QList<QByteArray> &after = {});
+// The same for a CodeStringReply; text receives the string that follows a code of 0.
+ReplyOutcome RunCodeStringRequest(TcpClient &connection, const QByteArray &line, QByteArray *text,
+                                  const QList<QByteArray> &after = {});
+
+// The message of a server error code -201 to -205, or an empty text for any other code.
+QString DbapiErrorText(qint32 code);
+// Shows the "Network Database" box for a server error code; false for any other code.
+bool ReportDbapiError(qint32 code);
+// Shows the "Socket Error" box for 10053 and 10054; false for any other error number.
+bool ReportSocketError(int errorCode, const QString &errorText);

@@ -1,0 +1,90 @@
+#pragma once
+
+#include <QByteArray>
+#include <QObject>
+#include <QString>
+
+#include <functional>
+#include <vector>
+
+// The program's one connection to the network server. Calls block their caller until the
+// bytes are written or read, while the event loop keeps running (timers, repaints and
+// clicks go on). Failures raise SocketError with the Windows error number, or
+// ConnectionClosedError when the peer closed the connection.
+//
+// The connection carries one exchange at a time (TcpExchange). Code that finds it busy
+// must not wait for it inside the event loop: a timer tick skips its turn, a user command
+// goes to runWhenFree().
+class TcpClient : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit TcpClient(QObject *parent = nullptr);
+    ~TcpClient() override;
+
+    void setHost(const QString &host) { m_host = host; }
+    QString host() const { return m_host; }
+    void setPort(int port) { m_port = port; }
+    int port() const { return m_port; }
+
+    // Connects to host and port, giving up after timeoutMs (10060). Raises SocketError.
+    void connectToServer(int timeoutMs);
+    // True while the socket is open and the peer has not closed it.
+    bool connected();
+    // Closes the socket at once; nothing is sent to the peer.
+    void disconnect();
+
+    // Writes text followed by CR LF.
+    void writeLine(const QByteArray &line);
+    // Writes the bytes in one piece.
+    void write(const QByteArray &bytes);
+    // Reads exactly n bytes (nothing for n <= 0). Memory grows only as bytes arrive.
+    QByteArray readExact(qint64 n);
+
+    // True while an exchange holds the connection.
+    bool busy() const { return m_busy; }
+    // Runs the command now when the connection is free, else right after the open exchange.
+    void runWhenFree(std::function<void()> command);
+
+    // The Winsock text of an error number, as SocketError carries it.
+    static QString errorText(int errorCode);
+
+Q_SIGNALS:
+    void connectionClosed();
+    void exchangeFinished();
+
+private:
+    friend class TcpExchange;
+    void beginExchange();
+    void endExchange();
+
+    enum class Wait { Read, Write };
+    bool waitFor(Wait what, int timeoutMs = -1);
+    void fillBuffer();
+    [[noreturn]] void failWithErrno(int err);
+    void closeSocket();
+    qint64 buffered() const { return m_buffer.size() - m_readPos; }
+
+    QString m_host;
+    int m_port = 0;
+    int m_fd = -1;
+    QByteArray m_buffer;
+    qsizetype m_readPos = 0;
+    bool m_busy = false;
+    std::vector<std::function<void()>> m_pending;
+};
+
+// Holds the connection for one whole exchange, from the first byte written to the last
+// byte of the reply. Starting one while another is open raises an Exception.
+class TcpExchange
+{
+public:
+    explicit TcpExchange(TcpClient &client);
+    ~TcpExchange();
+    TcpExchange(const TcpExchange &) = delete;
+    TcpExchange &operator=(const TcpExchange &) = delete;
+
+private:
+    TcpClient &m_client;
+};

@@ -1,0 +1,26 @@
+#include "tests/support/MessageBoxRecorder.h"
+
+MessageBoxRecorder::MessageBoxRecorder()
+{
+    setMessageBoxHook([this](const MessageBoxCall &call) {
+        m_calls.append(call);
+        if (!m_answers.isEmpty())
+            return m_answers.takeFirst();
+        switch (call.flags & 0xF) {
+        case MB_YESNO:
+        case MB_YESNOCANCEL:
+            return int(IDYES);
+        case MB_ABORTRETRYIGNORE:
+            return int(IDABORT);
+        case MB_RETRYCANCEL:
+            return int(IDRETRY);
+        default:
+            return int(IDOK);
+        }
+    });
+}
+
+MessageBoxRecorder::~MessageBoxRecorder()
+{
+    setMessageBoxHook({});
+}

@@ -1,0 +1,24 @@
+#pragma once
+
+#include "platform/MessageBox.h"
+
+#include <QList>
+
+// Records every message box while it lives and answers them without showing anything:
+// with the queued answers first, then with the box's first button (IDOK, IDYES, ...).
+class MessageBoxRecorder
+{
+public:
+    MessageBoxRecorder();
+    ~MessageBoxRecorder();
+
+    void answerNext(int result) { m_answers.append(result); }
+    const QList<MessageBoxCall> &calls() const { return m_calls; }
+    int count() const { return int(m_calls.size()); }
+    const MessageBoxCall &last() const { return m_calls.last(); }
+    void clear() { m_calls.clear(); }
+
+private:
+    QList<MessageBoxCall> m_calls;
+    QList<int> m_answers;
+};

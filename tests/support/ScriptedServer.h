@@ -1,0 +1,78 @@
+#pragma once
+
+#include <QByteArray>
+#include <QStringList>
+
+#include <atomic>
+#include <condition_variable>
+#include <functional>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+// A peer on a loopback port that plays a fixed script on its own thread: it expects exact
+// request bytes, sends exact reply bytes, and can stall, close or reset the connection at
+// any point. Mismatches are recorded, never thrown, so the client under test always finds
+// a peer that behaves as scripted.
+class ScriptedServer
+{
+public:
+    ScriptedServer();
+    ~ScriptedServer();
+
+    quint16 port() const { return m_port; }
+
+    // Script steps, played in order on the accepted connection.
+    ScriptedServer &expect(const QByteArray &bytes);
+    ScriptedServer &expectLine(const QByteArray &line);    // line + CR LF
+    ScriptedServer &expectString(const QByteArray &text);  // a NetString
+    ScriptedServer &send(const QByteArray &bytes);
+    ScriptedServer &sendInteger(qint32 value);
+    ScriptedServer &sendString(const QByteArray &text);
+    ScriptedServer &stall(int ms);
+    ScriptedServer &close();        // orderly close (FIN)
+    ScriptedServer &reset();        // abortive close (RST)
+    ScriptedServer &acceptNext();   // wait for the client's next connection
+    // Waits until the client closes its side; records a failure if it sends anything.
+    ScriptedServer &expectClosed();
+    // Runs any code on the server thread.
+    ScriptedServer &call(std::function<void()> action);
+
+    // Starts accepting the first connection and playing the script.
+    void start();
+    // Waits until the whole script has been played (or failed).
+    bool waitFinished(int ms = 5000);
+    bool finished() const { return m_finished; }
+
+    QStringList failures() const;
+    QByteArray received() const; // every byte the client sent
+    int connections() const { return m_connections; }
+
+private:
+    struct Step
+    {
+        enum Kind { Expect, Send, Stall, Close, Reset, AcceptNext, ExpectClosed, Call } kind;
+        QByteArray bytes;
+        int ms = 0;
+        std::function<void()> action;
+    };
+
+    void run();
+    bool acceptOne(int timeoutMs);
+    bool readExactly(qsizetype n, QByteArray *out, int timeoutMs);
+    void fail(const QString &what);
+    void closeClient(bool abortive);
+
+    std::vector<Step> m_steps;
+    int m_listenFd = -1;
+    int m_clientFd = -1;
+    quint16 m_port = 0;
+    std::thread m_thread;
+    std::atomic<bool> m_stop{false};
+    std::atomic<bool> m_finished{false};
+    std::atomic<int> m_connections{0};
+    mutable std::mutex m_mutex;
+    std::condition_variable m_done;
+    QStringList m_failures;
+    QByteArray m_received;
+};
