@@ -46,11 +46,11 @@ QByteArray experimentSummary(const QByteArray &experimentId)
     return "GET DBAPI=SUMMARY_FIELD ID=" + experimentId + " PW= XTRA1= XTRA2= ";
 }
 
-QByteArray measurements(const QByteArray &experimentId, bool secure, int device,
-                        const QByteArray &channel)
+QByteArray
+measurements(const QByteArray &experimentId, bool secure, int device, const QByteArray &channel)
 {
-    return "GET DBAPI=MEASUREMENT_RECORDS ID=" + experimentId + " PW=" + (secure ? "YES" : "")
-           + " XTRA1=" + QByteArray::number(device) + " XTRA2=" + channel;
+    return "GET DBAPI=MEASUREMENT_RECORDS ID=" + experimentId + " PW=" + (secure ? "YES" : "") +
+           " XTRA1=" + QByteArray::number(device) + " XTRA2=" + channel;
 }
 
 QByteArray tableRows(const QByteArray &table)
@@ -66,8 +66,8 @@ QByteArray deviceConfiguration()
 
 QByteArray deviceRow(const QByteArray &table, int device)
 {
-    return "GET DBAPI=OPENCALL1 ID= PW= XTRA1= XTRA2= TBL=" + table
-           + " COUNTFLD=deviceid KEY=deviceid CONDITION=" + QByteArray::number(device);
+    return "GET DBAPI=OPENCALL1 ID= PW= XTRA1= XTRA2= TBL=" + table +
+           " COUNTFLD=deviceid KEY=deviceid CONDITION=" + QByteArray::number(device);
 }
 
 QByteArray statusChange(const QByteArray &experimentId, const QByteArray &status)
@@ -97,12 +97,18 @@ QString RowCells::text(int column) const
 QString DbapiErrorText(qint32 code)
 {
     switch (code) {
-    case -201: return QStringLiteral("Server error database query");
-    case -202: return QStringLiteral("Server error invalid DBAPI call");
-    case -203: return QStringLiteral("Server error incorrect parameters in DBAPI call");
-    case -204: return QStringLiteral("Server error exception raised during call");
-    case -205: return QStringLiteral("Server error password can not be empty");
-    default: return {};
+    case -201:
+        return QStringLiteral("Server error database query");
+    case -202:
+        return QStringLiteral("Server error invalid DBAPI call");
+    case -203:
+        return QStringLiteral("Server error incorrect parameters in DBAPI call");
+    case -204:
+        return QStringLiteral("Server error exception raised during call");
+    case -205:
+        return QStringLiteral("Server error password can not be empty");
+    default:
+        return {};
     }
 }
 
@@ -132,7 +138,9 @@ namespace {
 
 // The steps every request shares: hourglass, connection check, one exchange, the line and
 // what follows it, the reply, and the report of 10053 and 10054.
-ReplyOutcome runRequest(TcpClient &connection, const QByteArray &line, const QList<QByteArray> &after,
+ReplyOutcome runRequest(TcpClient &connection,
+                        const QByteArray &line,
+                        const QList<QByteArray> &after,
                         const std::function<ReplyOutcome()> &readReply)
 {
     CursorGuard cursor;
@@ -162,7 +170,9 @@ ReplyOutcome codeOutcome(qint32 code)
 
 } // namespace
 
-ReplyOutcome RunRowSetRequest(TcpClient &connection, const QByteArray &line, const RowHandler &onRow,
+ReplyOutcome RunRowSetRequest(TcpClient &connection,
+                              const QByteArray &line,
+                              const RowHandler &onRow,
                               const QList<QByteArray> &after)
 {
     return runRequest(connection, line, after, [&]() -> ReplyOutcome {
@@ -200,14 +210,16 @@ ReplyOutcome RunRowSetRequest(TcpClient &connection, const QByteArray &line, con
     });
 }
 
-ReplyOutcome RunCodeRequest(TcpClient &connection, const QByteArray &line,
-                            const QList<QByteArray> &after)
+ReplyOutcome
+RunCodeRequest(TcpClient &connection, const QByteArray &line, const QList<QByteArray> &after)
 {
     return runRequest(connection, line, after,
                       [&] { return codeOutcome(ReadNetInteger(connection)); });
 }
 
-ReplyOutcome RunCodeStringRequest(TcpClient &connection, const QByteArray &line, QByteArray *text,
+ReplyOutcome RunCodeStringRequest(TcpClient &connection,
+                                  const QByteArray &line,
+                                  QByteArray *text,
                                   const QList<QByteArray> &after)
 {
     return runRequest(connection, line, after, [&] {

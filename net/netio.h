@@ -20,8 +20,8 @@ QByteArray experimentList();
 QByteArray experimentRecord(const QByteArray &experimentId);
 QByteArray experimentSummary(const QByteArray &experimentId);
 // channel is the FilterChannel word, "Primary" or "Secondary".
-QByteArray measurements(const QByteArray &experimentId, bool secure, int device,
-                        const QByteArray &channel);
+QByteArray
+measurements(const QByteArray &experimentId, bool secure, int device, const QByteArray &channel);
 QByteArray tableRows(const QByteArray &table);
 QByteArray deviceConfiguration();
 QByteArray deviceRow(const QByteArray &table, int device);
@@ -65,13 +65,17 @@ using RowHandler = std::function<void(const RowCells &)>;
 // RowSetReply, handing each row to onRow and letting the event loop run once after every
 // row. Shows the server's error codes and socket errors 10053 and 10054; any other failure
 // passes on to the caller. "No Connection" when the connection is not open.
-ReplyOutcome RunRowSetRequest(TcpClient &connection, const QByteArray &line, const RowHandler &onRow,
+ReplyOutcome RunRowSetRequest(TcpClient &connection,
+                              const QByteArray &line,
+                              const RowHandler &onRow,
                               const QList<QByteArray> &after = {});
 // The same for a CodeReply.
-ReplyOutcome RunCodeRequest(TcpClient &connection, const QByteArray &line,
-                            const QList<QByteArray> &after = {});
+ReplyOutcome
+RunCodeRequest(TcpClient &connection, const QByteArray &line, const QList<QByteArray> &after = {});
 // The same for a CodeStringReply; text receives the string that follows a code of 0.
-ReplyOutcome RunCodeStringRequest(TcpClient &connection, const QByteArray &line, QByteArray *text,
+ReplyOutcome RunCodeStringRequest(TcpClient &connection,
+                                  const QByteArray &line,
+                                  QByteArray *text,
                                   const QList<QByteArray> &after = {});
 
 // The message of a server error code -201 to -205, or an empty text for any other code.

@@ -28,7 +28,8 @@ QList<ButtonSpec> buttonsFor(unsigned flags)
                 {QMessageBox::Retry, IDRETRY},
                 {QMessageBox::Ignore, IDIGNORE}};
     case MB_YESNOCANCEL:
-        return {{QMessageBox::Yes, IDYES}, {QMessageBox::No, IDNO}, {QMessageBox::Cancel, IDCANCEL}};
+        return {
+            {QMessageBox::Yes, IDYES}, {QMessageBox::No, IDNO}, {QMessageBox::Cancel, IDCANCEL}};
     case MB_YESNO:
         return {{QMessageBox::Yes, IDYES}, {QMessageBox::No, IDNO}};
     case MB_RETRYCANCEL:
@@ -66,7 +67,8 @@ int MessageBox(const QString &text, const QString &title, unsigned flags)
     if (hook())
         return hook()({text, title, flags});
 
-    QMessageBox box(iconFor(flags), title, text, QMessageBox::NoButton, QApplication::activeWindow());
+    QMessageBox box(iconFor(flags), title, text, QMessageBox::NoButton,
+                    QApplication::activeWindow());
     const QList<ButtonSpec> buttons = buttonsFor(flags);
     QMessageBox::StandardButtons all;
     for (const ButtonSpec &b : buttons)

@@ -26,24 +26,42 @@ constexpr int WsaNotConnected = 10057;
 int winsockError(int err)
 {
     switch (err) {
-    case EACCES: return 10013;
-    case EMFILE: return 10024;
-    case EAFNOSUPPORT: return 10047;
-    case EADDRINUSE: return 10048;
-    case EADDRNOTAVAIL: return 10049;
-    case ENETDOWN: return 10050;
-    case ENETUNREACH: return 10051;
-    case ENETRESET: return 10052;
-    case ECONNABORTED: return 10053;
-    case EPIPE: return 10053;
-    case ECONNRESET: return 10054;
-    case ENOBUFS: return 10055;
-    case ENOTCONN: return 10057;
-    case ETIMEDOUT: return 10060;
-    case ECONNREFUSED: return 10061;
-    case EHOSTDOWN: return 10064;
-    case EHOSTUNREACH: return 10065;
-    default: return 10000 + err;
+    case EACCES:
+        return 10013;
+    case EMFILE:
+        return 10024;
+    case EAFNOSUPPORT:
+        return 10047;
+    case EADDRINUSE:
+        return 10048;
+    case EADDRNOTAVAIL:
+        return 10049;
+    case ENETDOWN:
+        return 10050;
+    case ENETUNREACH:
+        return 10051;
+    case ENETRESET:
+        return 10052;
+    case ECONNABORTED:
+        return 10053;
+    case EPIPE:
+        return 10053;
+    case ECONNRESET:
+        return 10054;
+    case ENOBUFS:
+        return 10055;
+    case ENOTCONN:
+        return 10057;
+    case ETIMEDOUT:
+        return 10060;
+    case ECONNREFUSED:
+        return 10061;
+    case EHOSTDOWN:
+        return 10064;
+    case EHOSTUNREACH:
+        return 10065;
+    default:
+        return 10000 + err;
     }
 }
 
@@ -53,24 +71,59 @@ QString TcpClient::errorText(int errorCode)
 {
     const char *text = nullptr;
     switch (errorCode) {
-    case 10013: text = "Permission denied."; break;
-    case 10024: text = "Too many open files."; break;
-    case 10047: text = "Address family not supported by protocol family."; break;
-    case 10048: text = "Address already in use."; break;
-    case 10049: text = "Cannot assign requested address."; break;
-    case 10050: text = "Network is down."; break;
-    case 10051: text = "Network is unreachable."; break;
-    case 10052: text = "Net dropped connection or reset."; break;
-    case 10053: text = "Software caused connection abort."; break;
-    case 10054: text = "Connection reset by peer."; break;
-    case 10055: text = "No buffer space available."; break;
-    case 10057: text = "Socket is not connected."; break;
-    case 10060: text = "Connection timed out."; break;
-    case 10061: text = "Connection refused."; break;
-    case 10064: text = "Host is down."; break;
-    case 10065: text = "No route to host."; break;
-    case 11001: text = "Host not found."; break;
-    default: break;
+    case 10013:
+        text = "Permission denied.";
+        break;
+    case 10024:
+        text = "Too many open files.";
+        break;
+    case 10047:
+        text = "Address family not supported by protocol family.";
+        break;
+    case 10048:
+        text = "Address already in use.";
+        break;
+    case 10049:
+        text = "Cannot assign requested address.";
+        break;
+    case 10050:
+        text = "Network is down.";
+        break;
+    case 10051:
+        text = "Network is unreachable.";
+        break;
+    case 10052:
+        text = "Net dropped connection or reset.";
+        break;
+    case 10053:
+        text = "Software caused connection abort.";
+        break;
+    case 10054:
+        text = "Connection reset by peer.";
+        break;
+    case 10055:
+        text = "No buffer space available.";
+        break;
+    case 10057:
+        text = "Socket is not connected.";
+        break;
+    case 10060:
+        text = "Connection timed out.";
+        break;
+    case 10061:
+        text = "Connection refused.";
+        break;
+    case 10064:
+        text = "Host is down.";
+        break;
+    case 10065:
+        text = "No route to host.";
+        break;
+    case 11001:
+        text = "Host not found.";
+        break;
+    default:
+        break;
     }
     const QString own = text ? QString::fromLatin1(text)
                              : QString::fromLocal8Bit(std::strerror(errorCode - 10000)) + u'.';
@@ -146,6 +199,15 @@ void TcpClient::connectToServer(int timeoutMs)
         const int code = winsockError(lastError);
         throw SocketError(code, errorText(code));
     }
+    m_buffer.clear();
+    m_readPos = 0;
+}
+
+void TcpClient::adoptSocket(int fd)
+{
+    disconnect();
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK);
+    m_fd = fd;
     m_buffer.clear();
     m_readPos = 0;
 }
@@ -270,8 +332,8 @@ void TcpClient::failWithErrno(int err)
 
 bool TcpClient::waitFor(Wait what, int timeoutMs)
 {
-    QSocketNotifier notifier(m_fd, what == Wait::Read ? QSocketNotifier::Read
-                                                      : QSocketNotifier::Write);
+    QSocketNotifier notifier(m_fd,
+                             what == Wait::Read ? QSocketNotifier::Read : QSocketNotifier::Write);
     QEventLoop loop;
     bool ready = false;
     QObject::connect(&notifier, &QSocketNotifier::activated, &loop, [&] {

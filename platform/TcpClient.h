@@ -30,6 +30,8 @@ public:
 
     // Connects to host and port, giving up after timeoutMs (10060). Raises SocketError.
     void connectToServer(int timeoutMs);
+    // Takes over an already connected stream socket (a socketpair end, say).
+    void adoptSocket(int fd);
     // True while the socket is open and the peer has not closed it.
     bool connected();
     // Closes the socket at once; nothing is sent to the peer.

@@ -11,7 +11,8 @@
 namespace ModalHelperDetail {
 
 void onNextTopLevel(const std::function<bool(QWidget *)> &match,
-                    std::function<void(QWidget *)> action, int timeoutMs)
+                    std::function<void(QWidget *)> action,
+                    int timeoutMs)
 {
     // Windows already on the screen are not "next".
     auto seen = std::make_shared<QSet<QWidget *>>();
@@ -42,6 +43,7 @@ void onNextTopLevel(const std::function<bool(QWidget *)> &match,
 
 void onNextModal(std::function<void(QWidget *)> action, int timeoutMs)
 {
-    ModalHelperDetail::onNextTopLevel([](QWidget *w) { return w == QApplication::activeModalWidget() || w->isModal(); },
-                                      std::move(action), timeoutMs);
+    ModalHelperDetail::onNextTopLevel(
+        [](QWidget *w) { return w == QApplication::activeModalWidget() || w->isModal(); },
+        std::move(action), timeoutMs);
 }

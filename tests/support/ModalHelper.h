@@ -9,16 +9,15 @@
 void onNextModal(std::function<void(QWidget *)> action, int timeoutMs = 10000);
 
 // Acts on the next top-level window of class T that is shown.
-template<typename T>
-void onNextWindow(std::function<void(T *)> action, int timeoutMs = 10000);
+template <typename T> void onNextWindow(std::function<void(T *)> action, int timeoutMs = 10000);
 
 namespace ModalHelperDetail {
 void onNextTopLevel(const std::function<bool(QWidget *)> &match,
-                    std::function<void(QWidget *)> action, int timeoutMs);
+                    std::function<void(QWidget *)> action,
+                    int timeoutMs);
 }
 
-template<typename T>
-void onNextWindow(std::function<void(T *)> action, int timeoutMs)
+template <typename T> void onNextWindow(std::function<void(T *)> action, int timeoutMs)
 {
     ModalHelperDetail::onNextTopLevel([](QWidget *w) { return qobject_cast<T *>(w) != nullptr; },
                                       [action](QWidget *w) { action(qobject_cast<T *>(w)); },

@@ -170,7 +170,8 @@ bool ScriptedServer::readExactly(qsizetype n, QByteArray *out, int timeoutMs)
         pollfd p{m_clientFd, POLLIN, 0};
         if (::poll(&p, 1, 20) <= 0)
             continue;
-        const ssize_t r = ::recv(m_clientFd, buf, std::min<qsizetype>(sizeof buf, n - out->size()), 0);
+        const ssize_t r =
+            ::recv(m_clientFd, buf, std::min<qsizetype>(sizeof buf, n - out->size()), 0);
         if (r <= 0)
             return false;
         out->append(buf, r);

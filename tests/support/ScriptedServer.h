@@ -24,15 +24,15 @@ public:
 
     // Script steps, played in order on the accepted connection.
     ScriptedServer &expect(const QByteArray &bytes);
-    ScriptedServer &expectLine(const QByteArray &line);    // line + CR LF
-    ScriptedServer &expectString(const QByteArray &text);  // a NetString
+    ScriptedServer &expectLine(const QByteArray &line);   // line + CR LF
+    ScriptedServer &expectString(const QByteArray &text); // a NetString
     ScriptedServer &send(const QByteArray &bytes);
     ScriptedServer &sendInteger(qint32 value);
     ScriptedServer &sendString(const QByteArray &text);
     ScriptedServer &stall(int ms);
-    ScriptedServer &close();        // orderly close (FIN)
-    ScriptedServer &reset();        // abortive close (RST)
-    ScriptedServer &acceptNext();   // wait for the client's next connection
+    ScriptedServer &close();      // orderly close (FIN)
+    ScriptedServer &reset();      // abortive close (RST)
+    ScriptedServer &acceptNext(); // wait for the client's next connection
     // Waits until the client closes its side; records a failure if it sends anything.
     ScriptedServer &expectClosed();
     // Runs any code on the server thread.

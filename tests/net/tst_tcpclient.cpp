@@ -1,0 +1,225 @@
+#include "net/netio.h"
+#include "platform/Errors.h"
+#include "platform/TcpClient.h"
+#include "tests/support/MessageBoxRecorder.h"
+#include "tests/support/ScriptedServer.h"
+#include "tests/support/Wire.h"
+
+#include <QElapsedTimer>
+#include <QTest>
+#include <QTimer>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+// The connection itself: connect failures with their error numbers, the event loop running
+// while a caller waits, and one exchange at a time on the wire.
+class TestTcpClient : public QObject
+{
+    Q_OBJECT
+
+private:
+    static int listeningSocket(int backlog, quint16 *port)
+    {
+        const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in addr{};
+        addr.sin_family = AF_INET;
+        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        ::bind(fd, reinterpret_cast<sockaddr *>(&addr), sizeof addr);
+        ::listen(fd, backlog);
+        socklen_t len = sizeof addr;
+        ::getsockname(fd, reinterpret_cast<sockaddr *>(&addr), &len);
+        *port = ntohs(addr.sin_port);
+        return fd;
+    }
+
+    static int connectError(const QString &host, quint16 port, int timeoutMs)
+    {
+        TcpClient client;
+        client.setHost(host);
+        client.setPort(port);
+        try {
+            client.connectToServer(timeoutMs);
+        } catch (const SocketError &e) {
+            return e.errorCode();
+        }
+        return 0;
+    }
+
+private Q_SLOTS:
+    void refusedConnection();
+    void unknownHost();
+    void connectTimesOut();
+    void eventLoopRunsWhileWaiting();
+    void timerTickSkipsWhileExchangeOpen();
+    void commandRunsOnceConnectionIsFree();
+    void disconnectWhileWaitingEndsRead();
+    void peerCloseSeenByConnected();
+};
+
+void TestTcpClient::refusedConnection()
+{
+    quint16 port = 0;
+    const int fd = listeningSocket(1, &port);
+    ::close(fd); // nobody listens there any more
+    QCOMPARE(connectError(QStringLiteral("127.0.0.1"), port, 2000), 10061);
+    QVERIFY(TcpClient::errorText(10061).endsWith(QStringLiteral("Connection refused.")));
+}
+
+void TestTcpClient::unknownHost()
+{
+    QCOMPARE(connectError(QStringLiteral("no-such-host.invalid"), 51007, 2000), 11001);
+    QCOMPARE(connectError(QString(), 51007, 2000), 11001);
+}
+
+void TestTcpClient::connectTimesOut()
+{
+    // A listener that never accepts, with its queue filled, leaves further connects hanging.
+    quint16 port = 0;
+    const int listener = listeningSocket(0, &port);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    addr.sin_port = htons(port);
+    std::vector<int> fillers;
+    for (int i = 0; i < 4; ++i) {
+        const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
+        ::connect(fd, reinterpret_cast<sockaddr *>(&addr), sizeof addr);
+        fillers.push_back(fd);
+    }
+    QTest::qWait(100);
+    QElapsedTimer clock;
+    clock.start();
+    QCOMPARE(connectError(QStringLiteral("127.0.0.1"), port, 300), 10060);
+    QVERIFY(clock.elapsed() >= 250);
+    for (int fd : fillers)
+        ::close(fd);
+    ::close(listener);
+}
+
+void TestTcpClient::eventLoopRunsWhileWaiting()
+{
+    ScriptedServer server;
+    server.expectLine("X").stall(400).sendInteger(42);
+    server.start();
+    TcpClient client;
+    client.setHost(QStringLiteral("127.0.0.1"));
+    client.setPort(server.port());
+    client.connectToServer(2000);
+    int ticks = 0;
+    QTimer timer;
+    connect(&timer, &QTimer::timeout, [&] { ++ticks; });
+    timer.start(20);
+    client.writeLine("X");
+    QCOMPARE(ReadNetInteger(client), 42);
+    QVERIFY2(ticks >= 5, qPrintable(QString::number(ticks)));
+}
+
+void TestTcpClient::timerTickSkipsWhileExchangeOpen()
+{
+    // A poll timer that fires during a slow reply must not put its request on the wire.
+    const QByteArray slow = DbapiRequest::deviceRow("xpsetup_tbl", 1);
+    const QByteArray poll = DbapiRequest::deviceRow("xpstatus_tbl", 2);
+    ScriptedServer server;
+    server.expectLine(slow)
+        .send(Wire::integer(2) + Wire::integer(1) + Wire::string("first"))
+        .stall(300)
+        .send(Wire::string("second"))
+        .expectLine(poll)
+        .send(Wire::rowSet({{"polled"}}));
+    server.start();
+    TcpClient client;
+    client.setHost(QStringLiteral("127.0.0.1"));
+    client.setPort(server.port());
+    client.connectToServer(2000);
+
+    int skipped = 0;
+    int polled = 0;
+    QTimer pollTimer;
+    connect(&pollTimer, &QTimer::timeout, [&] {
+        if (client.busy()) {
+            ++skipped;
+            return;
+        }
+        RunRowSetRequest(client, poll, [&](const RowCells &) { ++polled; });
+        pollTimer.stop();
+    });
+    pollTimer.start(30);
+    QList<QByteArray> cells;
+    RunRowSetRequest(client, slow, [&](const RowCells &row) { cells.append(row.at(0)); });
+    QCOMPARE(cells, (QList<QByteArray>{"first", "second"}));
+    QVERIFY(skipped > 0);
+    QTRY_COMPARE(polled, 1);
+    QVERIFY(server.waitFinished());
+    QCOMPARE(server.failures(), QStringList());
+    QCOMPARE(server.received(), Wire::line(slow) + Wire::line(poll));
+}
+
+void TestTcpClient::commandRunsOnceConnectionIsFree()
+{
+    const QByteArray slow = DbapiRequest::deviceRow("xpsetup_tbl", 1);
+    const QByteArray command = DbapiRequest::statusChange("E1", "paused");
+    ScriptedServer server;
+    server.expectLine(slow)
+        .stall(200)
+        .send(Wire::rowSet({{"a"}}))
+        .expectLine(command)
+        .sendInteger(0);
+    server.start();
+    TcpClient client;
+    client.setHost(QStringLiteral("127.0.0.1"));
+    client.setPort(server.port());
+    client.connectToServer(2000);
+
+    bool done = false;
+    bool ranDuringExchange = false;
+    QTimer::singleShot(50, [&] {
+        client.runWhenFree([&] {
+            ranDuringExchange = client.busy();
+            done = RunCodeRequest(client, command).succeeded();
+        });
+    });
+    RunRowSetRequest(client, slow, [](const RowCells &) {});
+    QVERIFY(!done);
+    QTRY_VERIFY(done);
+    QVERIFY(!ranDuringExchange);
+    QVERIFY(server.waitFinished());
+    QCOMPARE(server.failures(), QStringList());
+}
+
+void TestTcpClient::disconnectWhileWaitingEndsRead()
+{
+    ScriptedServer server;
+    server.expectLine("X").stall(3000);
+    server.start();
+    TcpClient client;
+    client.setHost(QStringLiteral("127.0.0.1"));
+    client.setPort(server.port());
+    client.connectToServer(2000);
+    client.writeLine("X");
+    QTimer::singleShot(50, [&] { client.disconnect(); });
+    QElapsedTimer clock;
+    clock.start();
+    QVERIFY_THROWS_EXCEPTION(ConnectionClosedError, ReadNetInteger(client));
+    QVERIFY(clock.elapsed() < 2000);
+    QVERIFY(!client.connected());
+}
+
+void TestTcpClient::peerCloseSeenByConnected()
+{
+    ScriptedServer server;
+    server.close();
+    server.start();
+    TcpClient client;
+    client.setHost(QStringLiteral("127.0.0.1"));
+    client.setPort(server.port());
+    client.connectToServer(2000);
+    QVERIFY(server.waitFinished());
+    QTRY_VERIFY(!client.connected());
+    QVERIFY_THROWS_EXCEPTION(SocketError, client.writeLine("late"));
+}
+
+QTEST_MAIN(TestTcpClient)
+#include "tst_tcpclient.moc"
