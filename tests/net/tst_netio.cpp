@@ -14,14 +14,6 @@ class TestNetio : public QObject
     Q_OBJECT
 
 private:
-    void connectTo(ScriptedServer &server, TcpClient &client)
-    {
-        server.start();
-        client.setHost(QStringLiteral("127.0.0.1"));
-        client.setPort(server.port());
-        client.connectToServer(2000);
-    }
-
     static QByteArray statusLine() { return DbapiRequest::deviceRow("xpstatus_tbl", 3); }
 
 private Q_SLOTS:
@@ -92,7 +84,7 @@ void TestNetio::emptyTextIsFourZeroBytes()
     ScriptedServer server;
     server.expect(QByteArray(4, '\0')).expect(Wire::string("abc"));
     TcpClient client;
-    connectTo(server, client);
+    server.startAndConnect(client);
     WriteNetString(client, QByteArray());
     WriteNetString(client, "abc");
     QVERIFY(server.waitFinished());
@@ -105,7 +97,7 @@ void TestNetio::nonPositiveLengthReadsNothingMore()
     server.send(Wire::integer(0) + Wire::integer(-5) + Wire::integer(0x01020304) +
                 Wire::string("xy"));
     TcpClient client;
-    connectTo(server, client);
+    server.startAndConnect(client);
     QCOMPARE(ReadNetString(client), QByteArray());
     QCOMPARE(ReadNetString(client), QByteArray());
     QCOMPARE(ReadNetInteger(client), 0x01020304);
@@ -120,7 +112,7 @@ void TestNetio::lastRowWinsAndStreamStaysInStep()
         .expectLine(statusLine())
         .send(Wire::rowSet({{"9", "z"}}));
     TcpClient client;
-    connectTo(server, client);
+    server.startAndConnect(client);
     QByteArray kept;
     int rows = 0;
     const auto keep = [&](const RowCells &cells) {
@@ -169,7 +161,7 @@ void TestNetio::rowCountCodes()
         .expectLine(statusLine())
         .send(Wire::rowSet({{"ok"}}));
     TcpClient client;
-    connectTo(server, client);
+    server.startAndConnect(client);
     MessageBoxRecorder boxes;
     int rows = 0;
     const ReplyOutcome outcome =
@@ -196,7 +188,7 @@ void TestNetio::columnCountErrorFailsRequest()
     ScriptedServer server;
     server.expectLine(statusLine()).send(Wire::integer(2) + Wire::integer(-203));
     TcpClient client;
-    connectTo(server, client);
+    server.startAndConnect(client);
     MessageBoxRecorder boxes;
     const ReplyOutcome outcome = RunRowSetRequest(client, statusLine(), [](const RowCells &) {});
     QCOMPARE(outcome.status, ReplyOutcome::Failed);
@@ -215,7 +207,7 @@ void TestNetio::shortRowRaisesAfterWholeReply()
         .expectLine(statusLine())
         .send(Wire::integer(2) + Wire::integer(-9));
     TcpClient client;
-    connectTo(server, client);
+    server.startAndConnect(client);
     int rows = 0;
     const auto needsThird = [&](const RowCells &cells) {
         ++rows;
@@ -273,7 +265,7 @@ void TestNetio::codeReplies()
     server.expectLine(line).send(reply).expectLine(line).send(Wire::integer(0) +
                                                               Wire::string("again"));
     TcpClient client;
-    connectTo(server, client);
+    server.startAndConnect(client);
     MessageBoxRecorder recorder;
     QByteArray got;
     QCOMPARE(int(RunCodeStringRequest(client, line, &got).status), status);
@@ -289,7 +281,7 @@ void TestNetio::passPhraseFollowsLine()
     ScriptedServer server;
     server.expectLine("PASS ID=E9").expectString(phrase).sendInteger(0);
     TcpClient client;
-    connectTo(server, client);
+    server.startAndConnect(client);
     const ReplyOutcome outcome =
         RunCodeRequest(client, DbapiRequest::passPhraseCheck("E9"), {phrase});
     QCOMPARE(outcome.status, ReplyOutcome::Done);
@@ -305,7 +297,7 @@ void TestNetio::resetDuringReplyIsReported()
         .stall(50)
         .reset();
     TcpClient client;
-    connectTo(server, client);
+    server.startAndConnect(client);
     MessageBoxRecorder boxes;
     const ReplyOutcome outcome = RunRowSetRequest(client, statusLine(), [](const RowCells &) {});
     QCOMPARE(outcome.status, ReplyOutcome::Failed);
@@ -326,7 +318,7 @@ void TestNetio::closeInsideCellRaises()
         .send(Wire::integer(1) + Wire::integer(1) + Wire::integer(0x7fffffff) + "only a few bytes")
         .close();
     TcpClient client;
-    connectTo(server, client);
+    server.startAndConnect(client);
     MessageBoxRecorder boxes;
     QVERIFY_THROWS_EXCEPTION(ConnectionClosedError,
                              RunRowSetRequest(client, statusLine(), [](const RowCells &) {}));

@@ -103,11 +103,8 @@ void TestTcpClient::eventLoopRunsWhileWaiting()
 {
     ScriptedServer server;
     server.expectLine("X").stall(400).sendInteger(42);
-    server.start();
     TcpClient client;
-    client.setHost(QStringLiteral("127.0.0.1"));
-    client.setPort(server.port());
-    client.connectToServer(2000);
+    server.startAndConnect(client);
     int ticks = 0;
     QTimer timer;
     connect(&timer, &QTimer::timeout, [&] { ++ticks; });
@@ -129,11 +126,8 @@ void TestTcpClient::timerTickSkipsWhileExchangeOpen()
         .send(Wire::string("second"))
         .expectLine(poll)
         .send(Wire::rowSet({{"polled"}}));
-    server.start();
     TcpClient client;
-    client.setHost(QStringLiteral("127.0.0.1"));
-    client.setPort(server.port());
-    client.connectToServer(2000);
+    server.startAndConnect(client);
 
     int skipped = 0;
     int polled = 0;
@@ -167,11 +161,8 @@ void TestTcpClient::commandRunsOnceConnectionIsFree()
         .send(Wire::rowSet({{"a"}}))
         .expectLine(command)
         .sendInteger(0);
-    server.start();
     TcpClient client;
-    client.setHost(QStringLiteral("127.0.0.1"));
-    client.setPort(server.port());
-    client.connectToServer(2000);
+    server.startAndConnect(client);
 
     bool done = false;
     bool ranDuringExchange = false;
@@ -193,11 +184,8 @@ void TestTcpClient::disconnectWhileWaitingEndsRead()
 {
     ScriptedServer server;
     server.expectLine("X").stall(3000);
-    server.start();
     TcpClient client;
-    client.setHost(QStringLiteral("127.0.0.1"));
-    client.setPort(server.port());
-    client.connectToServer(2000);
+    server.startAndConnect(client);
     client.writeLine("X");
     QTimer::singleShot(50, [&] { client.disconnect(); });
     QElapsedTimer clock;
@@ -211,11 +199,8 @@ void TestTcpClient::peerCloseSeenByConnected()
 {
     ScriptedServer server;
     server.close();
-    server.start();
     TcpClient client;
-    client.setHost(QStringLiteral("127.0.0.1"));
-    client.setPort(server.port());
-    client.connectToServer(2000);
+    server.startAndConnect(client);
     QVERIFY(server.waitFinished());
     QTRY_VERIFY(!client.connected());
     QVERIFY_THROWS_EXCEPTION(SocketError, client.writeLine("late"));

@@ -1,5 +1,6 @@
 #include "tests/support/ScriptedServer.h"
 
+#include "platform/TcpClient.h"
 #include "tests/support/Wire.h"
 
 #include <QCoreApplication>
@@ -114,6 +115,14 @@ ScriptedServer &ScriptedServer::call(std::function<void()> action)
 void ScriptedServer::start()
 {
     m_thread = std::thread([this] { run(); });
+}
+
+void ScriptedServer::startAndConnect(TcpClient &client)
+{
+    start();
+    client.setHost(QStringLiteral("127.0.0.1"));
+    client.setPort(m_port);
+    client.connectToServer(2000);
 }
 
 bool ScriptedServer::waitFinished(int ms)

@@ -10,6 +10,8 @@
 #include <thread>
 #include <vector>
 
+class TcpClient;
+
 // A peer on a loopback port that plays a fixed script on its own thread: it expects exact
 // request bytes, sends exact reply bytes, and can stall, close or reset the connection at
 // any point. Mismatches are recorded, never thrown, so the client under test always finds
@@ -40,6 +42,8 @@ public:
 
     // Starts accepting the first connection and playing the script.
     void start();
+    // Starts the script and connects the client to this peer.
+    void startAndConnect(TcpClient &client);
     // Waits until the whole script has been played (or failed).
     bool waitFinished(int ms = 5000);
     bool finished() const { return m_finished; }
