@@ -6,14 +6,16 @@
 #include "platform/TcpClient.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QtEndian>
 
 #include <exception>
 
 qint32 ReadNetInteger(TcpClient &connection)
 {
-    const QByteArray bytes = connection.readExact(4);
-    return qFromBigEndian<qint32>(bytes.constData());
+    char bytes[4];
+    connection.readInto(bytes, 4);
+    return qFromBigEndian<qint32>(bytes);
 }
 
 QByteArray ReadNetString(TcpClient &connection)
@@ -136,6 +138,8 @@ bool ReportSocketError(int errorCode, const QString &errorText)
 
 namespace {
 
+constexpr qint64 EventPassIntervalNs = 2'000'000;
+
 // The steps every request shares: hourglass, connection check, one exchange, the line and
 // what follows it, the reply, and the report of 10053 and 10054.
 ReplyOutcome runRequest(TcpClient &connection,
@@ -191,7 +195,15 @@ ReplyOutcome RunRowSetRequest(TcpClient &connection,
         // step for the next request; the handler's error is raised once the reply is done.
         std::exception_ptr handlerError;
         QList<QByteArray> cells;
-        for (qint32 r = 0; r < rows; ++r) {
+        // Rows without columns carry nothing on the wire: one call shows the handler the
+        // empty row (a reader that needs a cell fails on it), and a lying row count cannot
+        // keep the client spinning over rows that do not exist.
+        const qint32 rowsToRead = columns > 0 ? rows : 1;
+        // The event loop gets its pass between rows; on a fast connection, rows arrive far
+        // quicker than anyone can see, so a pass is due only after a little time has gone.
+        QElapsedTimer sinceEvents;
+        sinceEvents.start();
+        for (qint32 r = 0; r < rowsToRead; ++r) {
             for (qint32 c = 0; c < columns; ++c)
                 cells.append(ReadNetString(connection));
             if (!handlerError) {
@@ -202,7 +214,10 @@ ReplyOutcome RunRowSetRequest(TcpClient &connection,
                 }
             }
             cells.clear();
-            QCoreApplication::processEvents();
+            if (sinceEvents.nsecsElapsed() >= EventPassIntervalNs) {
+                QCoreApplication::processEvents();
+                sinceEvents.restart();
+            }
         }
         if (handlerError)
             std::rethrow_exception(handlerError);

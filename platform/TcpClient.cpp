@@ -20,7 +20,6 @@
 namespace {
 
 constexpr int WsaHostNotFound = 11001;
-constexpr int WsaTimedOut = 10060;
 constexpr int WsaNotConnected = 10057;
 
 int winsockError(int err)
@@ -287,6 +286,20 @@ QByteArray TcpClient::readExact(qint64 n)
     while (buffered() < n)
         fillBuffer();
     QByteArray out(m_buffer.constData() + m_readPos, n);
+    consume(n);
+    return out;
+}
+
+void TcpClient::readInto(char *dst, qint64 n)
+{
+    while (buffered() < n)
+        fillBuffer();
+    std::memcpy(dst, m_buffer.constData() + m_readPos, n);
+    consume(n);
+}
+
+void TcpClient::consume(qint64 n)
+{
     m_readPos += n;
     if (m_readPos == m_buffer.size()) {
         m_buffer.clear();
@@ -295,7 +308,6 @@ QByteArray TcpClient::readExact(qint64 n)
         m_buffer.remove(0, m_readPos);
         m_readPos = 0;
     }
-    return out;
 }
 
 void TcpClient::fillBuffer()

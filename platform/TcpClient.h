@@ -43,6 +43,8 @@ public:
     void write(const QByteArray &bytes);
     // Reads exactly n bytes (nothing for n <= 0). Memory grows only as bytes arrive.
     QByteArray readExact(qint64 n);
+    // Reads exactly n bytes into dst.
+    void readInto(char *dst, qint64 n);
 
     // True while an exchange holds the connection.
     bool busy() const { return m_busy; }
@@ -64,6 +66,7 @@ private:
     enum class Wait { Read, Write };
     bool waitFor(Wait what, int timeoutMs = -1);
     void fillBuffer();
+    void consume(qint64 n);
     [[noreturn]] void failWithErrno(int err);
     void closeSocket();
     qint64 buffered() const { return m_buffer.size() - m_readPos; }

@@ -1,8 +1,11 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and runs every test suite under CTest.
+# Installs what is missing, builds, runs every test suite under CTest, then fuzzes the
+# reply reader for a bounded time (FUZZ_SECONDS, default 60; 0 skips it).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
 bash scripts/build.sh
-cd build
-QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j"$(nproc)" --timeout 600
+(cd build && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j"$(nproc)" --timeout 600)
+if [ "${FUZZ_SECONDS:-60}" != "0" ]; then
+  bash scripts/fuzz.sh
+fi

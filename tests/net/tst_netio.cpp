@@ -205,7 +205,12 @@ void TestNetio::shortRowRaisesAfterWholeReply()
         .send(Wire::rowSet({{"next", "row", "here"}}))
         // A negative column count outside the error table makes every row empty.
         .expectLine(statusLine())
-        .send(Wire::integer(2) + Wire::integer(-9));
+        .send(Wire::integer(2) + Wire::integer(-9))
+        // So does a column count of 0, however many rows the reply claims.
+        .expectLine(statusLine())
+        .send(Wire::integer(0x7fffffff) + Wire::integer(0))
+        .expectLine(statusLine())
+        .send(Wire::rowSet({{"in step"}}));
     TcpClient client;
     server.startAndConnect(client);
     int rows = 0;
@@ -218,9 +223,12 @@ void TestNetio::shortRowRaisesAfterWholeReply()
     rows = 0;
     RunRowSetRequest(client, statusLine(), needsThird);
     QCOMPARE(rows, 1);
-    QVERIFY_THROWS_EXCEPTION(
-        ListIndexError,
-        RunRowSetRequest(client, statusLine(), [](const RowCells &c) { (void)c.at(0); }));
+    const auto needsFirst = [](const RowCells &c) { (void)c.at(0); };
+    QVERIFY_THROWS_EXCEPTION(ListIndexError, RunRowSetRequest(client, statusLine(), needsFirst));
+    QVERIFY_THROWS_EXCEPTION(ListIndexError, RunRowSetRequest(client, statusLine(), needsFirst));
+    QByteArray cell;
+    RunRowSetRequest(client, statusLine(), [&](const RowCells &c) { cell = c.at(0); });
+    QCOMPARE(cell, QByteArray("in step"));
     QVERIFY(!client.busy());
 }
 

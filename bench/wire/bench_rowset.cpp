@@ -1,0 +1,145 @@
+#include "net/netio.h"
+#include "platform/TcpClient.h"
+#include "tests/support/Wire.h"
+
+#include <QElapsedTimer>
+#include <QGuiApplication>
+
+#include <algorithm>
+#include <cstdio>
+#include <thread>
+#include <vector>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+// Reads a RowSetReply of 10,000 rows of 12 cells (cell 11 a list of 200 values) over
+// loopback through the client's reader, and receives the same bytes raw, in turn.
+// Prints the median of each and their ratio. Usage: bench_rowset [rounds]
+namespace {
+
+QByteArray buildReply()
+{
+    QList<QList<QByteArray>> rows;
+    rows.reserve(10000);
+    QByteArray values;
+    for (int v = 0; v < 200; ++v)
+        values += QByteArray::number(0.1 + v * 0.0037, 'f', 4) + (v < 199 ? ";" : "");
+    for (int r = 0; r < 10000; ++r) {
+        rows.append({"1", "45270.5", "12:00:00", "37.1", "38.0", "0.0412", "1", "2", "3", "4",
+                     QByteArray::number(r), values});
+    }
+    return Wire::rowSet(rows);
+}
+
+// Serves `reply` once per connection after reading one request line.
+void serve(int listener, const QByteArray &reply, int connections)
+{
+    for (int i = 0; i < connections; ++i) {
+        const int fd = ::accept(listener, nullptr, nullptr);
+        char c = 0;
+        int seen = 0;
+        while (seen < 2 && ::recv(fd, &c, 1, 0) == 1)
+            seen = (c == '\r' || (c == '\n' && seen == 1)) ? seen + 1 : 0;
+        qsizetype done = 0;
+        while (done < reply.size()) {
+            const ssize_t w =
+                ::send(fd, reply.constData() + done, reply.size() - done, MSG_NOSIGNAL);
+            if (w <= 0)
+                break;
+            done += w;
+        }
+        ::close(fd);
+    }
+}
+
+double rawReceive(quint16 port, qsizetype expected)
+{
+    QElapsedTimer clock;
+    clock.start();
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    addr.sin_port = htons(port);
+    ::connect(fd, reinterpret_cast<sockaddr *>(&addr), sizeof addr);
+    const int one = 1;
+    ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+    const char line[] = "GET DBAPI=MEASUREMENT_RECORDS ID=1 PW= XTRA1=1 XTRA2=Primary\r\n";
+    ::send(fd, line, sizeof line - 1, 0);
+    std::vector<char> buffer(64 * 1024);
+    QByteArray all;
+    while (all.size() < expected) {
+        const ssize_t r = ::recv(fd, buffer.data(), buffer.size(), 0);
+        if (r <= 0)
+            break;
+        all.append(buffer.data(), r);
+    }
+    ::close(fd);
+    return clock.nsecsElapsed() / 1e6;
+}
+
+double decode(quint16 port, qint64 *cellsSeen)
+{
+    QElapsedTimer clock;
+    clock.start();
+    TcpClient client;
+    client.setHost(QStringLiteral("127.0.0.1"));
+    client.setPort(port);
+    client.connectToServer(5000);
+    qint64 cells = 0;
+    RunRowSetRequest(client, DbapiRequest::measurements("1", false, 1, "Primary"),
+                     [&](const RowCells &row) { cells += row.count() + row.at(11).size(); });
+    *cellsSeen = cells;
+    return clock.nsecsElapsed() / 1e6;
+}
+
+double median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM",
+            qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
+    QGuiApplication app(argc, argv);
+    const int rounds = argc > 1 ? std::max(1, atoi(argv[1])) : 9;
+    const QByteArray reply = buildReply();
+
+    const int listener = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ::bind(listener, reinterpret_cast<sockaddr *>(&addr), sizeof addr);
+    ::listen(listener, 16);
+    socklen_t len = sizeof addr;
+    ::getsockname(listener, reinterpret_cast<sockaddr *>(&addr), &len);
+    const quint16 port = ntohs(addr.sin_port);
+    std::thread server(serve, listener, reply, 2 * (rounds + 1));
+
+    std::vector<double> raw, decoded;
+    qint64 cells = 0;
+    rawReceive(port, reply.size()); // warm-up
+    decode(port, &cells);
+    for (int i = 0; i < rounds; ++i) {
+        raw.push_back(rawReceive(port, reply.size()));
+        decoded.push_back(decode(port, &cells));
+    }
+    server.join();
+    ::close(listener);
+
+    const double r = median(raw), d = median(decoded);
+    std::printf("reply bytes: %lld (10000 rows x 12 cells, cell 11 = 200 values)\n",
+                static_cast<long long>(reply.size()));
+    std::printf("raw receive:   median %.2f ms  (%.0f MB/s)\n", r, reply.size() / r / 1e3);
+    std::printf("client reader: median %.2f ms  (%.0f MB/s)\n", d, reply.size() / d / 1e3);
+    std::printf("ratio reader/raw: %.2f\n", d / r);
+    return cells > 0 ? 0 : 1;
+}

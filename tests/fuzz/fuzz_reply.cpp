@@ -1,0 +1,76 @@
+#include "net/netio.h"
+#include "platform/Errors.h"
+#include "platform/MessageBox.h"
+#include "platform/TcpClient.h"
+
+#include <QApplication>
+
+#include <sys/socket.h>
+#include <unistd.h>
+
+// Feeds arbitrary bytes to the reply readers as if a server had sent them. The first byte
+// picks the reader; whatever the bytes say, a reader must end in a result or one of the
+// program's exceptions, without touching memory it does not own and without sizing
+// anything by a length before the bytes are there.
+namespace {
+
+void setUp()
+{
+    static bool done = false;
+    if (done)
+        return;
+    done = true;
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    static int argc = 1;
+    static char name[] = "fuzz_reply";
+    static char *argv[] = {name, nullptr};
+    new QApplication(argc, argv);
+    setMessageBoxHook([](const MessageBoxCall &) { return int(IDOK); });
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    setUp();
+    if (size == 0 || size > 60000)
+        return 0;
+    int sv[2];
+    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, sv) != 0)
+        return 0;
+    const int sndbuf = 1 << 20;
+    ::setsockopt(sv[1], SOL_SOCKET, SO_SNDBUF, &sndbuf, sizeof sndbuf);
+    ::setsockopt(sv[0], SOL_SOCKET, SO_RCVBUF, &sndbuf, sizeof sndbuf);
+    const ssize_t written = ::write(sv[1], data + 1, size - 1);
+    (void)written;
+    ::shutdown(sv[1], SHUT_WR);
+
+    TcpClient client;
+    client.adoptSocket(sv[0]);
+    try {
+        switch (data[0] % 4) {
+        case 0: {
+            QByteArray kept;
+            RunRowSetRequest(client, "GET", [&](const RowCells &cells) {
+                kept = cells.at(3) + cells.at(cells.count() > 11 ? 11 : 0);
+            });
+            break;
+        }
+        case 1:
+            RunCodeRequest(client, "PASS ID=1", {"phrase"});
+            break;
+        case 2: {
+            QByteArray text;
+            RunCodeStringRequest(client, "GET", &text);
+            break;
+        }
+        default:
+            for (int i = 0; i < 64; ++i)
+                ReadNetString(client);
+            break;
+        }
+    } catch (const Exception &) {
+    }
+    ::close(sv[1]);
+    return 0;
+}
