@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, runs every test suite under CTest, then fuzzes the
-# reply reader for a bounded time (FUZZ_SECONDS, default 60; 0 skips it).
+# Installs what is missing, builds, fuzzes the reply readers for a bounded time
+# (FUZZ_SECONDS, default 60; 0 skips it), then runs every test suite under CTest.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
 bash scripts/build.sh
-(cd build && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j"$(nproc)" --timeout 600)
 if [ "${FUZZ_SECONDS:-60}" != "0" ]; then
   bash scripts/fuzz.sh
 fi
+cd build
+QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j"$(nproc)" --timeout 600
