@@ -1,0 +1,99 @@
+#include "platform/MessageBox.h"
+#include "tests/support/MessageBoxRecorder.h"
+#include "tests/support/ModalHelper.h"
+
+#include <QAbstractButton>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
+
+// Message boxes map the Windows flags onto buttons, icon and default button, and answer
+// with the Windows result of the button pressed.
+class TestMessageBox : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void flagsAndResults_data();
+    void flagsAndResults();
+    void hookRecordsInsteadOfShowing();
+};
+
+void TestMessageBox::flagsAndResults_data()
+{
+    QTest::addColumn<unsigned>("flags");
+    QTest::addColumn<QStringList>("buttons");
+    QTest::addColumn<int>("icon");
+    QTest::addColumn<QString>("defaultButton");
+    QTest::addColumn<QString>("press");
+    QTest::addColumn<int>("result");
+    QTest::newRow("plain ok") << 0u << QStringList{"OK"} << int(QMessageBox::NoIcon) << "OK"
+                              << "OK" << int(IDOK);
+    QTest::newRow("exclamation") << 0x30u << QStringList{"OK"} << int(QMessageBox::Warning) << "OK"
+                                 << "OK" << int(IDOK);
+    QTest::newRow("information") << 0x40u << QStringList{"OK"} << int(QMessageBox::Information)
+                                 << "OK"
+                                 << "OK" << int(IDOK);
+    QTest::newRow("disconnect question yes")
+        << 0x124u << QStringList{"Yes", "No"} << int(QMessageBox::Question) << "No"
+        << "Yes" << int(IDYES);
+    QTest::newRow("exit question no")
+        << 0x50124u << QStringList{"Yes", "No"} << int(QMessageBox::Question) << "No"
+        << "No" << int(IDNO);
+    QTest::newRow("ok cancel") << 0x1u << QStringList{"OK", "Cancel"} << int(QMessageBox::NoIcon)
+                               << "OK"
+                               << "Cancel" << int(IDCANCEL);
+}
+
+void TestMessageBox::flagsAndResults()
+{
+    QFETCH(unsigned, flags);
+    QFETCH(QStringList, buttons);
+    QFETCH(int, icon);
+    QFETCH(QString, defaultButton);
+    QFETCH(QString, press);
+    QFETCH(int, result);
+
+    QStringList seenButtons;
+    QString seenDefault;
+    int seenIcon = -1;
+    QString seenTitle, seenText;
+    onNextModal([&](QWidget *w) {
+        auto box = qobject_cast<QMessageBox *>(w);
+        QVERIFY(box);
+        seenTitle = box->windowTitle();
+        seenText = box->text();
+        seenIcon = box->icon();
+        for (QAbstractButton *b : box->buttons())
+            seenButtons.append(b->text().remove(u'&'));
+        if (box->defaultButton())
+            seenDefault = box->defaultButton()->text().remove(u'&');
+        for (QAbstractButton *b : box->buttons()) {
+            if (b->text().remove(u'&') == press)
+                b->click();
+        }
+    });
+    QCOMPARE(MessageBox(QStringLiteral("Are you sure?"), QStringLiteral("Exit"), flags), result);
+    QCOMPARE(seenTitle, QStringLiteral("Exit"));
+    QCOMPARE(seenText, QStringLiteral("Are you sure?"));
+    seenButtons.sort();
+    buttons.sort();
+    QCOMPARE(seenButtons, buttons);
+    QCOMPARE(seenIcon, icon);
+    QCOMPARE(seenDefault, defaultButton);
+}
+
+void TestMessageBox::hookRecordsInsteadOfShowing()
+{
+    MessageBoxRecorder recorder;
+    recorder.answerNext(IDNO);
+    QCOMPARE(MessageBox("a", "b", 0x124), int(IDNO));
+    QCOMPARE(MessageBox("c", "d", 0x124), int(IDYES));
+    QCOMPARE(MessageBox("e", "f", 0x30), int(IDOK));
+    QCOMPARE(recorder.count(), 3);
+    QCOMPARE(recorder.last().text, QStringLiteral("e"));
+    QCOMPARE(recorder.last().flags, 0x30u);
+}
+
+QTEST_MAIN(TestMessageBox)
+#include "tst_messagebox.moc"
