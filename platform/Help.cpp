@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QPointer>
+#include <QScreen>
 #include <QWindow>
 
 #include <algorithm>
@@ -47,8 +48,16 @@ QPointer<HelpWindow> &helpWindow()
 HelpWindow *ensureWindow()
 {
     QPointer<HelpWindow> &window = helpWindow();
-    if (!window)
+    if (!window) {
         window = new HelpWindow(Help::helpFilePath());
+        // Beside the program's windows rather than over them: at the right of the screen.
+        if (const QScreen *screen = QGuiApplication::primaryScreen()) {
+            const QRect area = screen->availableGeometry();
+            const QSize size = window->size().boundedTo(area.size());
+            window->resize(size);
+            window->move(area.right() - size.width() - 16, area.top() + 48);
+        }
+    }
     return window;
 }
 

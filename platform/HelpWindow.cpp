@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QFileInfo>
+#include <QHelpContentModel>
 #include <QHelpContentWidget>
 #include <QHelpEngine>
 #include <QHelpIndexWidget>
@@ -64,7 +65,10 @@ HelpWindow::HelpWindow(const QString &helpFile, QWidget *parent)
     connect(contents, &QHelpContentWidget::linkActivated, m_browser,
             [this](const QUrl &link) { m_browser->setSource(link); });
     connect(m_engine->contentModel(), &QHelpContentModel::contentsCreated, contents,
-            [contents] { contents->expandToDepth(0); });
+            [this, contents] {
+                contents->expandAll();
+                selectInContents(m_browser->source());
+            });
 
     auto *indexPane = new QWidget(this);
     auto *indexLayout = new QVBoxLayout(indexPane);
@@ -108,6 +112,8 @@ HelpWindow::HelpWindow(const QString &helpFile, QWidget *parent)
     splitter->setSizes({260, 660});
     setCentralWidget(splitter);
 
+    connect(m_browser, &QTextBrowser::sourceChanged, this, &HelpWindow::selectInContents);
+
     buildActions();
     if (hasHelpFile())
         showPage(QString::fromLatin1(MainPage));
@@ -138,6 +144,21 @@ void HelpWindow::showIndexPane()
     m_panes->setCurrentIndex(1);
     m_indexFilter->setFocus();
     m_indexFilter->selectAll();
+}
+
+void HelpWindow::selectInContents(const QUrl &page)
+{
+    // Several entries may lead to one page; keep the user's choice when it is one of them.
+    QHelpContentWidget *contents = m_engine->contentWidget();
+    const QModelIndex current = contents->currentIndex();
+    if (current.isValid()) {
+        if (QHelpContentItem *item = m_engine->contentModel()->contentItemAt(current);
+            item && item->url() == page)
+            return;
+    }
+    const QModelIndex found = contents->indexOf(page);
+    if (found.isValid())
+        contents->setCurrentIndex(found);
 }
 
 void HelpWindow::buildActions()

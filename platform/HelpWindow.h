@@ -43,6 +43,7 @@ public:
 
 private:
     void buildActions();
+    void selectInContents(const QUrl &page);
     void showMissingFile(const QString &helpFile);
 
     QTemporaryDir m_collectionDir; // the engine's collection lives only as long as the window
