@@ -58,11 +58,13 @@ void TestMessageBox::flagsAndResults()
     QString seenDefault;
     int seenIcon = -1;
     QString seenTitle, seenText;
+    Qt::TextFormat seenFormat = Qt::AutoText;
     onNextModal([&](QWidget *w) {
         auto box = qobject_cast<QMessageBox *>(w);
         QVERIFY(box);
         seenTitle = box->windowTitle();
         seenText = box->text();
+        seenFormat = box->textFormat();
         seenIcon = box->icon();
         for (QAbstractButton *b : box->buttons())
             seenButtons.append(b->text().remove(u'&'));
@@ -73,9 +75,12 @@ void TestMessageBox::flagsAndResults()
                 b->click();
         }
     });
-    QCOMPARE(MessageBox(QStringLiteral("Are you sure?"), QStringLiteral("Exit"), flags), result);
+    // Texts carry server replies and error texts: markup in them is shown as it stands.
+    const QString text = QStringLiteral("Are you <b>sure</b>? <img src=\"x.png\"> & more");
+    QCOMPARE(MessageBox(text, QStringLiteral("Exit"), flags), result);
     QCOMPARE(seenTitle, QStringLiteral("Exit"));
-    QCOMPARE(seenText, QStringLiteral("Are you sure?"));
+    QCOMPARE(seenText, text);
+    QCOMPARE(seenFormat, Qt::PlainText);
     seenButtons.sort();
     buttons.sort();
     QCOMPARE(seenButtons, buttons);
