@@ -59,6 +59,7 @@ TSummaryForm::TSummaryForm(QWidget *owner, const QString &summaryText)
     font.setPointSize(summaryPointSize);
     ExpSummaryEdit1->setFont(font);
     ExpSummaryEdit1->document()->setDefaultFont(font);
+    ExpSummaryEdit1->document()->setDocumentMargin(6);
     QPalette palette = ExpSummaryEdit1->palette();
     for (const auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
         palette.setColor(group, QPalette::Base, QColor(188, 219, 255));

@@ -47,7 +47,6 @@ TPauseInformForm::TPauseInformForm(QWidget *owner)
 {
     setObjectName(QStringLiteral("PauseInformForm"));
     setWindowTitle(QStringLiteral("Pause Information"));
-    setFixedSize(440, 236);
 
     auto *frame = new QFrame(this);
     frame->setObjectName(QStringLiteral("Bevel1"));
@@ -98,11 +97,11 @@ TPauseInformForm::TPauseInformForm(QWidget *owner)
     warningRow->addWidget(warning2);
 
     auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(14, 14, 14, 14);
+    layout->setContentsMargins(14, 14, 14, 18);
     layout->setSpacing(14);
     layout->addWidget(frame);
     layout->addLayout(warningRow);
-    layout->addStretch();
+    setFixedSize(440, 190);
 
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
