@@ -1,5 +1,7 @@
 #include "controls/SizeGripPanel.h"
 #include "observer/labsummary.h"
+#include "platform/Help.h"
+#include "platform/HelpWindow.h"
 #include "platform/RichText.h"
 #include "tests/support/ModalHelper.h"
 
@@ -85,6 +87,7 @@ private Q_SLOTS:
     void savesRichTextWithDocExtension();
     void cancelledSaveWritesNothing();
     void closeAndEscape();
+    void helpShowsTheSummaryTopic();
 
 private:
     QString path(const QString &name) const { return m_dir->filePath(name); }
@@ -287,6 +290,24 @@ void TestLabSummary::closeAndEscape()
         QTest::mouseClick(form.btnOk, Qt::LeftButton);
     });
     QCOMPARE(form.exec(), int(QDialog::Accepted));
+}
+
+void TestLabSummary::helpShowsTheSummaryTopic()
+{
+    ShownViewer viewer(summary);
+    QTest::mouseClick(viewer.form.btnHelp, Qt::LeftButton);
+    HelpWindow *help = nullptr;
+    for (QWidget *w : QApplication::topLevelWidgets()) {
+        if (auto *window = qobject_cast<HelpWindow *>(w))
+            help = window;
+    }
+    QVERIFY(help && help->isVisible());
+    QVERIFY(!Help::topicForContext(54).isEmpty());
+    QVERIFY2(help->browser()->source().path().endsWith(Help::topicForContext(54)),
+             qPrintable(help->browser()->source().toString()));
+    // This window leaves the help window an ordinary one.
+    QVERIFY(!help->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    Help::closeAll();
 }
 
 QTEST_MAIN(TestLabSummary)
