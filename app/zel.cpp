@@ -70,6 +70,8 @@ inline QString programFolder()
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDateTime>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
@@ -178,6 +180,9 @@ TZelForm::TZelForm(QWidget *owner)
                     AppIdle();
             },
             this);
+        // The whole work area also where no window manager maximises the window.
+        if (QScreen *screen = QGuiApplication::primaryScreen())
+            setGeometry(screen->availableGeometry());
         setWindowState(windowState() | Qt::WindowMaximized);
         ExceptionLog *log = ExceptionLog::instance();
         if (!log)

@@ -212,9 +212,6 @@ void TLoginForm::btnOkClick()
                    MB_ICONEXCLAMATION);
         return;
     }
-    // Enter may leave a number field without its range check having run.
-    clampField(PortEdit1, PortMinimum, PortMaximum);
-    clampField(TimeOutEdit1, TimeOutMinimum, TimeOutMaximum);
     accept();
 }
 
