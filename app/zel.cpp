@@ -1,7 +1,8 @@
 #include "app/zel.h"
 
 #include "app/singlewindow.h"
-#include "net/ShowHelp.h"
+#include "common/ProgramFolder.h"
+#include "platform/Help.h"
 #include "net/login.h"
 #include "net/netio.h"
 #include "net/securebf.h"
@@ -57,14 +58,6 @@
 #include "workshop/openworkshop.h"
 #include "workshop/workshop.h"
 #define ZEL_HAS_WORKSHOP 1
-#endif
-#if __has_include("common/ProgramFolder.h")
-#include "common/ProgramFolder.h"
-#else
-inline QString programFolder()
-{
-    return QCoreApplication::applicationDirPath() + QLatin1Char('/');
-}
 #endif
 
 #include <QApplication>

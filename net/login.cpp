@@ -1,7 +1,7 @@
 #include "net/login.h"
 
 #include "platform/Glyphs.h"
-#include "net/ShowHelp.h"
+#include "platform/Help.h"
 #include "platform/ExceptionLog.h"
 #include "platform/MessageBox.h"
 #include "platform/Profile.h"

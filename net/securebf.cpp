@@ -1,6 +1,6 @@
 #include "net/securebf.h"
 
-#include "net/ShowHelp.h"
+#include "platform/Help.h"
 #include "platform/ExceptionLog.h"
 #include "platform/Glyphs.h"
 #include "platform/widgets/PasswordReveal.h"
