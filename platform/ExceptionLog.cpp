@@ -21,12 +21,17 @@ const char *SecretProperty = "vastelSecret";
 // A field that holds a secret and shows it in clear right now.
 bool secretOnScreen()
 {
+    const auto showsSecret = [](const QLineEdit *edit) {
+        return edit->property(SecretProperty).toBool() && edit->isVisible() &&
+               edit->echoMode() == QLineEdit::Normal && !edit->text().isEmpty();
+    };
     for (QWidget *top : QApplication::topLevelWidgets()) {
         if (!top->isVisible())
             continue;
-        for (QLineEdit *edit : top->findChildren<QLineEdit *>()) {
-            if (edit->property(SecretProperty).toBool() && edit->isVisible() &&
-                edit->echoMode() == QLineEdit::Normal && !edit->text().isEmpty())
+        if (auto edit = qobject_cast<QLineEdit *>(top); edit && showsSecret(edit))
+            return true;
+        for (const QLineEdit *edit : top->findChildren<QLineEdit *>()) {
+            if (showsSecret(edit))
                 return true;
         }
     }

@@ -1,0 +1,117 @@
+#include "app/zel.h"
+#include "net/securebf.h"
+#include "platform/TcpClient.h"
+#include "tests/shell/LoginScript.h"
+#include "tests/shell/ShellTestMain.h"
+#include "tests/support/MessageBoxRecorder.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+const QString ServerPassword = QStringLiteral("demo-Server-pw");
+const QString DemoPassPhrase = QStringLiteral("demo pass phrase of the secure runs 0042");
+const QString SecureExperiment = QStringLiteral("VX-2026-0142");
+
+} // namespace
+
+// The client against the stand-in server, started as its own process in demo mode on a
+// temporary database.
+class TestEndToEnd : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void cleanupTestCase();
+    void init() { m_form = new TZelForm; }
+    void cleanup() { delete m_form; }
+
+    void wrongPasswordThenRight();
+    void passPhraseCheck();
+
+private:
+    void logOn();
+
+    QTemporaryDir m_dir;
+    QProcess m_server;
+    quint16 m_port = 0;
+    TZelForm *m_form = nullptr;
+};
+
+void TestEndToEnd::initTestCase()
+{
+    const QString bin = qEnvironmentVariable("VASTEL_BIN_DIR");
+    QVERIFY(!bin.isEmpty());
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("VASTEL_SERVER_PASSWORD"), ServerPassword);
+    env.insert(QStringLiteral("VASTEL_DEMO_PASSPHRASE"), DemoPassPhrase);
+    m_server.setProcessEnvironment(env);
+    m_server.start(QDir(bin).filePath(QStringLiteral("netserver")),
+                   {QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--demo"),
+                    QStringLiteral("--tick"), QStringLiteral("0"), QStringLiteral("--fast-hash"),
+                    QStringLiteral("--db"), m_dir.filePath(QStringLiteral("demo.db"))});
+    QVERIFY(m_server.waitForStarted());
+    QTRY_VERIFY_WITH_TIMEOUT(m_server.canReadLine(), 30000);
+    const QByteArray line = m_server.readLine().trimmed();
+    QVERIFY2(line.startsWith("LISTENING "), line.constData());
+    m_port = quint16(line.mid(line.lastIndexOf(':') + 1).toUInt());
+    QVERIFY(m_port > 0);
+}
+
+void TestEndToEnd::cleanupTestCase()
+{
+    m_server.terminate();
+    if (!m_server.waitForFinished(5000))
+        m_server.kill();
+}
+
+void TestEndToEnd::logOn()
+{
+    LoginScript script({typeAndConnect(QStringLiteral("127.0.0.1"), m_port, ServerPassword)});
+    m_form->ConnecttoVessalyteCNetworkServer1Click();
+    QVERIFY(m_form->tcpClient->connected());
+}
+
+void TestEndToEnd::wrongPasswordThenRight()
+{
+    QFile::remove(qEnvironmentVariable("VASTEL_WININI"));
+    MessageBoxRecorder boxes;
+    QString secondHost;
+    LoginScript script(
+        {typeAndConnect(QStringLiteral("127.0.0.1"), m_port, QStringLiteral("not-the-password")),
+         [&](TLoginForm *d) {
+             secondHost = d->HostEdit1->text();
+             typeAndConnect(QStringLiteral("127.0.0.1"), m_port, ServerPassword)(d);
+         }});
+    m_form->ConnecttoVessalyteCNetworkServer1Click();
+    QCOMPARE(script.shown(), 2);
+    QCOMPARE(secondHost, QString()); // nothing stored yet, nothing carried over
+    QCOMPARE(boxes.count(), 1);
+    QCOMPARE(boxes.last().text, QStringLiteral("Server error invalid password"));
+    QVERIFY(m_form->tcpClient->connected());
+    QSettings ini(qEnvironmentVariable("VASTEL_WININI"), QSettings::IniFormat);
+    QCOMPARE(ini.value(QStringLiteral("VastelDoviru/Host")).toString(),
+             QStringLiteral("127.0.0.1"));
+    QCOMPARE(ini.value(QStringLiteral("VastelDoviru/Port")).toInt(), int(m_port));
+}
+
+void TestEndToEnd::passPhraseCheck()
+{
+    logOn();
+    MessageBoxRecorder boxes;
+    QVERIFY(!m_form->CheckExperimentPassPhrase(
+        SecureExperiment, QStringLiteral("a wrong pass phrase of 32 chars!!")));
+    QVERIFY(m_form->CheckExperimentPassPhrase(SecureExperiment, DemoPassPhrase));
+    QCOMPARE(boxes.count(), 0);
+    // The connection is still in step for the next request.
+    QVERIFY(m_form->CheckExperimentPassPhrase(SecureExperiment, DemoPassPhrase));
+}
+
+SHELL_TEST_MAIN(TestEndToEnd)
+#include "tst_endtoend.moc"
