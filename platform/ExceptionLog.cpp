@@ -96,7 +96,10 @@ QString ExceptionLog::takeScreenshot(const QString &stamp) const
     if (shot.isNull())
         return {};
     const QFileInfo log(m_logFile);
-    const QString name = log.completeBaseName() + QLatin1Char('-') + stamp + QStringLiteral(".jpg");
+    // Entries within one millisecond still get pictures of their own.
+    static int sequence = 0;
+    const QString name =
+        QStringLiteral("%1-%2-%3.jpg").arg(log.completeBaseName(), stamp).arg(++sequence);
     const QString path = log.absoluteDir().filePath(name);
     return shot.save(path, "JPG", 85) ? name : QString();
 }

@@ -1,4 +1,5 @@
 #include "app/singlewindow.h"
+#include "app/splash.h"
 #include "app/zel.h"
 #include "platform/DesktopAlert.h"
 #include "platform/TcpClient.h"
@@ -14,6 +15,7 @@
 #include <QMenuBar>
 #include <QPointer>
 #include <QTest>
+#include <QTimer>
 
 namespace {
 
@@ -65,6 +67,7 @@ private Q_SLOTS:
     void clockText();
     void exitAnsweredNo();
     void exitAnsweredYes();
+    void splash();
 
 private:
     void connectForm();
@@ -327,6 +330,27 @@ void TestMainWindow::exitAnsweredYes()
     m_form->findChild<NavPanelButton *>(QStringLiteral("ExitPanelButton1"))->click();
     QCOMPARE(boxes.count(), 1);
     QVERIFY(!m_form->tcpClient->connected());
+}
+
+void TestMainWindow::splash()
+{
+    SplashForm = new TSplashForm;
+    QPointer<TSplashForm> splash(SplashForm);
+    SplashForm->show();
+    QStringList labels;
+    for (auto label : SplashForm->findChildren<QLabel *>())
+        labels << label->text();
+    QCOMPARE(labels,
+             (QStringList{"Vastel Lab", "Network", "Vastel Lab Professional", "Vastel Lab Network",
+                          "Vastel Lab Web", "Release 1.00  Build 0.05"}));
+    QVERIFY(SplashForm->windowFlags() & Qt::WindowStaysOnTopHint);
+    QCOMPARE(SplashForm->Timer1->interval(), 3000);
+    QVERIFY(SplashForm->Timer1->isActive());
+    // Its timer closes it, and it frees itself.
+    SplashForm->Timer1Timer();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(splash.isNull());
+    QCOMPARE(SplashForm, nullptr);
 }
 
 SHELL_TEST_MAIN(TestMainWindow)

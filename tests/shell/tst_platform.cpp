@@ -11,6 +11,8 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QProcess>
+#include <QPushButton>
+#include <QTimer>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -67,12 +69,24 @@ void TestPlatform::exceptionLeavingAHandlerIsLogged()
     QCoreApplication::postEvent(&handler, new QEvent(QEvent::Type(QEvent::User + 1)));
     QCoreApplication::processEvents();
 
+    // Also from a signal handler several frames below the event, as a command's is.
+    QPushButton button;
+    QObject::connect(&button, &QPushButton::clicked, [] { throw ConnectionClosedError(); });
+    button.show();
+    QTest::mouseClick(&button, Qt::LeftButton);
+    QTimer::singleShot(0, [] { throw ListIndexError(3); });
+    QTest::qWait(20);
+
     QFile file(log->logFile());
     QVERIFY(file.open(QIODevice::ReadOnly | QIODevice::Text));
     const QString text = QString::fromUtf8(file.readAll());
     QVERIFY2(text.contains(QStringLiteral("SocketError: Connection timed out.")), qPrintable(text));
     QVERIFY2(text.contains(QStringLiteral("plain failure")), qPrintable(text));
-    QCOMPARE(jpegsIn(dir.path()).size(), 2);
+    QVERIFY2(text.contains(QStringLiteral("ConnectionClosed: Connection Closed Gracefully.")),
+             qPrintable(text));
+    QVERIFY2(text.contains(QStringLiteral("ListIndexError: List index out of bounds (3)")),
+             qPrintable(text));
+    QCOMPARE(jpegsIn(dir.path()).size(), 4);
     QVERIFY(text.contains(jpegsIn(dir.path()).first()));
     log->setActive(false);
 }
