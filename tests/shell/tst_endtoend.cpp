@@ -1,12 +1,17 @@
 #include "app/zel.h"
 #include "net/securebf.h"
 #include "platform/TcpClient.h"
+#if __has_include("observer/statusconsole.h")
+#include "observer/statusconsole.h"
+#define HAVE_DEVICE_SELECTION 1
+#endif
 #include "tests/shell/LoginScript.h"
 #include "tests/shell/ShellTestMain.h"
 #include "tests/support/MessageBoxRecorder.h"
 
 #include <QDir>
 #include <QFile>
+#include <QPointer>
 #include <QProcess>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -34,6 +39,7 @@ private Q_SLOTS:
 
     void wrongPasswordThenRight();
     void passPhraseCheck();
+    void viewOpensOneDeviceSelection();
 
 private:
     void logOn();
@@ -111,6 +117,35 @@ void TestEndToEnd::passPhraseCheck()
     QCOMPARE(boxes.count(), 0);
     // The connection is still in step for the next request.
     QVERIFY(m_form->CheckExperimentPassPhrase(SecureExperiment, DemoPassPhrase));
+}
+
+void TestEndToEnd::viewOpensOneDeviceSelection()
+{
+#ifdef HAVE_DEVICE_SELECTION
+    logOn();
+    m_form->ViewExperiment1Click();
+    QVERIFY(ObserverWindow);
+    QVERIFY(ObserverWindow->isVisible());
+    QPointer<TObserverForm> first(ObserverWindow);
+
+    // Closed and asked for again before the idle pass: the same window comes back.
+    ObserverWindow->hide();
+    m_form->PauseExpClick();
+    QCOMPARE(ObserverWindow, first.data());
+    QVERIFY(ObserverWindow->isVisible());
+
+    // Hidden at the idle pass: freed, and the next command builds a new one.
+    ObserverWindow->hide();
+    m_form->AppIdle();
+    QCOMPARE(ObserverWindow, nullptr);
+    QTRY_VERIFY(first.isNull());
+    m_form->StopExpClick();
+    QVERIFY(ObserverWindow && ObserverWindow->isVisible());
+    delete ObserverWindow;
+    ObserverWindow = nullptr;
+#else
+    QSKIP("The device selection window is not part of this build");
+#endif
 }
 
 SHELL_TEST_MAIN(TestEndToEnd)
