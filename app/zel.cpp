@@ -70,7 +70,6 @@
 #include <QLocale>
 #include <QMenuBar>
 #include <QShowEvent>
-#include <QStyle>
 #include <QThread>
 #include <QTimer>
 #include <QVBoxLayout>
