@@ -63,4 +63,5 @@ In the connect dialog type:
 Pass phrase of the secure demo experiments: $phrase_hint
 TEXT
 
-build/bin/Ombrantic
+# The client needs none of the server's secrets.
+env -u VASTEL_SERVER_PASSWORD -u VASTEL_DEMO_PASSPHRASE build/bin/Ombrantic
