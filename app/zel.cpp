@@ -70,7 +70,6 @@
 #include <QLocale>
 #include <QMenuBar>
 #include <QShowEvent>
-#include <QThread>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -164,14 +163,7 @@ TZelForm::TZelForm(QWidget *owner)
 
     try {
         ZelForm = this;
-        new IdleHook(
-            [this] {
-                // Freed only when the main loop is idle, never while a nested loop runs
-                // on top of a window's own code.
-                if (QThread::currentThread()->loopLevel() <= 1)
-                    AppIdle();
-            },
-            this);
+        new IdleHook([this] { AppIdle(); }, this);
         // The whole work area also where no window manager maximises the window.
         if (QScreen *screen = QGuiApplication::primaryScreen())
             setGeometry(screen->availableGeometry());

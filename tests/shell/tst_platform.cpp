@@ -1,12 +1,14 @@
 #include "platform/Errors.h"
 #include "platform/ExceptionLog.h"
 #include "platform/FindFiles.h"
+#include "platform/IdleHook.h"
 #include "platform/Profile.h"
 #include "platform/SingleInstance.h"
 #include "tests/shell/ShellTestMain.h"
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QLineEdit>
 #include <QListWidget>
@@ -50,6 +52,7 @@ private Q_SLOTS:
     void secondStartRestoresTheFirst();
     void staleInstanceNameIsTakenOver();
     void profileValues();
+    void idleHookRunsAtTheOutermostLoopOnly();
     void findFilesByName();
 };
 
@@ -175,6 +178,28 @@ void TestPlatform::profileValues()
     QFile ini(dir.filePath(QStringLiteral("WIN.INI")));
     QVERIFY(ini.open(QIODevice::ReadOnly));
     QVERIFY(ini.readAll().contains("[S]"));
+}
+
+void TestPlatform::idleHookRunsAtTheOutermostLoopOnly()
+{
+    int outer = 0;
+    int nested = 0;
+    bool inNested = false;
+    IdleHook hook([&] { ++(inNested ? nested : outer); });
+
+    QEventLoop loop;
+    QTimer::singleShot(20, [&] {
+        // A modal window's loop on top of the program's own.
+        QEventLoop inner;
+        inNested = true;
+        QTimer::singleShot(30, &inner, &QEventLoop::quit);
+        inner.exec();
+        inNested = false;
+        QTimer::singleShot(20, &loop, &QEventLoop::quit);
+    });
+    loop.exec();
+    QVERIFY(outer > 0);
+    QCOMPARE(nested, 0);
 }
 
 void TestPlatform::findFilesByName()
