@@ -8,19 +8,17 @@
 #include "tests/shell/LoginScript.h"
 #include "tests/shell/ShellTestMain.h"
 #include "tests/support/MessageBoxRecorder.h"
+#include "tests/support/NetserverProcess.h"
 
-#include <QDir>
 #include <QFile>
 #include <QPointer>
-#include <QProcess>
 #include <QSettings>
-#include <QTemporaryDir>
 #include <QTest>
 
 namespace {
 
-const QString ServerPassword = QStringLiteral("demo-Server-pw");
-const QString DemoPassPhrase = QStringLiteral("demo pass phrase of the secure runs 0042");
+const QString ServerPassword = QString::fromLatin1(NetserverProcess::password());
+const QString DemoPassPhrase = QString::fromLatin1(NetserverProcess::passPhrase());
 const QString SecureExperiment = QStringLiteral("VX-2026-0142");
 
 } // namespace
@@ -44,37 +42,20 @@ private Q_SLOTS:
 private:
     void logOn();
 
-    QTemporaryDir m_dir;
-    QProcess m_server;
+    NetserverProcess m_server;
     quint16 m_port = 0;
     TZelForm *m_form = nullptr;
 };
 
 void TestEndToEnd::initTestCase()
 {
-    const QString bin = qEnvironmentVariable("VASTEL_BIN_DIR");
-    QVERIFY(!bin.isEmpty());
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("VASTEL_SERVER_PASSWORD"), ServerPassword);
-    env.insert(QStringLiteral("VASTEL_DEMO_PASSPHRASE"), DemoPassPhrase);
-    m_server.setProcessEnvironment(env);
-    m_server.start(QDir(bin).filePath(QStringLiteral("netserver")),
-                   {QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--demo"),
-                    QStringLiteral("--tick"), QStringLiteral("0"), QStringLiteral("--fast-hash"),
-                    QStringLiteral("--db"), m_dir.filePath(QStringLiteral("demo.db"))});
-    QVERIFY(m_server.waitForStarted());
-    QTRY_VERIFY_WITH_TIMEOUT(m_server.canReadLine(), 30000);
-    const QByteArray line = m_server.readLine().trimmed();
-    QVERIFY2(line.startsWith("LISTENING "), line.constData());
-    m_port = quint16(line.mid(line.lastIndexOf(':') + 1).toUInt());
-    QVERIFY(m_port > 0);
+    QVERIFY2(m_server.start(), m_server.errorOutput().constData());
+    m_port = m_server.port();
 }
 
 void TestEndToEnd::cleanupTestCase()
 {
-    m_server.terminate();
-    if (!m_server.waitForFinished(5000))
-        m_server.kill();
+    m_server.stop();
 }
 
 void TestEndToEnd::logOn()
