@@ -2,7 +2,6 @@
 
 #include "app/singlewindow.h"
 #include "common/ProgramFolder.h"
-#include "platform/Help.h"
 #include "net/login.h"
 #include "net/netio.h"
 #include "net/securebf.h"
@@ -13,6 +12,7 @@
 #include "platform/ExceptionLog.h"
 #include "platform/FindFiles.h"
 #include "platform/Glyphs.h"
+#include "platform/Help.h"
 #include "platform/IdleHook.h"
 #include "platform/MessageBox.h"
 #include "platform/Profile.h"
@@ -64,11 +64,11 @@
 #include <QCloseEvent>
 #include <QDateTime>
 #include <QGuiApplication>
-#include <QScreen>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
 #include <QMenuBar>
+#include <QScreen>
 #include <QShowEvent>
 #include <QTimer>
 #include <QVBoxLayout>

@@ -1,8 +1,8 @@
 #include "net/login.h"
 
+#include "platform/ExceptionLog.h"
 #include "platform/Glyphs.h"
 #include "platform/Help.h"
-#include "platform/ExceptionLog.h"
 #include "platform/MessageBox.h"
 #include "platform/Profile.h"
 #include "platform/widgets/PasswordReveal.h"
