@@ -32,6 +32,8 @@ public:
     void connectToServer(int timeoutMs);
     // Takes over an already connected stream socket (a socketpair end, say).
     void adoptSocket(int fd);
+    // The time-out the last connect was given (the connect dialog's setting, as tests check it).
+    int lastConnectTimeout() const { return m_lastConnectTimeout; }
     // True while the socket is open and the peer has not closed it.
     bool connected();
     // Closes the socket at once; nothing is sent to the peer.
@@ -73,6 +75,7 @@ private:
 
     QString m_host;
     int m_port = 0;
+    int m_lastConnectTimeout = 0;
     int m_fd = -1;
     QByteArray m_buffer;
     qsizetype m_readPos = 0;

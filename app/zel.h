@@ -1,0 +1,106 @@
+#pragma once
+
+#include <QMainWindow>
+#include <QString>
+
+class QAction;
+class QLabel;
+class QMenu;
+class QTimer;
+
+class NavPanelButton;
+class NavPanelHeader;
+class TcpClient;
+class TControlForm;
+class TObserverForm;
+class TConvertForm;
+class TCalcForm;
+class TCharMapForm;
+class TForm1;
+
+// The frame of the program: menus, clock, desktop alerts, and the one server connection.
+class TZelForm : public QMainWindow
+{
+    Q_OBJECT
+
+public:
+    explicit TZelForm(QWidget *owner = nullptr);
+    ~TZelForm() override;
+
+    TcpClient *tcpClient = nullptr; // objectName "tcpClient"; owned by the form
+
+    // Shows a fading notice at the bottom right of the screen and returns at once; the text
+    // also stays in the status bar until the next notice.
+    void ShowDesktopAlert(const QString &text, unsigned durationMs);
+    // True when the server accepts the pass phrase for the experiment. Raises
+    // NoConnectionError when not connected.
+    bool CheckExperimentPassPhrase(const QString &experimentId, const QString &passPhrase);
+    // The idle pass: frees the hidden tool windows and control windows.
+    void AppIdle();
+
+    // Menu drop-downs: set the items that need the connection.
+    void File1Click();
+    void Workshop1Click();
+    void Run1Click();
+    // Commands of the menus and the top bar.
+    void ConnecttoVessalyteCNetworkServer1Click();
+    void DisconnectfromVessalyteCNetworkServer1Click();
+    void Exit1Click();
+    void GraphsChartsWorkshop1Click();
+    void ViewExperiment1Click();
+    void PauseExpClick();
+    void StopExpClick();
+    void RunExpClick();
+    void FindFiles1Click();
+    void BarCodes1Click();
+    void CharacterMap1Click();
+    void Calculator1Click();
+    void Convert1Click();
+    void Preferences1Click();
+    void Contents1Click();
+    void Index1Click();
+    void UpdateSoftware1Click();
+    void About1Click();
+    void AlertMessageClick();
+    void Timer1Timer();
+
+    // The clock's text for a moment: the long date, four blanks, the 24-hour time.
+    static QString clockText(const QDateTime &moment);
+    // The page that "Software Updates..." opens.
+    static const char *const SoftwareUpdatesUrl;
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    void FormShow();
+    void FormClose(QCloseEvent *event);
+    void buildMenus();
+    void buildBars();
+    // True when connected; otherwise the "not connected" box with the given icon.
+    bool checkConnected(unsigned iconFlags);
+    void storeConnectionSettings();
+
+    QString SecondLogonValue;
+    QString Host;
+    qint32 Port = 0;
+    qint32 TimeOut = 0;
+    QString ServerPassword;
+
+    QLabel *Image1 = nullptr;
+    QLabel *MessageImage1 = nullptr;
+    NavPanelHeader *JvNavPanelHeader1 = nullptr;
+    NavPanelHeader *ZelBar1 = nullptr;
+    QLabel *StatusLabel1 = nullptr;
+    QTimer *Timer1 = nullptr;
+    bool m_shown = false;
+};
+
+extern TZelForm *ZelForm;             // set by the constructor
+extern TControlForm *ControlForms[8]; // index = device number - 1
+extern TObserverForm *ObserverWindow;
+extern TConvertForm *ConvertWindow;
+extern TCalcForm *CalcWindow;
+extern TCharMapForm *CharMapWindow;
+extern TForm1 *BarCodeWindow;
