@@ -54,8 +54,8 @@ public:
     {
         size_t sent = 0;
         while (sent < bytes.size()) {
-            const ssize_t done = ::send(m_socket, bytes.data() + sent, bytes.size() - sent,
-                                        MSG_NOSIGNAL);
+            const ssize_t done =
+                ::send(m_socket, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
             if (done <= 0)
                 throw std::runtime_error("send failed");
             sent += size_t(done);
@@ -70,8 +70,8 @@ public:
         const auto *b = reinterpret_cast<const unsigned char *>(m_buffer.data() + m_pos);
         m_pos += 4;
         m_received += 4;
-        return std::int32_t((std::uint32_t(b[0]) << 24) | (std::uint32_t(b[1]) << 16)
-                            | (std::uint32_t(b[2]) << 8) | std::uint32_t(b[3]));
+        return std::int32_t((std::uint32_t(b[0]) << 24) | (std::uint32_t(b[1]) << 16) |
+                            (std::uint32_t(b[2]) << 8) | std::uint32_t(b[3]));
     }
     void skip(size_t bytes)
     {
@@ -194,7 +194,7 @@ void smallRequests(std::uint16_t port)
             throw std::runtime_error("logon refused");
     }
     const std::string line = "GET DBAPI=OPENCALL1 ID= PW= XTRA1= XTRA2= TBL=xpstatus_tbl "
-                              "COUNTFLD=deviceid KEY=deviceid CONDITION=1";
+                             "COUNTFLD=deviceid KEY=deviceid CONDITION=1";
     for (int c = 0; c < clients; ++c) {
         threads.emplace_back([&, c] {
             while (!go)
@@ -221,14 +221,48 @@ void smallRequests(std::uint16_t port)
                 clients, requestsPerClient, total / elapsed, elapsed, failures.load());
 }
 
+// Fifty clients logging on at once against a password hashed with the interactive limits,
+// as the program hashes it without --fast-hash.
+void interactiveLogons(const std::string &path)
+{
+    ServerConfig config;
+    config.databasePath = path;
+    config.passwordHash = Secrets::hash(password, Secrets::HashCost::Interactive);
+    Server server(config);
+    server.start("127.0.0.1", 0);
+    std::atomic<int> refused{0};
+    std::vector<std::thread> threads;
+    const auto start = Clock::now();
+    for (int c = 0; c < clients; ++c) {
+        threads.emplace_back([&] {
+            try {
+                BenchClient client(server.port());
+                client.sendText(password);
+                client.sendText("");
+                if (client.readInteger() != 0)
+                    ++refused;
+            } catch (const std::exception &) {
+                ++refused;
+            }
+        });
+    }
+    for (auto &thread : threads)
+        thread.join();
+    const double elapsed = seconds(Clock::now() - start);
+    std::printf("%d logons at once, interactive password hashing: all answered in %.2f s "
+                "(%d refused)\n",
+                clients, elapsed, refused.load());
+    server.stop();
+}
+
 } // namespace
 
 int main()
 {
     if (!Secrets::initialise())
         return 1;
-    const auto dir = std::filesystem::temp_directory_path()
-                     / ("bench_netserver_" + std::to_string(::getpid()));
+    const auto dir =
+        std::filesystem::temp_directory_path() / ("bench_netserver_" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
     const std::string path = (dir / "bench.db").string();
     int result = 0;
@@ -249,6 +283,7 @@ int main()
         largeReply(server.port());
         smallRequests(server.port());
         server.stop();
+        interactiveLogons(path);
     } catch (const std::exception &error) {
         std::fprintf(stderr, "bench_netserver: %s\n", error.what());
         result = 1;
