@@ -8,21 +8,9 @@
 
 #include <QLocale>
 
-#include <cmath>
-
 namespace {
 
 const QString Dash = QStringLiteral("-");
-
-QDateTime dayNumberToDateTime(double dayNumber)
-{
-    // Whole days count from the epoch; the fraction is the time of day, also for days
-    // before the epoch.
-    const double whole = std::trunc(dayNumber);
-    const qint64 ms = qint64(std::llround(std::fabs(dayNumber - whole) * 86400000.0));
-    const QDate date = QDate(1899, 12, 30).addDays(qint64(whole));
-    return QDateTime(date, QTime(0, 0)).addMSecs(std::min<qint64>(ms, 86400000 - 1));
-}
 
 } // namespace
 
@@ -109,13 +97,13 @@ QString flag(const QString &cell)
 
 QString DayNumberText(const QString &dayNumber)
 {
-    return DateTimeText(dayNumberToDateTime(ParseDecimal(dayNumber)));
+    return dateTimeText(ParseDecimal(dayNumber));
 }
 
 double TemperatureNumber(const QString &text)
 {
     bool ok = false;
-    const double value = QLocale::system().toDouble(text.trimmed(), &ok);
+    const double value = QLocale().toDouble(text.trimmed(), &ok);
     return ok ? value : 0.0;
 }
 
