@@ -1,0 +1,97 @@
+#include "platform/ExceptionLog.h"
+
+#include "platform/Errors.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QPixmap>
+#include <QScreen>
+#include <QTextStream>
+
+#include <exception>
+#include <typeinfo>
+
+namespace {
+
+const char *SecretProperty = "vastelSecret";
+
+// A field that holds a secret and shows it in clear right now.
+bool secretOnScreen()
+{
+    for (QWidget *top : QApplication::topLevelWidgets()) {
+        if (!top->isVisible())
+            continue;
+        for (QLineEdit *edit : top->findChildren<QLineEdit *>()) {
+            if (edit->property(SecretProperty).toBool() && edit->isVisible() &&
+                edit->echoMode() == QLineEdit::Normal && !edit->text().isEmpty())
+                return true;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
+ExceptionLog::ExceptionLog(int &argc, char **argv)
+    : QApplication(argc, argv)
+{}
+
+ExceptionLog *ExceptionLog::instance()
+{
+    return qobject_cast<ExceptionLog *>(QCoreApplication::instance());
+}
+
+void ExceptionLog::markSecret(QWidget *field)
+{
+    field->setProperty(SecretProperty, true);
+}
+
+bool ExceptionLog::notify(QObject *receiver, QEvent *event)
+{
+    try {
+        return QApplication::notify(receiver, event);
+    } catch (const Exception &error) {
+        log(error.kind(), error.message());
+    } catch (const std::exception &error) {
+        log(QString::fromLatin1(typeid(error).name()), QString::fromLocal8Bit(error.what()));
+    } catch (...) {
+        log(QStringLiteral("Exception"), QString());
+    }
+    return false;
+}
+
+void ExceptionLog::log(const QString &kind, const QString &message)
+{
+    if (!m_active || m_logFile.isEmpty())
+        return;
+    const QDateTime now = QDateTime::currentDateTime();
+    const QString stamp = now.toString(QStringLiteral("yyyyMMdd-HHmmss-zzz"));
+    const QString screenshot = takeScreenshot(stamp);
+
+    QFile file(m_logFile);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Text))
+        return;
+    QTextStream out(&file);
+    out << now.toString(Qt::ISODateWithMs) << "  " << kind << ": " << message << '\n';
+    if (!screenshot.isEmpty())
+        out << "    screenshot: " << screenshot << '\n';
+}
+
+QString ExceptionLog::takeScreenshot(const QString &stamp) const
+{
+    if (secretOnScreen())
+        return {};
+    QScreen *screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return {};
+    const QPixmap shot = screen->grabWindow(0);
+    if (shot.isNull())
+        return {};
+    const QFileInfo log(m_logFile);
+    const QString name = log.completeBaseName() + QLatin1Char('-') + stamp + QStringLiteral(".jpg");
+    const QString path = log.absoluteDir().filePath(name);
+    return shot.save(path, "JPG", 85) ? name : QString();
+}

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QApplication>
+#include <QString>
+
+// The program's application object: an exception that leaves an event handler is appended
+// to the log file (time, kind and message) with a screenshot saved as a JPEG beside it, and
+// the program goes on without an error box. While no log file is set, the exception is
+// only swallowed.
+class ExceptionLog : public QApplication
+{
+    Q_OBJECT
+
+public:
+    ExceptionLog(int &argc, char **argv);
+
+    void setLogFile(const QString &path) { m_logFile = path; }
+    QString logFile() const { return m_logFile; }
+    void setActive(bool active) { m_active = active; }
+    bool active() const { return m_active; }
+
+    // Writes one entry, as an escaped exception does.
+    void log(const QString &kind, const QString &message);
+
+    bool notify(QObject *receiver, QEvent *event) override;
+
+    // The application object when it is an ExceptionLog, else null.
+    static ExceptionLog *instance();
+
+    // Marks a line edit as holding a secret: while such a field shows its text in clear, no
+    // screenshot is taken.
+    static void markSecret(QWidget *field);
+
+private:
+    QString takeScreenshot(const QString &stamp) const;
+
+    QString m_logFile;
+    bool m_active = false;
+};

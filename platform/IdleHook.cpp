@@ -1,0 +1,21 @@
+#include "platform/IdleHook.h"
+
+#include <QAbstractEventDispatcher>
+#include <QThread>
+
+IdleHook::IdleHook(std::function<void()> onIdle, QObject *parent)
+    : QObject(parent)
+    , m_onIdle(std::move(onIdle))
+{
+    auto dispatcher = QAbstractEventDispatcher::instance(thread());
+    if (!dispatcher)
+        return;
+    connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, this, [this] {
+        // The handler may itself let messages run; it is not entered a second time then.
+        if (m_running)
+            return;
+        m_running = true;
+        m_onIdle();
+        m_running = false;
+    });
+}
