@@ -1,0 +1,13 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+// Reads a number that the server sent as text, whatever decimal mark the sender's machine
+// used: when the text holds no '.', every ',' counts as the decimal point. Leading blanks
+// are skipped, the longest leading decimal number is taken and 0 is the answer when there is
+// none. The result never depends on this workstation's locale. Texts are expected to be
+// shorter than 40 characters; longer ones are read whole.
+double ParseDecimal(const char *text);
+double ParseDecimal(const QByteArray &text);
+double ParseDecimal(const QString &text);

@@ -1,0 +1,318 @@
+#include "common/RegionalFormat.h"
+
+#include "platform/Errors.h"
+
+#include <QRegularExpression>
+#include <QTimeZone>
+
+#include <cmath>
+
+namespace {
+
+constexpr qint64 MsecsPerDay = 86400000;
+// Day numbers beyond about the year 9999 are no dates.
+constexpr double MaxDayNumber = 2958466.0;
+
+QDate dayZero()
+{
+    return QDate(1899, 12, 30);
+}
+
+// Walks a Qt date/time format and hands each run of one unquoted letter to rewrite, which
+// answers its replacement; quoted text and other characters pass unchanged.
+template <typename Rewrite> QString rewriteFormat(const QString &format, Rewrite rewrite)
+{
+    QString out;
+    qsizetype i = 0;
+    while (i < format.size()) {
+        const QChar c = format.at(i);
+        if (c == u'\'') {
+            const qsizetype close = format.indexOf(u'\'', i + 1);
+            const qsizetype end = close < 0 ? format.size() : close + 1;
+            out += format.mid(i, end - i);
+            i = end;
+            continue;
+        }
+        qsizetype run = i;
+        while (run < format.size() && format.at(run) == c)
+            ++run;
+        const QString token = format.mid(i, run - i);
+        out += c.isLetter() ? rewrite(token, out) : token;
+        i = run;
+    }
+    return out;
+}
+
+QString shortDateFormat(const QLocale &locale)
+{
+    // Two-digit years are ambiguous in lists that reach back decades: always write four.
+    return rewriteFormat(locale.dateFormat(QLocale::ShortFormat),
+                         [](const QString &token, QString &) {
+                             return token == QLatin1String("yy") ? QStringLiteral("yyyy") : token;
+                         });
+}
+
+QString longTimeFormat(const QLocale &locale)
+{
+    // Qt's long time names the time zone; the workstation's long time has none.
+    QString format = rewriteFormat(locale.timeFormat(QLocale::LongFormat),
+                                   [](const QString &token, QString &out) {
+                                       if (!token.startsWith(u't'))
+                                           return token;
+                                       while (out.endsWith(u' '))
+                                           out.chop(1);
+                                       return QString();
+                                   });
+    return format.trimmed();
+}
+
+// The time separator of the locale's time format, ':' when it shows none.
+QChar timeSeparator(const QLocale &locale)
+{
+    const QString format = locale.timeFormat(QLocale::ShortFormat);
+    const qsizetype h = format.indexOf(QRegularExpression(QStringLiteral("[Hh]")));
+    if (h >= 0) {
+        for (qsizetype i = h; i < format.size(); ++i) {
+            const QChar c = format.at(i);
+            if (c == u'H' || c == u'h')
+                continue;
+            return c == u'\'' || c.isLetterOrNumber() ? QChar(u':') : c;
+        }
+    }
+    return QChar(u':');
+}
+
+// value rounded half away from zero to decimals places, as its digits without a mark and
+// the sign; false when the value is too large for exact rounding.
+bool roundedDigits(double value, int decimals, QString *digits, bool *negative)
+{
+    const double scaled = value * std::pow(10.0, decimals);
+    if (!std::isfinite(scaled) || std::fabs(scaled) >= 9.0e15)
+        return false;
+    const qint64 rounded = qint64(std::round(scaled));
+    *negative = rounded < 0;
+    *digits = QString::number(rounded < 0 ? -rounded : rounded);
+    if (digits->size() < decimals + 1)
+        digits->prepend(QString(decimals + 1 - digits->size(), u'0'));
+    return true;
+}
+
+QString nonFiniteText(double value)
+{
+    if (std::isnan(value))
+        return QStringLiteral("NAN");
+    return value < 0 ? QStringLiteral("-INF") : QStringLiteral("INF");
+}
+
+QString groupThousands(const QString &digits, const QString &separator)
+{
+    QString out;
+    const qsizetype n = digits.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        if (i > 0 && (n - i) % 3 == 0)
+            out += separator;
+        out += digits.at(i);
+    }
+    return out;
+}
+
+// Reads 1 to maxDigits ASCII digits as a number; -1 when the text is not that.
+int smallNumber(const QString &text, int maxDigits)
+{
+    if (text.isEmpty() || text.size() > maxDigits)
+        return -1;
+    int value = 0;
+    for (const QChar c : text) {
+        if (c < u'0' || c > u'9')
+            return -1;
+        value = value * 10 + (c.unicode() - u'0');
+    }
+    return value;
+}
+
+// The milliseconds of a fraction of a second written after its mark ("5" is 500).
+int fractionMsecs(const QString &digits)
+{
+    const int value = smallNumber(digits, 3);
+    return value < 0 ? -1 : value * (digits.size() == 1 ? 100 : digits.size() == 2 ? 10 : 1);
+}
+
+// Takes an AM or PM marker off either end of text: 0 none, 1 AM, 2 PM.
+int takeDayHalfMarker(QString &text, const QLocale &locale)
+{
+    const QString markers[][2] = {{locale.amText(), locale.pmText()},
+                                  {QStringLiteral("AM"), QStringLiteral("PM")}};
+    for (const auto &pair : markers) {
+        for (int half = 0; half < 2; ++half) {
+            const QString &marker = pair[half];
+            if (marker.isEmpty())
+                continue;
+            if (text.endsWith(marker, Qt::CaseInsensitive)) {
+                text.chop(marker.size());
+                return half + 1;
+            }
+            if (text.startsWith(marker, Qt::CaseInsensitive)) {
+                text.remove(0, marker.size());
+                return half + 1;
+            }
+        }
+    }
+    return 0;
+}
+
+} // namespace
+
+QString shortDateText(const QDate &date, const QLocale &locale)
+{
+    return locale.toString(date, shortDateFormat(locale));
+}
+
+QString longTimeText(const QTime &time, const QLocale &locale)
+{
+    return locale.toString(time, longTimeFormat(locale));
+}
+
+QString dateTimeText(const QDateTime &dateTime, const QLocale &locale)
+{
+    if (!dateTime.isValid())
+        return QString();
+    const QTime time = dateTime.time();
+    QString text = shortDateText(dateTime.date(), locale);
+    if (time.hour() != 0 || time.minute() != 0 || time.second() != 0)
+        text += u' ' + longTimeText(time, locale);
+    return text;
+}
+
+QString dateTimeText(double dayNumber, const QLocale &locale)
+{
+    return dateTimeText(dateTimeFromDayNumber(dayNumber), locale);
+}
+
+QString formatFloat(const QString &pattern, double value, const QLocale &locale)
+{
+    const qsizetype point = pattern.indexOf(u'.');
+    const QString integerPattern = point < 0 ? pattern : pattern.left(point);
+    const QString fractionPattern = point < 0 ? QString() : pattern.mid(point + 1);
+    const int minInteger = int(integerPattern.count(u'0'));
+    const int minDecimals = int(fractionPattern.count(u'0'));
+    const int maxDecimals = minDecimals + int(fractionPattern.count(u'#'));
+
+    if (!std::isfinite(value))
+        return nonFiniteText(value);
+    QString digits;
+    bool negative = false;
+    if (!roundedDigits(value, maxDecimals, &digits, &negative)) {
+        QString text = QString::number(value, 'f', maxDecimals);
+        return text.replace(u'.', locale.decimalPoint());
+    }
+    QString integer = digits.left(digits.size() - maxDecimals);
+    QString fraction = digits.right(maxDecimals);
+    while (fraction.size() > minDecimals && fraction.endsWith(u'0'))
+        fraction.chop(1);
+    if (integer == QLatin1String("0") && minInteger == 0)
+        integer.clear();
+    if (integer.size() < minInteger)
+        integer.prepend(QString(minInteger - integer.size(), u'0'));
+    QString text = (negative ? QStringLiteral("-") : QString()) + integer;
+    if (!fraction.isEmpty())
+        text += locale.decimalPoint() + fraction;
+    return text;
+}
+
+QString formatNumber(double value, const QLocale &locale)
+{
+    if (!std::isfinite(value))
+        return nonFiniteText(value);
+    QString digits;
+    bool negative = false;
+    if (!roundedDigits(value, 2, &digits, &negative)) {
+        QLocale grouped = locale;
+        grouped.setNumberOptions(QLocale::DefaultNumberOptions);
+        return grouped.toString(value, 'f', 2);
+    }
+    return (negative ? QStringLiteral("-") : QString()) +
+           groupThousands(digits.left(digits.size() - 2), locale.groupSeparator()) +
+           locale.decimalPoint() + digits.right(2);
+}
+
+QDateTime dateTimeFromDayNumber(double dayNumber)
+{
+    if (!std::isfinite(dayNumber) || std::fabs(dayNumber) > MaxDayNumber)
+        return QDateTime();
+    const qint64 msecs = std::llround(dayNumber * double(MsecsPerDay));
+    const qint64 days = msecs / MsecsPerDay; // towards zero: the fraction counts forward
+    const qint64 timeOfDay = (msecs < 0 ? -msecs : msecs) % MsecsPerDay;
+    return QDateTime(dayZero().addDays(days), QTime::fromMSecsSinceStartOfDay(int(timeOfDay)),
+                     QTimeZone::utc());
+}
+
+double dayNumberFromDate(const QDate &date)
+{
+    return double(dayZero().daysTo(date));
+}
+
+double dayNumberFromDateTime(const QDateTime &dateTime)
+{
+    return replaceTimeOfDay(dayNumberFromDate(dateTime.date()), dateTime.time());
+}
+
+double replaceTimeOfDay(double dayNumber, const QTime &time)
+{
+    const double days = std::trunc(dayNumber);
+    const double fraction = double(time.msecsSinceStartOfDay()) / double(MsecsPerDay);
+    return days < 0 || (days == 0 && std::signbit(dayNumber)) ? days - fraction : days + fraction;
+}
+
+QTime parseTimeOfDay(const QString &text, const QLocale &locale)
+{
+    QString rest = text.trimmed();
+    const int half = takeDayHalfMarker(rest, locale);
+    rest = rest.trimmed();
+    const QChar separator = timeSeparator(locale);
+    QStringList parts;
+    QString current;
+    for (const QChar c : rest) {
+        if (c == u':' || c == separator) {
+            parts.append(current.trimmed());
+            current.clear();
+        } else {
+            current += c;
+        }
+    }
+    parts.append(current.trimmed());
+
+    // Milliseconds follow the seconds after '.' (or ',' where that is the decimal mark).
+    int msecs = 0;
+    if (parts.size() == 3) {
+        QString &seconds = parts[2];
+        const qsizetype mark = seconds.indexOf(QRegularExpression(QStringLiteral("[.,]")));
+        if (mark >= 0) {
+            msecs = fractionMsecs(seconds.mid(mark + 1));
+            seconds.truncate(mark);
+        }
+    } else if (parts.size() == 4 && separator == u'.') {
+        msecs = fractionMsecs(parts.takeLast());
+    }
+    if (msecs < 0 || parts.size() < 2 || parts.size() > 3)
+        return QTime();
+
+    int hour = smallNumber(parts.at(0), 2);
+    const int minute = smallNumber(parts.at(1), 2);
+    const int second = parts.size() == 3 ? smallNumber(parts.at(2), 2) : 0;
+    if (hour < 0 || minute < 0 || second < 0)
+        return QTime();
+    if (half != 0) {
+        if (hour < 1 || hour > 12)
+            return QTime();
+        hour = hour % 12 + (half == 2 ? 12 : 0);
+    }
+    return QTime(hour, minute, second, msecs); // invalid for 24:00, 12:60 ...
+}
+
+QTime readTimeOfDay(const QString &text, const QLocale &locale)
+{
+    const QTime time = parseTimeOfDay(text, locale);
+    if (!time.isValid())
+        throw ConvertError(QStringLiteral("'%1' is not a valid time").arg(text));
+    return time;
+}

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QDate>
+#include <QDateTime>
+#include <QLocale>
+#include <QString>
+#include <QTime>
+
+// Dates, times and numbers as the workstation's regional settings write them. Every helper
+// takes the locale to use; by default QLocale(), which is the system locale unless a test
+// has set another default.
+
+// The short date, with the year always in four digits ("19/01/2010", "19.01.2010").
+QString shortDateText(const QDate &date, const QLocale &locale = QLocale());
+// The long time: hours, minutes and seconds, no time zone ("12:30:00", "12:30:00 PM").
+QString longTimeText(const QTime &time, const QLocale &locale = QLocale());
+// The short date, a blank and the long time; the time is left out when it is exactly
+// midnight (hours, minutes and seconds all zero).
+QString dateTimeText(const QDateTime &dateTime, const QLocale &locale = QLocale());
+QString dateTimeText(double dayNumber, const QLocale &locale = QLocale());
+
+// A number written with a digit pattern such as "0.000" or "00.0": '0' is a digit that is
+// always written, '#' one written only when needed, '.' the place of the locale's decimal
+// mark. Rounds half away from zero. No thousands separators.
+QString formatFloat(const QString &pattern, double value, const QLocale &locale = QLocale());
+// "%n": thousands separators and two decimals, in the locale's marks ("1,000,000.00").
+QString formatNumber(double value, const QLocale &locale = QLocale());
+
+// Day numbers: days since 30 December 1899, the time of day as the fraction. For a day
+// before that date the fraction still counts forward from midnight (-1.25 is 29 December
+// 1899, 06:00). Date-times carry no time zone (their spec is UTC, so no clock change moves them).
+QDateTime dateTimeFromDayNumber(double dayNumber);
+double dayNumberFromDateTime(const QDateTime &dateTime);
+double dayNumberFromDate(const QDate &date);
+// The day number with its time of day replaced by time (the fraction is subtracted for a
+// negative day number).
+double replaceTimeOfDay(double dayNumber, const QTime &time);
+
+// Reads a time of day the lenient way the server's texts need: "h:mm", "hh:mm:ss",
+// "h:mm:ss.zzz", with ':' or the locale's time separator, with or without the locale's or
+// an "AM"/"PM" marker. Answers an invalid QTime when the text is no time.
+QTime parseTimeOfDay(const QString &text, const QLocale &locale = QLocale());
+// The same, raising ConvertError "'text' is not a valid time" when it is no time.
+QTime readTimeOfDay(const QString &text, const QLocale &locale = QLocale());

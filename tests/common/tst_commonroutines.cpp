@@ -1,0 +1,320 @@
+#include "common/Filters.h"
+#include "common/LoadFailed.h"
+#include "common/Markers.h"
+#include "common/ParseDecimal.h"
+#include "common/ProgramFolder.h"
+#include "common/SplitDelimited.h"
+#include "common/WellColors.h"
+#include "platform/Errors.h"
+#include "tests/support/MessageBoxRecorder.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QDialog>
+#include <QFileInfo>
+#include <QLocale>
+#include <QPointer>
+#include <QSet>
+#include <QTest>
+#include <QTimer>
+
+#include <clocale>
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+// A window that loads its data in its constructor, as the opener sees it.
+class LoadingDialog : public QDialog
+{
+public:
+    explicit LoadingDialog(bool fail)
+    {
+        if (fail) {
+            ShowLoadError(LoadError::Loading);
+            LoadFailed = true;
+        }
+    }
+    bool LoadFailed = false;
+};
+
+class TestCommonRoutines : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void parseDecimal_data();
+    void parseDecimal();
+    void parseDecimalIgnoresLocale();
+    void parseDecimalLeavesTextAlone();
+    void splitDelimited_data();
+    void splitDelimited();
+    void splitDelimitedReplacesList();
+    void wellColorsTable();
+    void wellColorDrawsRgb();
+    void filterNamesAndChannels();
+    void markers();
+    void loadErrorBoxes_data();
+    void loadErrorBoxes();
+    void failedWindowIsNeverShown();
+    void loadedWindowIsShownAndDeleted();
+    void programFolderIsExecutableFolder();
+};
+
+void TestCommonRoutines::parseDecimal_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<double>("expected");
+    QTest::newRow("comma mark") << QByteArray("12,5") << 12.5;
+    QTest::newRow("day number") << QByteArray("40197,5") << 40197.5;
+    QTest::newRow("point wins, comma ends") << QByteArray("1.234,5") << 1.234;
+    QTest::newRow("second comma ends") << QByteArray("1,2,3") << 1.2;
+    QTest::newRow("empty") << QByteArray("") << 0.0;
+    QTest::newRow("null marker") << QByteArray("(NULL)") << 0.0;
+    QTest::newRow("zero with comma") << QByteArray("0,000") << 0.0;
+    QTest::newRow("negative comma") << QByteArray("-3,5") << -3.5;
+    QTest::newRow("leading blanks") << QByteArray("  7,25") << 7.25;
+    QTest::newRow("leading tab and newline") << QByteArray("\t\n8.5") << 8.5;
+    QTest::newRow("trailing letters") << QByteArray("12abc") << 12.0;
+    QTest::newRow("plus sign") << QByteArray("+4,5") << 4.5;
+    QTest::newRow("point decimals") << QByteArray("0.1234") << 0.1234;
+    QTest::newRow("exponent") << QByteArray("1e3") << 1000.0;
+    QTest::newRow("comma and exponent") << QByteArray("2,5E-2") << 0.025;
+    QTest::newRow("letter e without digits") << QByteArray("7e") << 7.0;
+    QTest::newRow("exponent sign without digits") << QByteArray("7e+x") << 7.0;
+    QTest::newRow("bare fraction") << QByteArray(".5") << 0.5;
+    QTest::newRow("trailing mark") << QByteArray("5.") << 5.0;
+    QTest::newRow("sign only") << QByteArray("-") << 0.0;
+    QTest::newRow("mark only") << QByteArray(",") << 0.0;
+    QTest::newRow("blank inside ends") << QByteArray("3 4") << 3.0;
+    QTest::newRow("no hex") << QByteArray("0x1A") << 0.0;
+    QTest::newRow("no infinity word") << QByteArray("inf") << 0.0;
+    QTest::newRow("underflow") << QByteArray("1e-999") << 0.0;
+    QTest::newRow("long text read whole")
+        << QByteArray("1234567890,12345678901234567890123456789") << 1234567890.1234567890123;
+}
+
+void TestCommonRoutines::parseDecimal()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(double, expected);
+    QCOMPARE(ParseDecimal(text.constData()), expected);
+    QCOMPARE(ParseDecimal(text), expected);
+    QCOMPARE(ParseDecimal(QString::fromLatin1(text)), expected);
+}
+
+void TestCommonRoutines::parseDecimalIgnoresLocale()
+{
+    // A decimal-comma locale in both Qt and the C library must not change what is read.
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    const char *previous = std::setlocale(LC_NUMERIC, nullptr);
+    const QByteArray saved(previous ? previous : "C");
+    std::setlocale(LC_NUMERIC, "de_DE.UTF-8");
+    QCOMPARE(ParseDecimal("12.5"), 12.5);
+    QCOMPARE(ParseDecimal("12,5"), 12.5);
+    QCOMPARE(ParseDecimal("1.234,5"), 1.234);
+    std::setlocale(LC_NUMERIC, saved.constData());
+    QLocale::setDefault(QLocale::c());
+
+    QCOMPARE(ParseDecimal("1e999"), std::numeric_limits<double>::infinity());
+    QCOMPARE(ParseDecimal("-1e999"), -std::numeric_limits<double>::infinity());
+    QCOMPARE(ParseDecimal(static_cast<const char *>(nullptr)), 0.0);
+}
+
+void TestCommonRoutines::parseDecimalLeavesTextAlone()
+{
+    char text[] = "40197,5";
+    QCOMPARE(ParseDecimal(text), 40197.5);
+    QCOMPARE(std::strcmp(text, "40197,5"), 0);
+}
+
+void TestCommonRoutines::splitDelimited_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("separator");
+    QTest::addColumn<QStringList>("items");
+    const QString semi = QStringLiteral(";");
+    QTest::newRow("two items") << "a;b" << semi << QStringList{"a", "b"};
+    QTest::newRow("empty between") << "a;;b" << semi << QStringList{"a", "", "b"};
+    QTest::newRow("trailing separator") << "a;b;" << semi << QStringList{"a", "b", ""};
+    QTest::newRow("one separator") << ";" << semi << QStringList{"", ""};
+    QTest::newRow("empty text") << "" << semi << QStringList{};
+    QTest::newRow("blanks only") << "   " << semi << QStringList{};
+    QTest::newRow("blanks around items") << "  a ;  b  " << semi << QStringList{"a", "b"};
+    QTest::newRow("blank splits") << "New York;x" << semi << QStringList{"New", "York", "x"};
+    QTest::newRow("quoted keeps separator") << "\"1;2\";3" << semi << QStringList{"1;2", "3"};
+    QTest::newRow("quoted keeps blanks")
+        << "\"New York\";x" << semi << QStringList{"New York", "x"};
+    QTest::newRow("doubled quote")
+        << "\"say \"\"hi\"\"\";z" << semi << QStringList{"say \"hi\"", "z"};
+    QTest::newRow("unclosed quote") << "\"abc;d" << semi << QStringList{"abc;d"};
+    QTest::newRow("just two quotes") << "\"\"" << semi << QStringList{""};
+    QTest::newRow("trailing fourth") << "1;2;3;" << semi << QStringList{"1", "2", "3", ""};
+    QTest::newRow("separator then blank at end") << "a; " << semi << QStringList{"a"};
+    QTest::newRow("tab ends item") << "a\tb" << semi << QStringList{"a", "b"};
+    QTest::newRow("wells") << "101;102;150;300" << semi << QStringList{"101", "102", "150", "300"};
+    QTest::newRow("colon list") << "1:0:1:1" << QStringLiteral(":")
+                                << QStringList{"1", "0", "1", "1"};
+    QTest::newRow("colon keeps semicolon")
+        << "a;b:c" << QStringLiteral(":") << QStringList{"a;b", "c"};
+    QTest::newRow("text ends at nul")
+        << QString::fromUtf16(u"a;b\0;c", 6) << semi << QStringList{"a", "b"};
+}
+
+void TestCommonRoutines::splitDelimited()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, separator);
+    QFETCH(QStringList, items);
+    QStringList list;
+    SplitDelimited(text, separator.at(0), list);
+    QCOMPARE(list, items);
+}
+
+void TestCommonRoutines::splitDelimitedReplacesList()
+{
+    QStringList list{"old", "items"};
+    SplitDelimited(QStringLiteral("x"), u';', list);
+    QCOMPARE(list, QStringList{"x"});
+    SplitDelimited(QString(), u';', list);
+    QVERIFY(list.isEmpty());
+}
+
+void TestCommonRoutines::wellColorsTable()
+{
+    QCOMPARE(sizeof(WellColors) / sizeof(WellColors[0]), size_t(200));
+    const quint32 named[20] = {0x0000FF, 0x008000, 0x00FFFF, 0xFF0000, 0xFFFFFF, 0x808080, 0xFF00FF,
+                               0x808000, 0x800000, 0x000080, 0x00FF00, 0x008080, 0x800080, 0xC0C0C0,
+                               0xFFFF00, 0x000000, 0xC0DCC0, 0xF0CAA6, 0xF0FBFF, 0xA4A0A0};
+    for (int i = 0; i < 20; ++i)
+        QCOMPARE(WellColors[i], named[i]);
+    const quint32 given[10] = {0x02B57D5B, 0x025F72D1, 0x02C7AA61, 0x022B4D74, 0x02BF7E81,
+                               0x02F685A3, 0x02DCDA35, 0x026E5DEF, 0x02A8E7AD, 0x021C3D11};
+    for (int i = 0; i < 10; ++i)
+        QCOMPARE(WellColors[20 + i], given[i]);
+    QSet<quint32> seen;
+    for (int i = 0; i < 200; ++i) {
+        QCOMPARE(WellColors[i] >> 24, i < 20 ? 0u : 2u);
+        // Distinct as colours on screen, not only as values.
+        const quint32 rgb = WellColors[i] & 0xFFFFFF;
+        QVERIFY2(!seen.contains(rgb), qPrintable(QString::number(i)));
+        seen.insert(rgb);
+    }
+}
+
+void TestCommonRoutines::wellColorDrawsRgb()
+{
+    QCOMPARE(WellColor(0), QColor(255, 0, 0));         // the 1st curve: clRed
+    QCOMPARE(WellColor(3), QColor(0, 0, 255));         // clBlue
+    QCOMPARE(WellColor(17), QColor(0xA6, 0xCA, 0xF0)); // clSkyBlue
+    QCOMPARE(WellColor(19), QColor(0xA0, 0xA0, 0xA4)); // the 20th: clMedGray
+    QCOMPARE(WellColor(20), QColor(0x5B, 0x7D, 0xB5)); // the 21st, palette-relative
+    QCOMPARE(WellColor(199), colorFromTColor(WellColors[199]));
+    QVERIFY_THROWS_EXCEPTION(ListIndexError, WellColor(200));
+    QVERIFY_THROWS_EXCEPTION(ListIndexError, WellColor(-1));
+}
+
+void TestCommonRoutines::filterNamesAndChannels()
+{
+    const QStringList names{"#1: 405nm, Indigo", "#2: 420nm, Purple",      "#3: 450nm, Blue",
+                            "#4: 492nm, Cyan",   "#5: 540nm, Green",       "#6: 580nm, Yellow",
+                            "#7: 600nm, Brown",  "#8: 420-580nm, Wideband"};
+    for (int filter = 1; filter <= 8; ++filter)
+        QCOMPARE(OpticalFilterName(filter), names.at(filter - 1));
+    for (int filter : {0, 9, -1})
+        QVERIFY(OpticalFilterName(filter).isEmpty());
+    QCOMPARE(FilterChannelWord(0), QStringLiteral("Primary"));
+    QCOMPARE(FilterChannelWord(1), QStringLiteral("Secondary"));
+    QVERIFY(FilterChannelWord(2).isEmpty());
+    QVERIFY(FilterChannelWord(-1).isEmpty());
+}
+
+void TestCommonRoutines::markers()
+{
+    QCOMPARE(QByteArray(NullMarker), QByteArray("(NULL)"));
+    QCOMPARE(QString::fromLatin1(NoneMarker), QStringLiteral("[none]"));
+    // The comparison is exact: case and blanks matter.
+    QVERIFY(QByteArray("(null)") != NullMarker);
+    QVERIFY(QByteArray(" (NULL)") != NullMarker);
+}
+
+void TestCommonRoutines::loadErrorBoxes_data()
+{
+    QTest::addColumn<LoadError>("error");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<unsigned>("flags");
+    QTest::newRow("loading") << LoadError::Loading << "Error during loading..." << 0u;
+    QTest::newRow("loading!") << LoadError::LoadingWarning << "Error during loading...!" << 0x30u;
+    QTest::newRow("database") << LoadError::Database << "Error during database operation!" << 0x30u;
+    QTest::newRow("no records") << LoadError::DatabaseOrNoRecords
+                                << "Error during database operation or no records found!" << 0x30u;
+}
+
+void TestCommonRoutines::loadErrorBoxes()
+{
+    QFETCH(LoadError, error);
+    QFETCH(QString, text);
+    QFETCH(unsigned, flags);
+    MessageBoxRecorder boxes;
+    ShowLoadError(error);
+    QCOMPARE(boxes.count(), 1);
+    QCOMPARE(boxes.last().text, text);
+    QCOMPARE(boxes.last().title, QStringLiteral("Error"));
+    QCOMPARE(boxes.last().flags, flags);
+    QCOMPARE(loadErrorText(error), text);
+    QCOMPARE(loadErrorFlags(error), flags);
+}
+
+void TestCommonRoutines::failedWindowIsNeverShown()
+{
+    MessageBoxRecorder boxes;
+    bool shown = false;
+    auto *failed = new LoadingDialog(true);
+    QPointer<QDialog> watch(failed);
+    // Any window that appears would be caught here.
+    QTimer probe;
+    QObject::connect(&probe, &QTimer::timeout, [&] {
+        if (QApplication::activeModalWidget() || (watch && watch->isVisible()))
+            shown = true;
+    });
+    probe.start(0);
+    QCOMPARE(ExecIfLoaded(failed), -1);
+    QCoreApplication::processEvents();
+    QVERIFY(!shown);
+    QVERIFY(watch.isNull());
+    QCOMPARE(boxes.count(), 1);
+    QCOMPARE(boxes.last().text, QStringLiteral("Error during loading..."));
+
+    auto *alsoFailed = new LoadingDialog(true);
+    QPointer<QDialog> watch2(alsoFailed);
+    QCOMPARE(KeepIfLoaded(alsoFailed), nullptr);
+    QVERIFY(watch2.isNull());
+}
+
+void TestCommonRoutines::loadedWindowIsShownAndDeleted()
+{
+    MessageBoxRecorder boxes;
+    auto *loaded = new LoadingDialog(false);
+    QCOMPARE(KeepIfLoaded(loaded), loaded);
+    QPointer<QDialog> watch(loaded);
+    bool wasShown = false;
+    QTimer::singleShot(0, [&] {
+        wasShown = watch && watch->isVisible();
+        if (watch)
+            watch->done(QDialog::Accepted);
+    });
+    QCOMPARE(ExecIfLoaded(loaded), int(QDialog::Accepted));
+    QVERIFY(wasShown);
+    QVERIFY(watch.isNull());
+    QCOMPARE(boxes.count(), 0);
+}
+
+void TestCommonRoutines::programFolderIsExecutableFolder()
+{
+    const QString folder = programFolder();
+    QVERIFY(folder.endsWith(u'/'));
+    QCOMPARE(QFileInfo(folder).canonicalFilePath(),
+             QFileInfo(QCoreApplication::applicationFilePath()).canonicalPath());
+}
+
+QTEST_MAIN(TestCommonRoutines)
+#include "tst_commonroutines.moc"
