@@ -1,0 +1,56 @@
+#pragma once
+
+#include <QFrame>
+#include <QString>
+
+class QToolButton;
+
+// A panel with a caption bar holding minimise and maximise buttons: expanded it is its full
+// height and shows its children, collapsed only the caption bar is left. Children go into
+// the panel below the caption bar (its contents margins keep layouts clear of the bar).
+class CollapsiblePanel : public QFrame
+{
+    Q_OBJECT
+public:
+    explicit CollapsiblePanel(QWidget *parent = nullptr);
+
+    QString caption() const { return m_caption; }
+    void setCaption(const QString &caption);
+
+    bool isCollapsed() const { return m_collapsed; }
+    void setCollapsed(bool collapsed);
+
+    // The height when expanded; collapsed the panel is captionHeight() high.
+    int fullHeight() const { return m_fullHeight; }
+    void setFullHeight(int height);
+    int captionHeight() const;
+
+    QToolButton *minimizeButton() const { return m_minimizeButton; }
+    QToolButton *maximizeButton() const { return m_maximizeButton; }
+
+public Q_SLOTS:
+    void collapse() { setCollapsed(true); }
+    void expand() { setCollapsed(false); }
+
+Q_SIGNALS:
+    void collapsedChanged(bool collapsed);
+    // The panel's own height changed (so its window can grow or shrink).
+    void heightChanged(int height);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void childEvent(QChildEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
+
+private:
+    void applyState();
+    bool isCaptionPart(const QObject *child) const;
+
+    QString m_caption;
+    QToolButton *m_minimizeButton = nullptr;
+    QToolButton *m_maximizeButton = nullptr;
+    QList<QWidget *> m_hiddenByCollapse;
+    int m_fullHeight = 169;
+    bool m_collapsed = false;
+};

@@ -1,0 +1,154 @@
+#include "platform/widgets/LedMatrix.h"
+
+#include "platform/widgets/DotFont.h"
+
+#include <QPainter>
+
+namespace {
+constexpr int padding = 3;
+// Unlit space between two character cells, in dots.
+constexpr int cellGap = 1;
+} // namespace
+
+LedMatrix::LedMatrix(QWidget *parent)
+    : QWidget(parent)
+{
+    m_scrollTimer.setInterval(200);
+    connect(&m_scrollTimer, &QTimer::timeout, this, &LedMatrix::scrollStep);
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+}
+
+void LedMatrix::setText(const QString &text)
+{
+    if (text == m_text)
+        return;
+    m_text = text;
+    m_offset = 0;
+    update();
+}
+
+void LedMatrix::setCharCount(int count)
+{
+    m_charCount = qMax(1, count);
+    m_offset %= stripColumns();
+    updateGeometry();
+    update();
+}
+
+void LedMatrix::setCellDots(const QSize &dots)
+{
+    m_cellDots = dots.expandedTo(QSize(1, 1));
+    m_offset %= stripColumns();
+    updateGeometry();
+    update();
+}
+
+void LedMatrix::setDotSize(int pixels)
+{
+    m_dotSize = qMax(1, pixels);
+    updateGeometry();
+    update();
+}
+
+void LedMatrix::setLitColor(const QColor &color)
+{
+    m_litColor = color;
+    update();
+}
+
+void LedMatrix::setBackgroundColor(const QColor &color)
+{
+    m_background = color;
+    update();
+}
+
+void LedMatrix::setScrolling(bool scrolling)
+{
+    if (scrolling)
+        m_scrollTimer.start();
+    else
+        m_scrollTimer.stop();
+}
+
+void LedMatrix::setScrollInterval(int ms)
+{
+    m_scrollTimer.setInterval(qMax(1, ms));
+}
+
+int LedMatrix::stripColumns() const
+{
+    // The text and at least one blank cell before it comes round again.
+    return qMax<int>(m_charCount, m_text.size() + 1) * m_cellDots.width();
+}
+
+void LedMatrix::scrollStep()
+{
+    m_offset = (m_offset + 1) % stripColumns();
+    update();
+}
+
+bool LedMatrix::isDotLit(int column, int row) const
+{
+    if (column < 0 || column >= displayColumns() || row < 0 || row >= displayRows())
+        return false;
+    return stripDot((m_offset + column) % stripColumns(), row);
+}
+
+bool LedMatrix::stripDot(int stripColumn, int row) const
+{
+    const int cellWidth = m_cellDots.width();
+    const int index = stripColumn / cellWidth;
+    if (index >= m_text.size())
+        return false;
+    const QChar c = m_text.at(index);
+    const int x = stripColumn % cellWidth;
+    // The finer glyph where the cell has room for it, centred in the cell.
+    if (cellWidth >= DotFont::FineColumns && m_cellDots.height() >= DotFont::FineRows) {
+        return DotFont::fineDot(c, x - (cellWidth - DotFont::FineColumns) / 2,
+                                row - (m_cellDots.height() - DotFont::FineRows) / 2);
+    }
+    return DotFont::dot(c, x - (cellWidth - DotFont::Columns) / 2,
+                        row - (m_cellDots.height() - DotFont::Rows) / 2);
+}
+
+QSize LedMatrix::sizeHint() const
+{
+    const int across = m_charCount * (m_cellDots.width() + cellGap) - cellGap;
+    return {across * m_dotSize + 2 * padding, m_cellDots.height() * m_dotSize + 2 * padding};
+}
+
+void LedMatrix::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.fillRect(rect(), m_background);
+
+    const int across = m_charCount * (m_cellDots.width() + cellGap) - cellGap;
+    const qreal pitch =
+        qMin((width() - 2.0 * padding) / across, (height() - 2.0 * padding) / m_cellDots.height());
+    if (pitch <= 0)
+        return;
+    const qreal x0 = (width() - pitch * across) / 2.0;
+    const qreal y0 = (height() - pitch * m_cellDots.height()) / 2.0;
+    // A dot leaves a small dark rim round itself once it is big enough to show one.
+    const qreal inset = pitch >= 3 ? pitch * 0.12 : 0.0;
+    const QColor unlit = QColor::fromRgbF(m_background.redF() * 0.85 + m_litColor.redF() * 0.15,
+                                          m_background.greenF() * 0.85 + m_litColor.greenF() * 0.15,
+                                          m_background.blueF() * 0.85 + m_litColor.blueF() * 0.15);
+
+    if (pitch >= 3)
+        p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    for (int column = 0; column < displayColumns(); ++column) {
+        const int cell = column / m_cellDots.width();
+        const qreal x = x0 + (column + cell * cellGap) * pitch;
+        for (int row = 0; row < displayRows(); ++row) {
+            const QRectF dot(x + inset, y0 + row * pitch + inset, pitch - 2 * inset,
+                             pitch - 2 * inset);
+            p.setBrush(isDotLit(column, row) ? m_litColor : unlit);
+            if (pitch >= 3)
+                p.drawEllipse(dot);
+            else
+                p.drawRect(dot);
+        }
+    }
+}
