@@ -4,8 +4,12 @@
 #include "common/LoadFailed.h"
 #include "net/netio.h"
 #include "net/securebf.h"
+#if __has_include("observer/labsummary.h")
 #include "observer/labsummary.h"
 #include "observer/pauseinfo.h"
+#else
+#include "observer/standins.h"
+#endif
 #include "observer/windowguard.h"
 #include "platform/AnsiText.h"
 #include "platform/Errors.h"
@@ -16,6 +20,7 @@
 #include "platform/widgets/LedDigits.h"
 #include "platform/widgets/LedLamp.h"
 #include "platform/widgets/LedMatrix.h"
+#include "platform/widgets/NavPanelButton.h"
 #include "platform/widgets/SimScope.h"
 
 #include <QCursor>
@@ -63,18 +68,10 @@ QPushButton *button(QWidget *parent, const char *name, const QString &caption)
 }
 
 // A navigation-style flat button of the upper panel.
-QPushButton *navButton(QWidget *parent, const char *name, const QString &caption)
+NavPanelButton *navButton(QWidget *parent, const char *name, const QString &caption)
 {
-    auto b = button(parent, name, caption);
-    b->setFlat(true);
-    b->setCursor(Qt::PointingHandCursor);
-    b->setStyleSheet(QStringLiteral(
-        "QPushButton { color: #0b2f6b; background: qlineargradient(x1:0,y1:0,x2:0,y2:1,"
-        " stop:0 #f4f8ff, stop:1 #c9dbf6); border: 1px solid #7f9db9; border-radius: 3px;"
-        " padding: 3px 10px; }"
-        "QPushButton:hover { background: qlineargradient(x1:0,y1:0,x2:0,y2:1,"
-        " stop:0 #fff6d8, stop:1 #ffd57a); }"
-        "QPushButton:disabled { color: #8a96a8; background: #e4e9f1; border-color: #b6c2d2; }"));
+    auto b = new NavPanelButton(caption, QIcon(), parent);
+    b->setObjectName(QLatin1String(name));
     return b;
 }
 
