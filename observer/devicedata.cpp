@@ -13,8 +13,8 @@ std::array<DeviceAvailability, 8> DecodeDeviceData(const QString &devicedata)
     for (int k = 2; k <= 16 && k <= items.size(); k += 2) {
         const QString &flag = items.at(k - 1);
         const bool available = !(flag.isEmpty() || flag == QStringLiteral("0"));
-        devices[k / 2 - 1] = available ? DeviceAvailability::Available
-                                       : DeviceAvailability::NotAvailable;
+        devices[k / 2 - 1] =
+            available ? DeviceAvailability::Available : DeviceAvailability::NotAvailable;
     }
     return devices;
 }

@@ -143,9 +143,9 @@ int PercentValue(const QString &percent)
 
 bool ActivityAllowsPause(const QString &activity)
 {
-    return activity == QStringLiteral("Experiment running")
-           || activity == QStringLiteral("Measurement cycle")
-           || activity == QStringLiteral("Measuring");
+    return activity == QStringLiteral("Experiment running") ||
+           activity == QStringLiteral("Measurement cycle") ||
+           activity == QStringLiteral("Measuring");
 }
 
 ControlState ControlStateFor(const QString &status)

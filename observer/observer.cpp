@@ -149,13 +149,16 @@ void TControlForm::load()
 int TControlForm::CheckDeviceRecord(const QString &table, const QString &device)
 {
     WindowGuard guard(this);
-    const ReplyOutcome outcome = RunRowSetRequest(
-        connection(), DbapiRequest::deviceRow(toAnsi(table), device.toInt()),
-        [](const RowCells &) {});
+    const ReplyOutcome outcome =
+        RunRowSetRequest(connection(), DbapiRequest::deviceRow(toAnsi(table), device.toInt()),
+                         [](const RowCells &) {});
     switch (outcome.status) {
-    case ReplyOutcome::Failed: return 0;
-    case ReplyOutcome::Done: return 2;
-    default: return 1;
+    case ReplyOutcome::Failed:
+        return 0;
+    case ReplyOutcome::Done:
+        return 2;
+    default:
+        return 1;
     }
 }
 
@@ -164,18 +167,22 @@ bool TControlForm::LoadFromXDB(const QString &table, const QString &device)
     WindowGuard guard(this);
     const bool setupRow = table == SetupTable;
     const bool statusRow = table == StatusTable;
-    const ReplyOutcome outcome = RunRowSetRequest(
-        connection(), DbapiRequest::deviceRow(toAnsi(table), device.toInt()),
-        [&](const RowCells &cells) {
-            if (setupRow)
-                ApplySetupRow(m_values, cells);
-            else if (statusRow)
-                ApplyStatusRow(m_values, cells);
-        });
+    const ReplyOutcome outcome =
+        RunRowSetRequest(connection(), DbapiRequest::deviceRow(toAnsi(table), device.toInt()),
+                         [&](const RowCells &cells) {
+                             if (setupRow)
+                                 ApplySetupRow(m_values, cells);
+                             else if (statusRow)
+                                 ApplyStatusRow(m_values, cells);
+                         });
     switch (outcome.status) {
-    case ReplyOutcome::Empty: return true;
-    case ReplyOutcome::Failed: return false;
-    default: showDeviceValues(); return true;
+    case ReplyOutcome::Empty:
+        return true;
+    case ReplyOutcome::Failed:
+        return false;
+    default:
+        showDeviceValues();
+        return true;
     }
 }
 
@@ -313,11 +320,11 @@ void TControlForm::RefreshStatus(qint16 device)
             ActivityLabel1->setText(m_values.status);
             waitMs(m_stoppedReadDelayMs);
             if (!LoadFromXDB(StatusTable, deviceText)) {
-                MessageBox(deviceError
-                               ? QStringLiteral("Error during network database operation Status:error!")
-                               : QStringLiteral(
-                                     "Error during network database operation Status:stopped!"),
-                           QStringLiteral("Error"), MB_ICONEXCLAMATION);
+                MessageBox(
+                    deviceError
+                        ? QStringLiteral("Error during network database operation Status:error!")
+                        : QStringLiteral("Error during network database operation Status:stopped!"),
+                    QStringLiteral("Error"), MB_ICONEXCLAMATION);
                 return;
             }
             MachineLabel1->setText(m_values.machineActivity);

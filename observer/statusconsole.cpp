@@ -167,8 +167,9 @@ void TObserverForm::UpdateDeviceList()
         return;
     }
     if (setupRows == 1 && statusRows == 1) {
-        MessageBox(QStringLiteral("No Experiment found! Please define Experiment first and try again!"),
-                   QStringLiteral("Information"), MB_ICONINFORMATION);
+        MessageBox(
+            QStringLiteral("No Experiment found! Please define Experiment first and try again!"),
+            QStringLiteral("Information"), MB_ICONINFORMATION);
         btnOk->setEnabled(false);
         LoadFailed = true;
         return;
@@ -204,12 +205,15 @@ void TObserverForm::UpdateDeviceList()
 int TObserverForm::CountTableRows(const QString &table)
 {
     WindowGuard guard(this);
-    const ReplyOutcome outcome = RunRowSetRequest(connection(), DbapiRequest::tableRows(toAnsi(table)),
-                                                  [](const RowCells &) {});
+    const ReplyOutcome outcome = RunRowSetRequest(
+        connection(), DbapiRequest::tableRows(toAnsi(table)), [](const RowCells &) {});
     switch (outcome.status) {
-    case ReplyOutcome::Failed: return 0;
-    case ReplyOutcome::Done: return 2;
-    default: return 1;
+    case ReplyOutcome::Failed:
+        return 0;
+    case ReplyOutcome::Done:
+        return 2;
+    default:
+        return 1;
     }
 }
 
@@ -217,9 +221,9 @@ bool TObserverForm::ReadDeviceConfig()
 {
     WindowGuard guard(this);
     QString devicedata;
-    const ReplyOutcome outcome = RunRowSetRequest(
-        connection(), DbapiRequest::deviceConfiguration(),
-        [&](const RowCells &cells) { devicedata = cells.text(3); });
+    const ReplyOutcome outcome =
+        RunRowSetRequest(connection(), DbapiRequest::deviceConfiguration(),
+                         [&](const RowCells &cells) { devicedata = cells.text(3); });
     if (outcome.status == ReplyOutcome::Empty)
         return true;
     if (outcome.status == ReplyOutcome::Failed)
@@ -260,12 +264,12 @@ bool TObserverForm::ReadDeviceExperiment(const QString &table, const QString &de
 {
     WindowGuard guard(this);
     const int statusCell = table == SetupTable ? 5 : 4;
-    const ReplyOutcome outcome = RunRowSetRequest(
-        connection(), DbapiRequest::deviceRow(toAnsi(table), device.toInt()),
-        [&](const RowCells &cells) {
-            m_experimentId = cells.text(2);
-            m_experimentStatus = cells.text(statusCell);
-        });
+    const ReplyOutcome outcome =
+        RunRowSetRequest(connection(), DbapiRequest::deviceRow(toAnsi(table), device.toInt()),
+                         [&](const RowCells &cells) {
+                             m_experimentId = cells.text(2);
+                             m_experimentStatus = cells.text(statusCell);
+                         });
     return outcome.status == ReplyOutcome::Done;
 }
 
@@ -290,7 +294,8 @@ void TObserverForm::btnOkClick()
             ControlForms[i] = nullptr;
             continue;
         }
-        form->setWindowTitle(QStringLiteral("Network Experiment Observer:  Device #%1").arg(device));
+        form->setWindowTitle(
+            QStringLiteral("Network Experiment Observer:  Device #%1").arg(device));
         const int offset = 20 * (device - 1);
         form->move(form->pos() + QPoint(offset, offset));
         form->show();
@@ -423,9 +428,8 @@ void TObserverForm::buildWindow()
 
     DeviceListBox1 = new QListWidget(GroupBox1);
     DeviceListBox1->setObjectName(QStringLiteral("DeviceListBox1"));
-    DeviceListBox1->setStyleSheet(
-        QStringLiteral("QListWidget { background: rgb(188, 219, 255); }"
-                       "QListWidget::item { height: 15px; }"));
+    DeviceListBox1->setStyleSheet(QStringLiteral("QListWidget { background: rgb(188, 219, 255); }"
+                                                 "QListWidget::item { height: 15px; }"));
     DeviceListBox1->setToolTip(
         QStringLiteral("Select the available Device by clicking the checkmark and select View.  "
                        "Multiple Devices can be selected at the same time."));

@@ -75,7 +75,8 @@ private Q_SLOTS:
     {
         QCOMPARE(DeviceItemText(3, true), QStringLiteral("Vessalyte C Device 3"));
         QCOMPARE(DeviceItemText(8, false), QStringLiteral("Vessalyte C Device 8 - not available"));
-        QCOMPARE(DeviceItemText(3, true) + ExperimentSuffix(QStringLiteral("17"), QStringLiteral("running")),
+        QCOMPARE(DeviceItemText(3, true) +
+                     ExperimentSuffix(QStringLiteral("17"), QStringLiteral("running")),
                  QStringLiteral("Vessalyte C Device 3      17          running"));
     }
 
@@ -84,29 +85,75 @@ private Q_SLOTS:
         QTest::addColumn<QString>("rule");
         QTest::addColumn<QString>("cell");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("start null") << "startOrEnd" << "(NULL)" << "-";
-        QTest::newRow("start dash") << "startOrEnd" << "-" << "-";
-        QTest::newRow("start empty is day 0") << "startOrEnd" << "" << "30/12/1899";
-        QTest::newRow("start noon") << "startOrEnd" << "40197.5" << "19/01/2010 12:00:00";
-        QTest::newRow("start comma") << "startOrEnd" << "40197,75" << "19/01/2010 18:00:00";
-        QTest::newRow("dash rule null") << "nullOrDash" << "(NULL)" << "-";
-        QTest::newRow("dash rule empty kept") << "nullOrDash" << "" << "";
-        QTest::newRow("dash rule text") << "nullOrDash" << "02:00" << "02:00";
-        QTest::newRow("empty rule null") << "nullOrEmpty" << "(NULL)" << "-";
-        QTest::newRow("empty rule empty") << "nullOrEmpty" << "" << "-";
-        QTest::newRow("empty rule dash kept") << "nullOrEmpty" << "-" << "-";
-        QTest::newRow("empty rule text") << "nullOrEmpty" << "yes" << "yes";
-        QTest::newRow("next empty") << "optionalDayNumber" << "" << "-";
-        QTest::newRow("next null") << "optionalDayNumber" << "(NULL)" << "-";
-        QTest::newRow("next dash") << "optionalDayNumber" << "-" << "-";
-        QTest::newRow("next midnight") << "optionalDayNumber" << "40197" << "19/01/2010";
-        QTest::newRow("activity null") << "activity" << "(NULL)" << "Waiting for Service";
-        QTest::newRow("activity zero") << "activity" << "0" << "Waiting for Service";
-        QTest::newRow("activity text") << "activity" << "Shaking" << "Shaking";
-        QTest::newRow("activity empty kept") << "activity" << "" << "";
-        QTest::newRow("flag null") << "flag" << "(NULL)" << "0";
-        QTest::newRow("flag empty") << "flag" << "" << "0";
-        QTest::newRow("flag one") << "flag" << "1" << "1";
+        QTest::newRow("start null") << "startOrEnd"
+                                    << "(NULL)"
+                                    << "-";
+        QTest::newRow("start dash") << "startOrEnd"
+                                    << "-"
+                                    << "-";
+        QTest::newRow("start empty is day 0") << "startOrEnd"
+                                              << ""
+                                              << "30/12/1899";
+        QTest::newRow("start noon") << "startOrEnd"
+                                    << "40197.5"
+                                    << "19/01/2010 12:00:00";
+        QTest::newRow("start comma") << "startOrEnd"
+                                     << "40197,75"
+                                     << "19/01/2010 18:00:00";
+        QTest::newRow("dash rule null") << "nullOrDash"
+                                        << "(NULL)"
+                                        << "-";
+        QTest::newRow("dash rule empty kept") << "nullOrDash"
+                                              << ""
+                                              << "";
+        QTest::newRow("dash rule text") << "nullOrDash"
+                                        << "02:00"
+                                        << "02:00";
+        QTest::newRow("empty rule null") << "nullOrEmpty"
+                                         << "(NULL)"
+                                         << "-";
+        QTest::newRow("empty rule empty") << "nullOrEmpty"
+                                          << ""
+                                          << "-";
+        QTest::newRow("empty rule dash kept") << "nullOrEmpty"
+                                              << "-"
+                                              << "-";
+        QTest::newRow("empty rule text") << "nullOrEmpty"
+                                         << "yes"
+                                         << "yes";
+        QTest::newRow("next empty") << "optionalDayNumber"
+                                    << ""
+                                    << "-";
+        QTest::newRow("next null") << "optionalDayNumber"
+                                   << "(NULL)"
+                                   << "-";
+        QTest::newRow("next dash") << "optionalDayNumber"
+                                   << "-"
+                                   << "-";
+        QTest::newRow("next midnight") << "optionalDayNumber"
+                                       << "40197"
+                                       << "19/01/2010";
+        QTest::newRow("activity null") << "activity"
+                                       << "(NULL)"
+                                       << "Waiting for Service";
+        QTest::newRow("activity zero") << "activity"
+                                       << "0"
+                                       << "Waiting for Service";
+        QTest::newRow("activity text") << "activity"
+                                       << "Shaking"
+                                       << "Shaking";
+        QTest::newRow("activity empty kept") << "activity"
+                                             << ""
+                                             << "";
+        QTest::newRow("flag null") << "flag"
+                                   << "(NULL)"
+                                   << "0";
+        QTest::newRow("flag empty") << "flag"
+                                    << ""
+                                    << "0";
+        QTest::newRow("flag one") << "flag"
+                                  << "1"
+                                  << "1";
     }
     void cellRules()
     {
@@ -246,11 +293,16 @@ private Q_SLOTS:
         QTest::addColumn<QString>("status");
         QTest::addColumn<QString>("buttons"); // pause stop graph results details
         QTest::addColumn<int>("lamp");
-        QTest::newRow("running") << "running" << "01111" << int(ControlState::Lit);
-        QTest::newRow("paused") << "paused" << "01110" << int(ControlState::Blinking);
-        QTest::newRow("stopped") << "stopped" << "00110" << int(ControlState::Off);
-        QTest::newRow("error") << "error" << "00000" << int(ControlState::Off);
-        QTest::newRow("empty") << "" << "00000" << int(ControlState::Off);
+        QTest::newRow("running") << "running"
+                                 << "01111" << int(ControlState::Lit);
+        QTest::newRow("paused") << "paused"
+                                << "01110" << int(ControlState::Blinking);
+        QTest::newRow("stopped") << "stopped"
+                                 << "00110" << int(ControlState::Off);
+        QTest::newRow("error") << "error"
+                               << "00000" << int(ControlState::Off);
+        QTest::newRow("empty") << ""
+                               << "00000" << int(ControlState::Off);
     }
     void statusTable()
     {
