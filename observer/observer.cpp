@@ -23,6 +23,7 @@
 #include "platform/widgets/NavPanelButton.h"
 #include "platform/widgets/SimScope.h"
 
+#include <QCoreApplication>
 #include <QCursor>
 #include <QEventLoop>
 #include <QGridLayout>
@@ -222,9 +223,20 @@ void TControlForm::ShowDetails(bool show)
     m_detailsShown = show;
     Panel3->setVisible(show);
     btnDetails->setText(show ? QStringLiteral("Details <<") : QStringLiteral("Details >>"));
-    // The window's height follows the panels that are shown.
-    layout()->activate();
-    adjustSize();
+    fitToPanels(Panel3);
+}
+
+void TControlForm::fitToPanels(QWidget *changed)
+{
+    // The window's height follows the panels that are shown, at once rather than after the
+    // layout requests have climbed up from the changed panel one event at a time.
+    for (QWidget *w = changed; w; w = w->parentWidget()) {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        if (w->layout())
+            w->layout()->activate();
+        if (w == this)
+            break;
+    }
 }
 
 void TControlForm::btnDetailsClick()
@@ -760,10 +772,8 @@ QWidget *TControlForm::buildDetailsPanel()
     data->addWidget(VariationAtLabel1, 5, 1);
     data->setColumnStretch(1, 1);
     DataPanel1->setCollapsed(true);
-    connect(DataPanel1, &CollapsiblePanel::heightChanged, this, [this] {
-        layout()->activate();
-        adjustSize();
-    });
+    connect(DataPanel1, &CollapsiblePanel::heightChanged, this,
+            [this] { fitToPanels(DataPanel1); });
     column->addWidget(DataPanel1);
     return Panel3;
 }

@@ -79,6 +79,7 @@ private:
     QWidget *buildDetailsPanel();
     void load();
     void showDeviceValues();
+    void fitToPanels(QWidget *changed);
     void applyControlState(const ControlState &state);
     void stopPolling();
     void sendStatusWithRetry(const QString &status);
