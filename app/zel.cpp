@@ -1,12 +1,86 @@
 #include "app/zel.h"
 
+#include "app/singlewindow.h"
+#include "net/ShowHelp.h"
+#include "net/login.h"
 #include "net/netio.h"
 #include "net/securebf.h"
+#include "platform/AnsiText.h"
+#include "platform/CursorGuard.h"
+#include "platform/DesktopAlert.h"
 #include "platform/Errors.h"
+#include "platform/ExceptionLog.h"
+#include "platform/FindFiles.h"
+#include "platform/Glyphs.h"
+#include "platform/IdleHook.h"
+#include "platform/MessageBox.h"
+#include "platform/Profile.h"
+#include "platform/ShellOpen.h"
 #include "platform/TcpClient.h"
+#include "platform/widgets/NavPanelButton.h"
+#include "platform/widgets/NavPanelHeader.h"
 
+// Windows of other areas, opened from here once their units are part of the program.
+#if __has_include("observer/statusconsole.h")
+#include "observer/statusconsole.h"
+#define ZEL_HAS_OBSERVER 1
+#endif
+#if __has_include("observer/observer.h")
+#include "observer/observer.h"
+#define ZEL_HAS_CONTROL 1
+#endif
+#if __has_include("tools/convert.h")
+#include "tools/convert.h"
+#define ZEL_HAS_CONVERT 1
+#endif
+#if __has_include("tools/calc.h")
+#include "tools/calc.h"
+#define ZEL_HAS_CALC 1
+#endif
+#if __has_include("dialogs/charmap.h")
+#include "dialogs/charmap.h"
+#define ZEL_HAS_CHARMAP 1
+#endif
+#if __has_include("tools/ExBarCU.h")
+#include "tools/ExBarCU.h"
+#define ZEL_HAS_BARCODE 1
+#endif
+#if __has_include("dialogs/preference.h")
+#include "dialogs/preference.h"
+#define ZEL_HAS_PREFERENCES 1
+#endif
+#if __has_include("dialogs/about.h")
+#include "dialogs/about.h"
+#define ZEL_HAS_ABOUT 1
+#endif
+#if __has_include("workshop/openworkshop.h") && __has_include("workshop/workshop.h")
+#include "workshop/openworkshop.h"
+#include "workshop/workshop.h"
+#define ZEL_HAS_WORKSHOP 1
+#endif
+#if __has_include("common/ProgramFolder.h")
+#include "common/ProgramFolder.h"
+#else
+inline QString programFolder()
+{
+    return QCoreApplication::applicationDirPath() + QLatin1Char('/');
+}
+#endif
+
+#include <QApplication>
 #include <QCloseEvent>
+#include <QDateTime>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QMenuBar>
 #include <QShowEvent>
+#include <QStyle>
+#include <QThread>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <memory>
 
 TZelForm *ZelForm = nullptr;
 TControlForm *ControlForms[8] = {};
@@ -16,13 +90,105 @@ TCalcForm *CalcWindow = nullptr;
 TCharMapForm *CharMapWindow = nullptr;
 TForm1 *BarCodeWindow = nullptr;
 
+const char *const TZelForm::SoftwareUpdatesUrl =
+    "https://www.vastel-lab.example/vessalyte-c/downloads";
+
+namespace {
+
+const QString NotConnectedText = QStringLiteral("Not connected to Vessalyte C Network!");
+
+// The logon codes that refuse the client, with the text each one shows.
+QString logonErrorText(qint32 code)
+{
+    switch (code) {
+    case -101:
+        return QStringLiteral("Server error could not find configuration database");
+    case -102:
+        return QStringLiteral("Server error invalid password");
+    case -104:
+        return QStringLiteral("Server error invalid command");
+    case -105:
+        return QStringLiteral("Server error during validating user");
+    default:
+        return {};
+    }
+}
+
+// A picture label that fills its space with the background scene, redrawn at its size.
+class BackgroundLabel : public QLabel
+{
+public:
+    explicit BackgroundLabel(QWidget *parent)
+        : QLabel(parent)
+    {
+        setMinimumSize(1, 1);
+        setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
+    }
+
+protected:
+    void resizeEvent(QResizeEvent *event) override
+    {
+        setPixmap(backgroundPicture(size()));
+        QLabel::resizeEvent(event);
+    }
+};
+
+// The menu bar in the blue office look of the program's bars.
+const char *const MenuStyle = R"(
+QMenuBar { background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #E3EFFF, stop:1 #C4DAFA);
+           border-bottom: 1px solid #7FA7E0; }
+QMenuBar::item { padding: 4px 10px; background: transparent; }
+QMenuBar::item:selected { background: #FFE7A2; border: 1px solid #C28A30; }
+QMenu { background: #FAFAFA; border: 1px solid #3B619C; }
+QMenu::item { padding: 4px 28px 4px 30px; }
+QMenu::item:selected { background: #FFE7A2; color: black; }
+QMenu::item:disabled { color: #8D8D8D; }
+QMenu::icon { padding-left: 6px; }
+QMenu::separator { height: 1px; background: #C5C5C5; margin: 3px 6px 3px 30px; }
+)";
+
+} // namespace
+
 TZelForm::TZelForm(QWidget *owner)
     : QMainWindow(owner)
 {
     setObjectName(QStringLiteral("ZelForm"));
+    setWindowTitle(QStringLiteral("Vastel Lab Network  -  Vessalyte C Edition"));
+    setWindowIcon(glyphIcon(Glyph::Network));
+    setMinimumWidth(718);
+
     tcpClient = new TcpClient(this);
     tcpClient->setObjectName(QStringLiteral("tcpClient"));
-    ZelForm = this;
+    Timer1 = new QTimer(this);
+    Timer1->setObjectName(QStringLiteral("Timer1"));
+    Timer1->setInterval(1000);
+    connect(Timer1, &QTimer::timeout, this, &TZelForm::Timer1Timer);
+
+    buildBars();
+    buildMenus();
+    Timer1->start();
+
+    try {
+        ZelForm = this;
+        new IdleHook(
+            [this] {
+                // Freed only when the main loop is idle, never while a nested loop runs
+                // on top of a window's own code.
+                if (QThread::currentThread()->loopLevel() <= 1)
+                    AppIdle();
+            },
+            this);
+        setWindowState(windowState() | Qt::WindowMaximized);
+        ExceptionLog *log = ExceptionLog::instance();
+        if (!log)
+            throw Exception(QStringLiteral("The exception log is not available"));
+        log->setLogFile(programFolder() + QStringLiteral("ZelException.txt"));
+        log->setActive(true);
+        ZelBar1->setCaption(
+            QLocale::system().toString(QDateTime::currentDateTime(), QLocale::ShortFormat));
+    } catch (const std::exception &) {
+        MessageBox(QStringLiteral("Error during startup..."), QStringLiteral("Error"), MB_OK);
+    }
 }
 
 TZelForm::~TZelForm()
@@ -31,57 +197,514 @@ TZelForm::~TZelForm()
         ZelForm = nullptr;
 }
 
-void TZelForm::ShowDesktopAlert(const QString &, unsigned) {}
-bool TZelForm::CheckExperimentPassPhrase(const QString &, const QString &)
+void TZelForm::buildBars()
 {
+    auto central = new QWidget(this);
+    auto layout = new QVBoxLayout(central);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+
+    JvNavPanelHeader1 = new NavPanelHeader(central);
+    JvNavPanelHeader1->setObjectName(QStringLiteral("JvNavPanelHeader1"));
+    struct ButtonSpec
+    {
+        const char *name;
+        const char *caption;
+        const char *hint;
+        Glyph glyph;
+        void (TZelForm::*handler)();
+    };
+    const ButtonSpec buttons[] = {
+        {"ExitPanelButton1", "Exit", "Exit Vastel Lab Professional", Glyph::Exit,
+         &TZelForm::Exit1Click},
+        {"PausePanelButton1", "Pause", "Pause Experiment", Glyph::Pause, &TZelForm::PauseExpClick},
+        {"StopPanelButton1", "Stop", "Stop Experiment", Glyph::Stop, &TZelForm::StopExpClick},
+        {"JvNavPanelButton1", "View", "View status of Experiment", Glyph::View,
+         &TZelForm::ViewExperiment1Click},
+        {"WorkshopPanelButton1", "Workshop", "Select Experiment and create Graphs and Charts",
+         Glyph::Workshop, &TZelForm::GraphsChartsWorkshop1Click},
+    };
+    for (const ButtonSpec &spec : buttons) {
+        auto button = new NavPanelButton(QString::fromLatin1(spec.caption), glyphIcon(spec.glyph),
+                                         JvNavPanelHeader1);
+        button->setObjectName(QString::fromLatin1(spec.name));
+        button->setToolTip(QString::fromLatin1(spec.hint));
+        button->setToolTipDuration(3000);
+        connect(button, &NavPanelButton::clicked, this, spec.handler);
+        JvNavPanelHeader1->addWidget(button);
+    }
+    JvNavPanelHeader1->contentLayout()->addStretch(1);
+
+    Image1 = new BackgroundLabel(central);
+    Image1->setObjectName(QStringLiteral("Image1"));
+    MessageImage1 = new QLabel(central);
+    MessageImage1->setObjectName(QStringLiteral("MessageImage1"));
+    MessageImage1->setPixmap(glyphPixmap(Glyph::Network, 40));
+    MessageImage1->hide();
+
+    ZelBar1 = new NavPanelHeader(central);
+    ZelBar1->setObjectName(QStringLiteral("ZelBar1"));
+    ZelBar1->setCaptionAlignment(Qt::AlignRight);
+    StatusLabel1 = new QLabel(QStringLiteral("Press F1 for Help"), ZelBar1);
+    StatusLabel1->setObjectName(QStringLiteral("StatusLabel1"));
+    ZelBar1->contentLayout()->setContentsMargins(8, 4, 8, 4);
+    ZelBar1->addWidget(StatusLabel1);
+    ZelBar1->contentLayout()->addStretch(1);
+
+    layout->addWidget(JvNavPanelHeader1);
+    layout->addWidget(Image1, 1);
+    layout->addWidget(ZelBar1);
+    setCentralWidget(central);
+}
+
+void TZelForm::buildMenus()
+{
+    QMenuBar *bar = menuBar();
+    bar->setObjectName(QStringLiteral("LabMainMenu"));
+    bar->setStyleSheet(QString::fromLatin1(MenuStyle));
+
+    auto menu = [&](const char *name, const QString &caption) {
+        QMenu *m = bar->addMenu(caption);
+        m->setObjectName(QString::fromLatin1(name));
+        m->setToolTipsVisible(true);
+        return m;
+    };
+    auto item = [&](QMenu *m, const char *name, const QString &caption, void (TZelForm::*handler)(),
+                    const QKeySequence &shortcut = {}, Glyph glyph = Glyph::About,
+                    bool withGlyph = true) {
+        QAction *a = m->addAction(caption);
+        a->setObjectName(QString::fromLatin1(name));
+        a->setShortcut(shortcut);
+        if (withGlyph)
+            a->setIcon(glyphIcon(glyph));
+        connect(a, &QAction::triggered, this, handler);
+        return a;
+    };
+
+    QMenu *file = menu("File1", QStringLiteral("&File"));
+    connect(file, &QMenu::aboutToShow, this, &TZelForm::File1Click);
+    item(file, "ConnecttoVessalyteCNetworkServer1",
+         QStringLiteral("Connect to Vessalyte C Network..."),
+         &TZelForm::ConnecttoVessalyteCNetworkServer1Click, {}, Glyph::Connect);
+    item(file, "DisconnectfromVessalyteCNetworkServer1",
+         QStringLiteral("Disconnect from Vessalyte C Network..."),
+         &TZelForm::DisconnectfromVessalyteCNetworkServer1Click, {}, Glyph::Disconnect);
+    file->addSeparator();
+    QAction *exit = item(file, "Exit1", QStringLiteral("Exit"), &TZelForm::Exit1Click,
+                         QKeySequence(Qt::ALT | Qt::Key_F4), Glyph::Exit);
+    // A hint in two parts: the short one before the bar, the long one after it.
+    exit->setToolTip(QStringLiteral("Exit"));
+    exit->setStatusTip(QStringLiteral("Quits the application"));
+    exit->setWhatsThis(QStringLiteral("Exit|Quits the application"));
+
+    QMenu *workshop = menu("Workshop1", QStringLiteral("&Workshop"));
+    connect(workshop, &QMenu::aboutToShow, this, &TZelForm::Workshop1Click);
+    item(workshop, "GraphsChartsWorkshop1", QStringLiteral("Graphs && Data..."),
+         &TZelForm::GraphsChartsWorkshop1Click, {}, Glyph::Workshop);
+
+    QMenu *run = menu("Run1", QStringLiteral("&Observer"));
+    connect(run, &QMenu::aboutToShow, this, &TZelForm::Run1Click);
+    item(run, "ViewExperiment1", QStringLiteral("View Experiment..."),
+         &TZelForm::ViewExperiment1Click, QKeySequence(Qt::Key_F8), Glyph::View);
+    run->addSeparator();
+    item(run, "PauseExp", QStringLiteral("Pause Experiment..."), &TZelForm::PauseExpClick,
+         QKeySequence(Qt::CTRL | Qt::Key_P), Glyph::Pause);
+    item(run, "StopExp", QStringLiteral("Stop Experiment..."), &TZelForm::StopExpClick,
+         QKeySequence(Qt::CTRL | Qt::Key_S), Glyph::Stop);
+
+    QMenu *tools = menu("Tools1", QStringLiteral("&Tools"));
+    item(tools, "FindFiles1", QStringLiteral("Find Files..."), &TZelForm::FindFiles1Click, {},
+         Glyph::FindFiles);
+    tools->addSeparator();
+    item(tools, "BarCodes1", QStringLiteral("Bar Code Designer..."), &TZelForm::BarCodes1Click, {},
+         Glyph::BarCode);
+    tools->addSeparator();
+    item(tools, "CharacterMap1", QStringLiteral("Character Map..."), &TZelForm::CharacterMap1Click,
+         {}, Glyph::CharMap);
+    item(tools, "Calculator1", QStringLiteral("Calculator..."), &TZelForm::Calculator1Click, {},
+         Glyph::Calculator);
+    item(tools, "Convert1", QStringLiteral("Convert..."), &TZelForm::Convert1Click, {},
+         Glyph::Convert);
+
+    QMenu *options = menu("Options1", QStringLiteral("&Configuration"));
+    item(options, "Preferences1", QStringLiteral("Settings..."), &TZelForm::Preferences1Click, {},
+         Glyph::Settings);
+
+    QMenu *help = menu("Help1", QStringLiteral("&Help"));
+    QAction *contents = item(help, "Contents1", QStringLiteral("Contents"),
+                             &TZelForm::Contents1Click, QKeySequence(Qt::Key_F1), Glyph::Contents);
+    contents->setToolTip(QStringLiteral("Help Contents"));
+    contents->setStatusTip(QStringLiteral("Help Contents"));
+    item(help, "Index1", QStringLiteral("Index"), &TZelForm::Index1Click, {}, Glyph::Index);
+    help->addSeparator();
+    item(help, "UpdateSoftware1", QStringLiteral("Software Updates..."),
+         &TZelForm::UpdateSoftware1Click, {}, Glyph::Update);
+    help->addSeparator();
+    item(help, "About1", QStringLiteral("About..."), &TZelForm::About1Click, {}, Glyph::About);
+
+    // Shortcuts work while the menus are closed, in every window the main window owns.
+    for (QAction *a : findChildren<QAction *>()) {
+        if (!a->shortcut().isEmpty())
+            a->setShortcutContext(Qt::WindowShortcut);
+    }
+}
+
+// ---- drop-downs ----------------------------------------------------------------------------
+
+void TZelForm::File1Click()
+{
+    const bool connected = tcpClient->connected();
+    findChild<QAction *>(QStringLiteral("ConnecttoVessalyteCNetworkServer1"))
+        ->setEnabled(!connected);
+    findChild<QAction *>(QStringLiteral("DisconnectfromVessalyteCNetworkServer1"))
+        ->setEnabled(connected);
+}
+
+void TZelForm::Workshop1Click()
+{
+    findChild<QAction *>(QStringLiteral("GraphsChartsWorkshop1"))
+        ->setEnabled(tcpClient->connected());
+}
+
+void TZelForm::Run1Click()
+{
+    const bool connected = tcpClient->connected();
+    for (const char *name : {"ViewExperiment1", "PauseExp", "StopExp"})
+        findChild<QAction *>(QString::fromLatin1(name))->setEnabled(connected);
+}
+
+// ---- connection ----------------------------------------------------------------------------
+
+void TZelForm::ConnecttoVessalyteCNetworkServer1Click()
+{
+    for (;;) {
+        auto dialog = std::make_unique<TLoginForm>(this);
+        if (dialog->exec() != QDialog::Accepted)
+            return;
+        bool portOk = false;
+        bool timeOutOk = false;
+        Host = dialog->HostEdit1->text();
+        Port = dialog->PortEdit1->text().toInt(&portOk);
+        ServerPassword = dialog->PWEdit1->text();
+        TimeOut = dialog->TimeOutEdit1->text().toInt(&timeOutOk);
+        dialog.reset();
+        if (!portOk || !timeOutOk) {
+            MessageBox(QStringLiteral("Error during operation!"), QStringLiteral("Error"),
+                       MB_ICONEXCLAMATION);
+            return;
+        }
+
+        tcpClient->setHost(Host);
+        tcpClient->setPort(Port);
+        {
+            CursorGuard cursor;
+            try {
+                tcpClient->connectToServer(TimeOut * 1000);
+            } catch (const SocketError &error) {
+                if (error.errorCode() != 10061)
+                    throw;
+                MessageBox(QStringLiteral("Exception while connecting (WSAECONNREFUSED): ") +
+                               error.message() +
+                               QStringLiteral("  Server may be down!  Contact your administrator!"),
+                           QStringLiteral("Socket Error"), MB_ICONEXCLAMATION);
+                return;
+            }
+        }
+
+        qint32 code = 0;
+        {
+            TcpExchange exchange(*tcpClient);
+            WriteNetString(*tcpClient, toAnsi(ServerPassword));
+            WriteNetString(*tcpClient, toAnsi(SecondLogonValue));
+            code = ReadNetInteger(*tcpClient);
+        }
+        const QString refusal = logonErrorText(code);
+        if (refusal.isEmpty()) {
+            storeConnectionSettings();
+            return;
+        }
+        MessageBox(refusal, QStringLiteral("Logon Error"), MB_ICONEXCLAMATION);
+        if (tcpClient->connected())
+            tcpClient->disconnect();
+    }
+}
+
+void TZelForm::storeConnectionSettings()
+{
+    try {
+        Profile profile;
+        const QString section = QString::fromLatin1(TLoginForm::ProfileSection);
+        profile.writeString(section, QStringLiteral("Host"), Host);
+        profile.writeInteger(section, QStringLiteral("Port"), Port);
+        profile.writeInteger(section, QStringLiteral("TimeOut"), TimeOut);
+    } catch (const std::exception &) {
+        // The connection is made; settings that cannot be kept only cost the next pre-fill.
+    }
+}
+
+void TZelForm::DisconnectfromVessalyteCNetworkServer1Click()
+{
+    if (MessageBox(QStringLiteral("Are you sure you want to disconnect?"),
+                   QStringLiteral("Vastel Lab Network"),
+                   MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) != IDYES)
+        return;
+    if (tcpClient->connected())
+        tcpClient->disconnect();
+}
+
+bool TZelForm::CheckExperimentPassPhrase(const QString &experimentId, const QString &passPhrase)
+{
+    try {
+        const ReplyOutcome outcome = RunCodeRequest(
+            *tcpClient, DbapiRequest::passPhraseCheck(toAnsi(experimentId)), {toAnsi(passPhrase)});
+        return outcome.succeeded();
+    } catch (const SocketError &) {
+        // The check answers "not accepted" for every socket error; 10053 and 10054 have
+        // been shown already.
+        return false;
+    }
+}
+
+bool AskExperimentPassPhrase(QWidget *owner,
+                             const QString &experimentId,
+                             QString *passPhrase,
+                             bool stayOnTop)
+{
+    QString typed;
+    QString id = experimentId;
+    TSecureForm dialog(owner, &typed, &id);
+    if (!stayOnTop)
+        dialog.setWindowFlag(Qt::WindowStaysOnTopHint, false);
+    for (;;) {
+        if (dialog.exec() != QDialog::Accepted)
+            return false;
+        if (!ZelForm)
+            throw NoConnectionError();
+        if (ZelForm->CheckExperimentPassPhrase(experimentId, typed)) {
+            if (passPhrase)
+                *passPhrase = typed;
+            return true;
+        }
+    }
+}
+
+// ---- commands ------------------------------------------------------------------------------
+
+bool TZelForm::checkConnected(unsigned iconFlags)
+{
+    if (tcpClient->connected())
+        return true;
+    MessageBox(NotConnectedText, QStringLiteral("Alert"), iconFlags);
     return false;
 }
-void TZelForm::AppIdle() {}
-void TZelForm::File1Click() {}
-void TZelForm::Workshop1Click() {}
-void TZelForm::Run1Click() {}
-void TZelForm::ConnecttoVessalyteCNetworkServer1Click() {}
-void TZelForm::DisconnectfromVessalyteCNetworkServer1Click() {}
+
+void TZelForm::ViewExperiment1Click()
+{
+    if (checkConnected(MB_ICONINFORMATION))
+        RunExpClick();
+}
+
+void TZelForm::PauseExpClick()
+{
+    if (checkConnected(MB_ICONEXCLAMATION))
+        RunExpClick();
+}
+
+void TZelForm::StopExpClick()
+{
+    if (checkConnected(MB_ICONINFORMATION))
+        RunExpClick();
+}
+
+void TZelForm::RunExpClick()
+{
+#ifdef ZEL_HAS_OBSERVER
+    showSingleWindow(ObserverWindow, [this] { return new TObserverForm(this); });
+#endif
+}
+
+void TZelForm::GraphsChartsWorkshop1Click()
+{
+    if (!checkConnected(MB_ICONINFORMATION))
+        return;
+#ifdef ZEL_HAS_WORKSHOP
+    QString experimentId;
+    bool secure = false;
+    QString passPhrase;
+    int result = QDialog::Rejected;
+    {
+        auto picker =
+            std::make_unique<TOpenWorkshopForm>(this, &experimentId, &secure, &passPhrase);
+        if (!picker->LoadFailed)
+            result = picker->exec();
+    }
+    if (result != QDialog::Accepted)
+        return;
+    ShowDesktopAlert(QStringLiteral("Experiment ID: ") + experimentId, 3000);
+    auto workshop = std::make_unique<TWorkshopForm>(this, secure, passPhrase, experimentId);
+    if (!workshop->LoadFailed)
+        workshop->exec();
+#endif
+}
+
+void TZelForm::Convert1Click()
+{
+#ifdef ZEL_HAS_CONVERT
+    showSingleWindow(ConvertWindow, [this] { return new TConvertForm(this); });
+#endif
+}
+
+void TZelForm::Calculator1Click()
+{
+#ifdef ZEL_HAS_CALC
+    showSingleWindow(CalcWindow, [this] { return new TCalcForm(this); });
+#endif
+}
+
+void TZelForm::CharacterMap1Click()
+{
+#ifdef ZEL_HAS_CHARMAP
+    showSingleWindow(CharMapWindow, [this] { return new TCharMapForm(this); });
+#endif
+}
+
+void TZelForm::BarCodes1Click()
+{
+#ifdef ZEL_HAS_BARCODE
+    showSingleWindow(BarCodeWindow, [this] { return new TForm1(this); });
+#endif
+}
+
+void TZelForm::Preferences1Click()
+{
+#ifdef ZEL_HAS_PREFERENCES
+    auto form = std::make_unique<TPreferenceForm>(this);
+    if (!form->LoadFailed)
+        form->exec();
+#endif
+}
+
+void TZelForm::About1Click()
+{
+#ifdef ZEL_HAS_ABOUT
+    auto form = std::make_unique<TAboutForm>(this);
+    form->exec();
+#endif
+}
+
+void TZelForm::FindFiles1Click()
+{
+    ExecuteFindFiles(this);
+}
+
+void TZelForm::Contents1Click()
+{
+    Help::showContents();
+}
+
+void TZelForm::Index1Click()
+{
+    Help::showIndex();
+}
+
+void TZelForm::UpdateSoftware1Click()
+{
+    ShellOpen(QString::fromLatin1(SoftwareUpdatesUrl));
+}
+
 void TZelForm::Exit1Click()
 {
     close();
 }
-void TZelForm::GraphsChartsWorkshop1Click() {}
-void TZelForm::ViewExperiment1Click() {}
-void TZelForm::PauseExpClick() {}
-void TZelForm::StopExpClick() {}
-void TZelForm::RunExpClick() {}
-void TZelForm::FindFiles1Click() {}
-void TZelForm::BarCodes1Click() {}
-void TZelForm::CharacterMap1Click() {}
-void TZelForm::Calculator1Click() {}
-void TZelForm::Convert1Click() {}
-void TZelForm::Preferences1Click() {}
-void TZelForm::Contents1Click() {}
-void TZelForm::Index1Click() {}
-void TZelForm::UpdateSoftware1Click() {}
-void TZelForm::About1Click() {}
-void TZelForm::AlertMessageClick() {}
-void TZelForm::Timer1Timer() {}
+
+// ---- idle, alerts, clock -------------------------------------------------------------------
+
+void TZelForm::AppIdle()
+{
+#ifdef ZEL_HAS_CALC
+    freeHiddenWindow(CalcWindow);
+#endif
+#ifdef ZEL_HAS_CONVERT
+    freeHiddenWindow(ConvertWindow);
+#endif
+#ifdef ZEL_HAS_CHARMAP
+    freeHiddenWindow(CharMapWindow);
+#endif
+#ifdef ZEL_HAS_BARCODE
+    freeHiddenWindow(BarCodeWindow);
+#endif
+#ifdef ZEL_HAS_OBSERVER
+    freeHiddenWindow(ObserverWindow);
+#endif
+#ifdef ZEL_HAS_CONTROL
+    for (TControlForm *&control : ControlForms)
+        freeHiddenWindow(control);
+#endif
+}
+
+void TZelForm::ShowDesktopAlert(const QString &text, unsigned durationMs)
+{
+    auto alert = new DesktopAlert(this);
+    alert->setHeaderText(QStringLiteral("Vastel Lab Network"));
+    alert->setMessageText(text);
+    alert->setImage(MessageImage1->pixmap());
+    connect(alert, &DesktopAlert::messageClicked, this, &TZelForm::AlertMessageClick);
+    alert->setFadeIn(80, 10);
+    alert->setDisplayDuration(int(durationMs));
+    alert->setFadeOut(150, 15);
+    alert->execute();
+    StatusLabel1->setText(text);
+}
+
+void TZelForm::AlertMessageClick()
+{
+    MessageBox(QStringLiteral("Vastel Lab Network"), QStringLiteral("Vastel Lab Network"), MB_OK);
+}
+
+QString TZelForm::clockText(const QDateTime &moment)
+{
+    return QLocale::system().toString(moment.date(), QLocale::LongFormat) + QStringLiteral("    ") +
+           moment.time().toString(QStringLiteral("HH:mm:ss"));
+}
+
+void TZelForm::Timer1Timer()
+{
+    ZelBar1->setCaption(clockText(QDateTime::currentDateTime()));
+}
+
+// ---- show and close ------------------------------------------------------------------------
+
 void TZelForm::showEvent(QShowEvent *event)
 {
     QMainWindow::showEvent(event);
-}
-void TZelForm::closeEvent(QCloseEvent *event)
-{
-    QMainWindow::closeEvent(event);
-}
-void TZelForm::FormShow() {}
-void TZelForm::buildMenus() {}
-void TZelForm::buildBars() {}
-bool TZelForm::checkConnected(unsigned)
-{
-    return false;
+    if (!m_shown && !event->spontaneous()) {
+        m_shown = true;
+        // The connect dialog comes up once the window is on the screen.
+        QTimer::singleShot(0, this, &TZelForm::FormShow);
+    }
 }
 
-// The callers' loop lives with the check it runs, so that the pass-phrase dialog's unit needs
-// nothing of the main window.
-bool AskExperimentPassPhrase(QWidget *, const QString &, QString *)
+void TZelForm::FormShow()
 {
-    return false;
+    ConnecttoVessalyteCNetworkServer1Click();
+}
+
+void TZelForm::closeEvent(QCloseEvent *event)
+{
+    FormClose(event);
+}
+
+void TZelForm::FormClose(QCloseEvent *event)
+{
+    if (MessageBox(QStringLiteral("Are you sure you want to Exit?"), QStringLiteral("Exit"),
+                   MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2 | MB_SETFOREGROUND | MB_TOPMOST) !=
+        IDYES) {
+        event->ignore();
+        return;
+    }
+    Help::closeAll();
+    QCoreApplication::quit();
+    event->accept();
+    if (tcpClient->connected())
+        tcpClient->disconnect();
 }

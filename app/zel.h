@@ -8,6 +8,8 @@ class QLabel;
 class QMenu;
 class QTimer;
 
+class NavPanelButton;
+class NavPanelHeader;
 class TcpClient;
 class TControlForm;
 class TObserverForm;
@@ -15,8 +17,6 @@ class TConvertForm;
 class TCalcForm;
 class TCharMapForm;
 class TForm1;
-class NavPanelHeader;
-class NavPanelButton;
 
 // The frame of the program: menus, clock, desktop alerts, and the one server connection.
 class TZelForm : public QMainWindow
@@ -38,10 +38,11 @@ public:
     // The idle pass: frees the hidden tool windows and control windows.
     void AppIdle();
 
-    // Menu and button handlers.
+    // Menu drop-downs: set the items that need the connection.
     void File1Click();
     void Workshop1Click();
     void Run1Click();
+    // Commands of the menus and the top bar.
     void ConnecttoVessalyteCNetworkServer1Click();
     void DisconnectfromVessalyteCNetworkServer1Click();
     void Exit1Click();
@@ -63,15 +64,23 @@ public:
     void AlertMessageClick();
     void Timer1Timer();
 
+    // The clock's text for a moment: the long date, four blanks, the 24-hour time.
+    static QString clockText(const QDateTime &moment);
+    // The page that "Software Updates..." opens.
+    static const char *const SoftwareUpdatesUrl;
+
 protected:
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
 
 private:
     void FormShow();
+    void FormClose(QCloseEvent *event);
     void buildMenus();
     void buildBars();
+    // True when connected; otherwise the "not connected" box with the given icon.
     bool checkConnected(unsigned iconFlags);
+    void storeConnectionSettings();
 
     QString SecondLogonValue;
     QString Host;
@@ -79,8 +88,13 @@ private:
     qint32 TimeOut = 0;
     QString ServerPassword;
 
+    QLabel *Image1 = nullptr;
+    QLabel *MessageImage1 = nullptr;
+    NavPanelHeader *JvNavPanelHeader1 = nullptr;
+    NavPanelHeader *ZelBar1 = nullptr;
+    QLabel *StatusLabel1 = nullptr;
+    QTimer *Timer1 = nullptr;
     bool m_shown = false;
-    bool m_closing = false;
 };
 
 extern TZelForm *ZelForm;             // set by the constructor

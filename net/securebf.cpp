@@ -1,15 +1,128 @@
 #include "net/securebf.h"
 
+#include "net/ShowHelp.h"
+#include "platform/ExceptionLog.h"
+#include "platform/Glyphs.h"
+#include "platform/widgets/PasswordReveal.h"
+
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+#include <QVBoxLayout>
+
 TSecureForm::TSecureForm(QWidget *owner, QString *passPhraseOut, QString *)
     : QDialog(owner)
     , passPhraseOut(passPhraseOut)
-{}
+{
+    setObjectName(QStringLiteral("SecureForm"));
+    setWindowTitle(QStringLiteral("Security"));
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
+                   Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint);
 
-void TSecureForm::PWEdit1Change() {}
-void TSecureForm::ShowPPBox1Click() {}
-void TSecureForm::Timer1Timer() {}
+    GroupBox1 = new QGroupBox(QStringLiteral("Enter Security Pass Phrase"), this);
+    GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
+    auto prompt =
+        new QLabel(QStringLiteral("Enter a Pass Phrase with at least 32 characters"), GroupBox1);
+    PWEdit1 = new QLineEdit(GroupBox1);
+    PWEdit1->setObjectName(QStringLiteral("PWEdit1"));
+    PWEdit1->setEchoMode(QLineEdit::Password);
+    PWEdit1->setMaxLength(32767);
+    prompt->setBuddy(PWEdit1);
+    ExceptionLog::markSecret(PWEdit1);
+    Label1 = new QLabel(QStringLiteral("Count:"), GroupBox1);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    CountLabel1 = new QLabel(QStringLiteral("0"), GroupBox1);
+    CountLabel1->setObjectName(QStringLiteral("CountLabel1"));
+    CountLabel1->setMinimumWidth(40);
+    ShowPPBox1 = new QCheckBox(QStringLiteral("Show Pass Phrase"), GroupBox1);
+    ShowPPBox1->setObjectName(QStringLiteral("ShowPPBox1"));
+
+    auto lock = new QLabel(GroupBox1);
+    lock->setPixmap(glyphPixmap(Glyph::Lock, 32));
+    auto promptRow = new QHBoxLayout;
+    promptRow->addWidget(lock, 0, Qt::AlignTop);
+    auto promptColumn = new QVBoxLayout;
+    promptColumn->addWidget(prompt);
+    promptColumn->addWidget(PWEdit1);
+    promptRow->addLayout(promptColumn, 1);
+    auto countRow = new QHBoxLayout;
+    countRow->addSpacing(38);
+    countRow->addWidget(ShowPPBox1);
+    countRow->addStretch(1);
+    countRow->addWidget(Label1);
+    countRow->addWidget(CountLabel1);
+    auto group = new QVBoxLayout(GroupBox1);
+    group->addLayout(promptRow);
+    group->addLayout(countRow);
+
+    btnOk = new QPushButton(QStringLiteral("OK"), this);
+    btnOk->setObjectName(QStringLiteral("btnOk"));
+    btnOk->setDefault(true);
+    btnOk->setEnabled(false);
+    btnCancel = new QPushButton(QStringLiteral("Cancel"), this);
+    btnCancel->setObjectName(QStringLiteral("btnCancel"));
+    btnCancel->setAutoDefault(false);
+    btnHelp = new QPushButton(QStringLiteral("Help"), this);
+    btnHelp->setObjectName(QStringLiteral("btnHelp"));
+    btnHelp->setAutoDefault(false);
+    auto buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(btnOk);
+    buttons->addWidget(btnCancel);
+    buttons->addWidget(btnHelp);
+
+    auto layout = new QVBoxLayout(this);
+    layout->setContentsMargins(12, 12, 12, 12);
+    layout->setSpacing(12);
+    layout->addWidget(GroupBox1);
+    layout->addLayout(buttons);
+    setFixedSize(QSize(470, sizeHint().height()));
+
+    Timer1 = new QTimer(this);
+    Timer1->setObjectName(QStringLiteral("Timer1"));
+    Timer1->setInterval(20000);
+
+    connect(PWEdit1, &QLineEdit::textChanged, this, &TSecureForm::PWEdit1Change);
+    connect(ShowPPBox1, &QCheckBox::toggled, this, &TSecureForm::ShowPPBox1Click);
+    connect(Timer1, &QTimer::timeout, this, &TSecureForm::Timer1Timer);
+    connect(btnOk, &QPushButton::clicked, this, &TSecureForm::btnOkClick);
+    connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(btnHelp, &QPushButton::clicked, this, &TSecureForm::btnHelpClick);
+
+    // Centred on the main window (the owner's top-level window).
+    if (QWidget *main = owner ? owner->window() : nullptr)
+        move(main->geometry().center() - rect().center());
+}
+
+void TSecureForm::PWEdit1Change()
+{
+    const int count = int(PWEdit1->text().size());
+    CountLabel1->setText(QString::number(count));
+    btnOk->setEnabled(count >= MinimumLength);
+}
+
+void TSecureForm::ShowPPBox1Click()
+{
+    PasswordReveal::follow(ShowPPBox1, PWEdit1, Timer1);
+}
+
+void TSecureForm::Timer1Timer()
+{
+    PasswordReveal::remask(ShowPPBox1, PWEdit1, Timer1);
+}
+
 void TSecureForm::btnOkClick()
 {
+    if (passPhraseOut)
+        *passPhraseOut = PWEdit1->text();
     accept();
 }
-void TSecureForm::btnHelpClick() {}
+
+void TSecureForm::btnHelpClick()
+{
+    Help::showContext(2, true);
+}

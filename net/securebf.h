@@ -4,17 +4,20 @@
 #include <QString>
 
 class QCheckBox;
+class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
 class QTimer;
 
-// Asks the user for the pass phrase of a protected experiment.
+// Asks the user for the pass phrase of a protected experiment; OK is offered once the
+// phrase has at least 32 characters, and writes it to the caller's text.
 class TSecureForm : public QDialog
 {
     Q_OBJECT
 
 public:
+    // experimentId is accepted for the callers' sake and not used.
     TSecureForm(QWidget *owner, QString *passPhraseOut, QString *experimentId);
 
     void PWEdit1Change();
@@ -23,11 +26,27 @@ public:
     void btnOkClick();
     void btnHelpClick();
 
+    QGroupBox *GroupBox1 = nullptr;
+    QLineEdit *PWEdit1 = nullptr;
+    QLabel *Label1 = nullptr;
+    QLabel *CountLabel1 = nullptr;
+    QCheckBox *ShowPPBox1 = nullptr;
+    QPushButton *btnOk = nullptr;
+    QPushButton *btnCancel = nullptr;
+    QPushButton *btnHelp = nullptr;
+    QTimer *Timer1 = nullptr;
+
+    // The fewest characters a pass phrase has.
+    static constexpr int MinimumLength = 32;
+
 private:
     QString *passPhraseOut = nullptr;
 };
 
 // The callers' loop: shows one TSecureForm owned by `owner` until the server accepts the pass
 // phrase (returns true and sets *passPhrase) or the user cancels (returns false). Raises
-// NoConnectionError when not connected.
-bool AskExperimentPassPhrase(QWidget *owner, const QString &experimentId, QString *passPhrase);
+// NoConnectionError when not connected. `stayOnTop` false shows the dialog as a normal window.
+bool AskExperimentPassPhrase(QWidget *owner,
+                             const QString &experimentId,
+                             QString *passPhrase,
+                             bool stayOnTop = true);

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QPointer>
+#include <QWidget>
+
+#include <type_traits>
+
+// The life of a window that exists at most once: a command shows the one instance (made
+// visible and brought to the front) or creates it; an idle pass frees it once it is hidden.
+
+template <typename T>
+concept HasLoadFailed = requires(T *window)
+{
+    bool(window->LoadFailed);
+};
+
+// Shows the window held in `pointer`, creating it with `create` when there is none. A new
+// window whose load failed (it has told the user) is deleted unshown and `pointer` stays null.
+template <typename T, typename Create> void showSingleWindow(T *&pointer, Create create)
+{
+    if (pointer) {
+        if (!pointer->isVisible())
+            pointer->show();
+        pointer->raise();
+        pointer->activateWindow();
+        return;
+    }
+    T *window = create();
+    if constexpr (HasLoadFailed<T>) {
+        if (window->LoadFailed) {
+            delete window;
+            return;
+        }
+    }
+    pointer = window;
+    pointer->show();
+}
+
+// Frees the window held in `pointer` when it is hidden: it is closed (its close handler
+// runs), deleted once the message loop has it back, and `pointer` is cleared at once.
+template <typename T> void freeHiddenWindow(T *&pointer)
+{
+    if (!pointer || pointer->isVisible())
+        return;
+    QPointer<T> window(pointer);
+    pointer = nullptr;
+    window->close();
+    if (window) // a window that frees itself on close is gone already
+        window->deleteLater();
+}

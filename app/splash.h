@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QWidget>
+
+class QTimer;
+
+// The start-up picture: stays on top in the middle of the screen, closes itself once its
+// timer is due and the message loop runs, and frees itself on close.
+class TSplashForm : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit TSplashForm(QWidget *owner = nullptr);
+    ~TSplashForm() override;
+
+    void Timer1Timer();
+
+    QTimer *Timer1 = nullptr;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+};
+
+extern TSplashForm *SplashForm;

@@ -1,0 +1,217 @@
+#include "platform/Glyphs.h"
+
+#include <QLinearGradient>
+#include <QPainter>
+#include <QPainterPath>
+#include <QRadialGradient>
+
+namespace {
+
+QColor tileColor(Glyph glyph)
+{
+    switch (glyph) {
+    case Glyph::Connect:
+    case Glyph::Network:
+        return QColor(0x2E, 0x8B, 0x57);
+    case Glyph::Disconnect:
+    case Glyph::Exit:
+    case Glyph::Stop:
+        return QColor(0xC0, 0x39, 0x2B);
+    case Glyph::Pause:
+    case Glyph::Alert:
+        return QColor(0xE6, 0x8A, 0x00);
+    case Glyph::Lock:
+        return QColor(0x7D, 0x4E, 0xA8);
+    case Glyph::Workshop:
+    case Glyph::View:
+        return QColor(0x1F, 0x6F, 0xC4);
+    default:
+        return QColor(0x3B, 0x61, 0x9C);
+    }
+}
+
+void drawSymbol(QPainter &p, Glyph glyph, qreal s)
+{
+    // Symbols are drawn on a 16-unit grid.
+    p.scale(s / 16.0, s / 16.0);
+    QPen pen(Qt::white, 1.6, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+    p.setPen(pen);
+    p.setBrush(Qt::NoBrush);
+    switch (glyph) {
+    case Glyph::Connect:
+        p.drawLine(QPointF(4, 8), QPointF(12, 8));
+        p.drawLine(QPointF(9, 5), QPointF(12, 8));
+        p.drawLine(QPointF(9, 11), QPointF(12, 8));
+        p.drawLine(QPointF(4, 5), QPointF(4, 11));
+        break;
+    case Glyph::Disconnect:
+        p.drawLine(QPointF(4, 8), QPointF(7, 8));
+        p.drawLine(QPointF(9, 8), QPointF(12, 8));
+        p.drawLine(QPointF(7, 5), QPointF(7, 11));
+        p.drawLine(QPointF(9, 5), QPointF(9, 11));
+        break;
+    case Glyph::Exit:
+        p.drawRect(QRectF(4, 3.5, 6, 9));
+        p.drawLine(QPointF(8, 8), QPointF(13, 8));
+        p.drawLine(QPointF(11, 6), QPointF(13, 8));
+        p.drawLine(QPointF(11, 10), QPointF(13, 8));
+        break;
+    case Glyph::Workshop:
+        p.drawLine(QPointF(3.5, 12.5), QPointF(12.5, 12.5));
+        p.drawLine(QPointF(3.5, 3.5), QPointF(3.5, 12.5));
+        p.drawPolyline(QPolygonF({QPointF(4, 11), QPointF(7, 7), QPointF(9, 9), QPointF(12.5, 4)}));
+        break;
+    case Glyph::View:
+        p.drawEllipse(QPointF(8, 8), 5, 3.2);
+        p.setBrush(Qt::white);
+        p.drawEllipse(QPointF(8, 8), 1.4, 1.4);
+        break;
+    case Glyph::Pause:
+        p.setBrush(Qt::white);
+        p.drawRect(QRectF(5, 4.5, 1.8, 7));
+        p.drawRect(QRectF(9.2, 4.5, 1.8, 7));
+        break;
+    case Glyph::Stop:
+        p.setBrush(Qt::white);
+        p.drawRect(QRectF(5, 5, 6, 6));
+        break;
+    case Glyph::FindFiles:
+        p.drawEllipse(QPointF(7, 7), 3.2, 3.2);
+        p.drawLine(QPointF(9.5, 9.5), QPointF(12.5, 12.5));
+        break;
+    case Glyph::BarCode:
+        for (qreal x : {4.0, 5.5, 7.8, 9.0, 11.0, 12.2})
+            p.drawLine(QPointF(x, 4), QPointF(x, 12));
+        break;
+    case Glyph::CharMap:
+    case Glyph::About:
+    case Glyph::Contents:
+    case Glyph::Alert: {
+        QFont f(QStringLiteral("DejaVu Sans"));
+        f.setBold(true);
+        f.setPixelSize(11);
+        p.setFont(f);
+        const QString text = glyph == Glyph::CharMap ? QStringLiteral("A")
+                             : glyph == Glyph::About ? QStringLiteral("i")
+                             : glyph == Glyph::Alert ? QStringLiteral("!")
+                                                     : QStringLiteral("?");
+        p.drawText(QRectF(0, 0, 16, 16), Qt::AlignCenter, text);
+        break;
+    }
+    case Glyph::Calculator:
+        p.drawRect(QRectF(4.5, 3, 7, 10));
+        p.drawLine(QPointF(6, 5.5), QPointF(10, 5.5));
+        p.setBrush(Qt::white);
+        for (qreal y : {8.0, 10.5})
+            for (qreal x : {6.3, 9.7})
+                p.drawEllipse(QPointF(x, y), 0.5, 0.5);
+        break;
+    case Glyph::Convert:
+        p.drawLine(QPointF(4, 6), QPointF(12, 6));
+        p.drawLine(QPointF(10, 4), QPointF(12, 6));
+        p.drawLine(QPointF(4, 10), QPointF(12, 10));
+        p.drawLine(QPointF(4, 10), QPointF(6, 12));
+        break;
+    case Glyph::Settings:
+        p.drawEllipse(QPointF(8, 8), 2, 2);
+        for (int i = 0; i < 8; ++i) {
+            p.save();
+            p.translate(8, 8);
+            p.rotate(i * 45);
+            p.drawLine(QPointF(0, 3.5), QPointF(0, 5));
+            p.restore();
+        }
+        break;
+    case Glyph::Index:
+        for (qreal y : {5.0, 8.0, 11.0}) {
+            p.drawPoint(QPointF(4.5, y));
+            p.drawLine(QPointF(7, y), QPointF(12, y));
+        }
+        break;
+    case Glyph::Update:
+        p.drawLine(QPointF(8, 3.5), QPointF(8, 10));
+        p.drawLine(QPointF(5, 7.5), QPointF(8, 10.5));
+        p.drawLine(QPointF(11, 7.5), QPointF(8, 10.5));
+        p.drawLine(QPointF(4, 12.5), QPointF(12, 12.5));
+        break;
+    case Glyph::Lock:
+        p.drawArc(QRectF(5.5, 3.5, 5, 6), 0, 180 * 16);
+        p.setBrush(Qt::white);
+        p.drawRect(QRectF(4.5, 7.5, 7, 5));
+        break;
+    case Glyph::Network:
+        p.drawEllipse(QPointF(8, 8), 4.5, 4.5);
+        p.drawEllipse(QPointF(8, 8), 2, 4.5);
+        p.drawLine(QPointF(3.5, 8), QPointF(12.5, 8));
+        break;
+    }
+}
+
+} // namespace
+
+QPixmap glyphPixmap(Glyph glyph, int side)
+{
+    QPixmap pm(side, side);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QColor base = tileColor(glyph);
+    QLinearGradient g(0, 0, 0, side);
+    g.setColorAt(0, base.lighter(135));
+    g.setColorAt(1, base.darker(110));
+    p.setBrush(g);
+    p.setPen(QPen(base.darker(140), 1));
+    p.drawRoundedRect(QRectF(0.5, 0.5, side - 1, side - 1), side / 5.0, side / 5.0);
+    drawSymbol(p, glyph, side);
+    return pm;
+}
+
+QIcon glyphIcon(Glyph glyph)
+{
+    QIcon icon;
+    for (int side : {16, 24, 32, 48})
+        icon.addPixmap(glyphPixmap(glyph, side));
+    return icon;
+}
+
+QPixmap backgroundPicture(const QSize &size)
+{
+    QPixmap pm(size);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    QLinearGradient sky(0, 0, 0, size.height());
+    sky.setColorAt(0, QColor(0xF2, 0xF6, 0xFC));
+    sky.setColorAt(1, QColor(0xC6, 0xD7, 0xEE));
+    p.fillRect(pm.rect(), sky);
+
+    // A 96-well plate, slightly to the right of centre.
+    const qreal plateW = qMin(size.width() * 0.45, size.height() * 0.9);
+    const qreal plateH = plateW * 0.66;
+    const QRectF plate(size.width() * 0.52 - plateW / 2, size.height() * 0.5 - plateH / 2, plateW,
+                       plateH);
+    p.setPen(QPen(QColor(0x9F, 0xB6, 0xD6), 2));
+    p.setBrush(QColor(255, 255, 255, 120));
+    p.drawRoundedRect(plate, plateW * 0.03, plateW * 0.03);
+    const qreal pitch = plateW / 13.0;
+    for (int row = 0; row < 8; ++row) {
+        for (int col = 0; col < 12; ++col) {
+            const QPointF c(plate.left() + pitch * (col + 1),
+                            plate.top() + (plateH - 7 * pitch) / 2 + pitch * row);
+            QRadialGradient well(c, pitch * 0.38);
+            const int shade = (row * 12 + col) % 7;
+            well.setColorAt(0, QColor(0xFF, 0xFF, 0xFF, 150));
+            well.setColorAt(1, QColor(0x5B + shade * 6, 0x8D + shade * 4, 0xD0, 110));
+            p.setBrush(well);
+            p.setPen(QPen(QColor(0x88, 0xA4, 0xCC, 140), 1));
+            p.drawEllipse(c, pitch * 0.38, pitch * 0.38);
+        }
+    }
+    QFont f(QStringLiteral("DejaVu Sans"));
+    f.setPixelSize(qMax(14, int(size.height() * 0.035)));
+    f.setBold(true);
+    p.setFont(f);
+    p.setPen(QColor(0x3B, 0x61, 0x9C, 120));
+    p.drawText(QRectF(0, plate.bottom() + 10, size.width(), f.pixelSize() * 2.0),
+               Qt::AlignHCenter | Qt::AlignTop, QStringLiteral("Vastel Lab Network"));
+    return pm;
+}

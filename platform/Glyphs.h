@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QIcon>
+#include <QPixmap>
+
+// The program's own pictures, drawn in code so that they stay simple and consistent: a
+// coloured rounded tile with a white symbol for glyphs, and larger scenes for the main
+// window's background and the splash.
+enum class Glyph {
+    Connect,
+    Disconnect,
+    Exit,
+    Workshop,
+    View,
+    Pause,
+    Stop,
+    FindFiles,
+    BarCode,
+    CharMap,
+    Calculator,
+    Convert,
+    Settings,
+    Contents,
+    Index,
+    Update,
+    About,
+    Alert,
+    Lock,
+    Network,
+};
+
+QIcon glyphIcon(Glyph glyph);
+QPixmap glyphPixmap(Glyph glyph, int side);
+
+// A microplate seen from above, in the program's blues, filling `size`.
+QPixmap backgroundPicture(const QSize &size);
