@@ -69,6 +69,21 @@ int CollapsiblePanel::captionHeight() const
     return qMax(buttonSide + 4, fontMetrics().height() + 8);
 }
 
+QSize CollapsiblePanel::minimumSizeHint() const
+{
+    QFont bold = font();
+    bold.setBold(true);
+    const int captionWidth = QFontMetrics(bold).horizontalAdvance(m_caption) + 2 * buttonSide + 16;
+    const QSize contents = QFrame::minimumSizeHint();
+    return {qMax(captionWidth, contents.width()), m_collapsed ? captionHeight() : m_fullHeight};
+}
+
+QSize CollapsiblePanel::sizeHint() const
+{
+    const QSize contents = QFrame::sizeHint();
+    return {qMax(minimumSizeHint().width(), contents.width()), minimumSizeHint().height()};
+}
+
 void CollapsiblePanel::setFullHeight(int height)
 {
     m_fullHeight = qMax(height, captionHeight());
@@ -83,7 +98,7 @@ void CollapsiblePanel::setCollapsed(bool collapsed)
     if (collapsed) {
         for (QObject *child : children()) {
             auto *widget = qobject_cast<QWidget *>(child);
-            if (widget && !isCaptionPart(widget) && !widget->isHidden()) {
+            if (widget && !isCaptionPart(widget) && !isHiddenOnPurpose(widget)) {
                 widget->hide();
                 m_hiddenByCollapse.append(widget);
             }
@@ -114,6 +129,13 @@ bool CollapsiblePanel::isCaptionPart(const QObject *child) const
     return child == m_minimizeButton || child == m_maximizeButton;
 }
 
+bool CollapsiblePanel::isHiddenOnPurpose(const QWidget *child)
+{
+    // A child not shown yet (its window not shown) would appear with the panel; only one
+    // hidden by a call stays hidden.
+    return child->isHidden() && child->testAttribute(Qt::WA_WState_ExplicitShowHide);
+}
+
 void CollapsiblePanel::childEvent(QChildEvent *event)
 {
     QFrame::childEvent(event);
@@ -122,7 +144,7 @@ void CollapsiblePanel::childEvent(QChildEvent *event)
     } else if (event->type() == QEvent::ChildPolished && m_collapsed) {
         // A child added while collapsed waits, hidden, for the panel to open.
         auto *widget = qobject_cast<QWidget *>(event->child());
-        if (widget && !isCaptionPart(widget) && !widget->isHidden() &&
+        if (widget && !isCaptionPart(widget) && !isHiddenOnPurpose(widget) &&
             !m_hiddenByCollapse.contains(widget)) {
             widget->hide();
             m_hiddenByCollapse.append(widget);

@@ -28,6 +28,9 @@ public:
     QToolButton *minimizeButton() const { return m_minimizeButton; }
     QToolButton *maximizeButton() const { return m_maximizeButton; }
 
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
 public Q_SLOTS:
     void collapse() { setCollapsed(true); }
     void expand() { setCollapsed(false); }
@@ -46,6 +49,7 @@ protected:
 private:
     void applyState();
     bool isCaptionPart(const QObject *child) const;
+    static bool isHiddenOnPurpose(const QWidget *child);
 
     QString m_caption;
     QToolButton *m_minimizeButton = nullptr;

@@ -131,9 +131,13 @@ void LedMatrix::paintEvent(QPaintEvent *)
     const qreal y0 = (height() - pitch * m_cellDots.height()) / 2.0;
     // A dot leaves a small dark rim round itself once it is big enough to show one.
     const qreal inset = pitch >= 3 ? pitch * 0.12 : 0.0;
-    const QColor unlit = QColor::fromRgbF(m_background.redF() * 0.85 + m_litColor.redF() * 0.15,
-                                          m_background.greenF() * 0.85 + m_litColor.greenF() * 0.15,
-                                          m_background.blueF() * 0.85 + m_litColor.blueF() * 0.15);
+    // Unlit dots stay faint; small dots that touch each other fainter still, or the cells
+    // would read as solid boxes.
+    const qreal glow = pitch >= 3 ? 0.15 : 0.07;
+    const QColor unlit =
+        QColor::fromRgbF(m_background.redF() * (1 - glow) + m_litColor.redF() * glow,
+                         m_background.greenF() * (1 - glow) + m_litColor.greenF() * glow,
+                         m_background.blueF() * (1 - glow) + m_litColor.blueF() * glow);
 
     if (pitch >= 3)
         p.setRenderHint(QPainter::Antialiasing);
