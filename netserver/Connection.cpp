@@ -1,0 +1,178 @@
+#include "netserver/Connection.h"
+
+#include <cerrno>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr size_t flushThreshold = 256 * 1024;
+
+} // namespace
+
+Connection::Connection(int socket, const ConnectionLimits &limits)
+    : m_socket(socket)
+    , m_limits(limits)
+{
+    timeval timeout{};
+    timeout.tv_sec = limits.ioTimeoutMs / 1000;
+    timeout.tv_usec = (limits.ioTimeoutMs % 1000) * 1000;
+    // A client that stops reading its reply releases its thread after the time-out.
+    setsockopt(m_socket, SOL_SOCKET, SO_SNDTIMEO, &timeout, sizeof timeout);
+}
+
+Connection::~Connection()
+{
+    ::close(m_socket);
+}
+
+bool Connection::fill(int timeoutMs)
+{
+    if (m_inPos > 0 && m_inPos == m_in.size()) {
+        m_in.clear();
+        m_inPos = 0;
+    } else if (m_inPos > 64 * 1024) {
+        m_in.erase(0, m_inPos);
+        m_inPos = 0;
+    }
+    pollfd wait{m_socket, POLLIN, 0};
+    for (;;) {
+        const int ready = ::poll(&wait, 1, timeoutMs);
+        if (ready < 0 && errno == EINTR)
+            continue;
+        if (ready < 0)
+            throw ConnectionClosed("poll failed");
+        if (ready == 0)
+            throw ConnectionClosed("client stalled in the middle of a request");
+        break;
+    }
+    char buffer[64 * 1024];
+    for (;;) {
+        const ssize_t got = ::recv(m_socket, buffer, sizeof buffer, 0);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            throw ConnectionClosed("receive failed");
+        if (got == 0)
+            return false;
+        m_in.append(buffer, size_t(got));
+        return true;
+    }
+}
+
+void Connection::need(size_t bytes)
+{
+    while (m_in.size() - m_inPos < bytes) {
+        if (!fill(m_limits.ioTimeoutMs))
+            throw ConnectionClosed("client closed the connection in the middle of a request");
+    }
+}
+
+bool Connection::readLine(std::string &line)
+{
+    size_t scanned = 0; // unread bytes already searched for the line end
+    for (;;) {
+        const size_t end = m_in.find('\n', m_inPos + scanned);
+        if (end != std::string::npos) {
+            size_t length = end - m_inPos;
+            if (length > 0 && m_in[end - 1] == '\r')
+                --length;
+            if (length > m_limits.maxLineBytes)
+                throw LimitExceeded(-202, "request line too long");
+            line.assign(m_in, m_inPos, length);
+            m_inPos = end + 1;
+            return true;
+        }
+        scanned = m_in.size() - m_inPos;
+        if (scanned > m_limits.maxLineBytes + 1)
+            throw LimitExceeded(-202, "request line too long");
+        const bool idle = scanned == 0;
+        if (!fill(idle ? -1 : m_limits.ioTimeoutMs)) {
+            if (idle)
+                return false;
+            throw ConnectionClosed("client closed the connection in the middle of a line");
+        }
+    }
+}
+
+std::int32_t Connection::readInteger()
+{
+    need(4);
+    const auto *bytes = reinterpret_cast<const unsigned char *>(m_in.data() + m_inPos);
+    m_inPos += 4;
+    return std::int32_t((std::uint32_t(bytes[0]) << 24) | (std::uint32_t(bytes[1]) << 16) |
+                        (std::uint32_t(bytes[2]) << 8) | std::uint32_t(bytes[3]));
+}
+
+std::string Connection::readText(int lengthCode)
+{
+    const std::int32_t length = readInteger();
+    if (length <= 0)
+        return {};
+    if (size_t(length) > m_limits.maxTextBytes)
+        throw LimitExceeded(lengthCode, "text too long");
+    need(size_t(length));
+    std::string text(m_in, m_inPos, size_t(length));
+    m_inPos += size_t(length);
+    return text;
+}
+
+bool Connection::startText(std::string &text, int lengthCode)
+{
+    if (m_inPos == m_in.size() && !fill(-1))
+        return false;
+    text = readText(lengthCode);
+    return true;
+}
+
+void Connection::writeInteger(std::int32_t value)
+{
+    const auto bits = std::uint32_t(value);
+    const char bytes[4] = {char(bits >> 24), char(bits >> 16), char(bits >> 8), char(bits)};
+    m_out.append(bytes, 4);
+    if (m_out.size() >= flushThreshold)
+        flush();
+}
+
+void Connection::writeText(std::string_view text)
+{
+    writeInteger(std::int32_t(text.size()));
+    writeRaw(text);
+}
+
+void Connection::writeRaw(std::string_view bytes)
+{
+    m_out.append(bytes);
+    if (m_out.size() >= flushThreshold)
+        flush();
+}
+
+void Connection::flush()
+{
+    size_t sent = 0;
+    while (sent < m_out.size()) {
+        const ssize_t done =
+            ::send(m_socket, m_out.data() + sent, m_out.size() - sent, MSG_NOSIGNAL);
+        if (done < 0 && errno == EINTR)
+            continue;
+        if (done <= 0)
+            throw ConnectionClosed("client does not take its reply");
+        sent += size_t(done);
+    }
+    if (!m_out.empty() && m_markAt < m_out.size())
+        m_sentSinceMark = true;
+    m_out.clear();
+    m_markAt = 0;
+}
+
+void Connection::mark()
+{
+    m_markAt = m_out.size();
+    m_sentSinceMark = false;
+}
+
+void Connection::discardToMark()
+{
+    m_out.resize(m_markAt);
+}

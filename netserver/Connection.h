@@ -1,0 +1,79 @@
+#pragma once
+
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+
+// The peer went away, stalled past the time-out, or the connection must be dropped.
+class ConnectionClosed : public std::runtime_error
+{
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// A line or text beyond the server's bounds: answered with `code`, then the connection ends,
+// since the rest of the stream can no longer be read in step.
+class LimitExceeded : public std::runtime_error
+{
+public:
+    LimitExceeded(int code, const std::string &what)
+        : std::runtime_error(what)
+        , m_code(code)
+    {}
+    int code() const { return m_code; }
+
+private:
+    int m_code;
+};
+
+struct ConnectionLimits
+{
+    size_t maxLineBytes = 4096;
+    size_t maxTextBytes = 4 * 1024 * 1024;
+    int ioTimeoutMs = 30000; // for the rest of a request once it has begun, and for writes
+};
+
+// The server's side of one client socket: buffered reads of lines and wire values, buffered
+// writes of wire values. Owns the socket.
+class Connection
+{
+public:
+    Connection(int socket, const ConnectionLimits &limits);
+    ~Connection();
+    Connection(const Connection &) = delete;
+    Connection &operator=(const Connection &) = delete;
+
+    // The next line without its line end, waiting as long as the client stays idle. False
+    // when the client closed the connection between requests.
+    bool readLine(std::string &line);
+    std::int32_t readInteger();
+    // A NetString; a length of 0 or less is the empty text. lengthCode is the error code
+    // answered when the length is beyond the bound.
+    std::string readText(int lengthCode);
+    // The first NetString of a connection: waits for its first byte like readLine.
+    bool startText(std::string &text, int lengthCode);
+
+    void writeInteger(std::int32_t value);
+    void writeText(std::string_view text);
+    void writeRaw(std::string_view bytes);
+    void flush();
+
+    // Replies are built after a mark: while nothing since the mark has left the buffer, an
+    // error can still replace what was written.
+    void mark();
+    bool sentSinceMark() const { return m_sentSinceMark; }
+    void discardToMark();
+
+private:
+    // Reads more bytes; timeoutMs < 0 waits without limit. False on end of stream.
+    bool fill(int timeoutMs);
+    void need(size_t bytes);
+
+    int m_socket = -1;
+    ConnectionLimits m_limits;
+    std::string m_in;
+    size_t m_inPos = 0;
+    std::string m_out;
+    size_t m_markAt = 0;
+    bool m_sentSinceMark = false;
+};

@@ -1,0 +1,111 @@
+#pragma once
+
+#include <sqlite3.h>
+
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// A failure reported by SQLite: the server answers it with its database error code.
+class DatabaseError : public std::runtime_error
+{
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// One prepared SQL statement; values are bound as parameters, never spliced into the text.
+class Statement
+{
+public:
+    Statement(sqlite3 *db, std::string_view sql);
+    ~Statement();
+    Statement(const Statement &) = delete;
+    Statement &operator=(const Statement &) = delete;
+
+    Statement &bind(int index, std::string_view text);
+    Statement &bind(int index, long long value);
+    Statement &bind(int index, int value) { return bind(index, static_cast<long long>(value)); }
+    Statement &bind(int index, double value);
+    Statement &bindNull(int index);
+    // Binds the values in order, from parameter 1.
+    template <typename... Values> Statement &bindAll(const Values &...values)
+    {
+        int index = 0;
+        (bind(++index, values), ...);
+        return *this;
+    }
+
+    bool step(); // true while a row is ready
+    void run();  // steps a statement that returns no rows
+    void reset();
+
+    int columnCount() const;
+    // The wire text of a cell: "(NULL)" for a NULL or empty value, day numbers (REAL) with
+    // up to eight decimals and no trailing zeros.
+    void appendCell(int column, std::string &out) const;
+    std::string text(int column) const;
+    long long integer(int column) const;
+    double real(int column) const;
+
+private:
+    sqlite3 *m_db = nullptr;
+    sqlite3_stmt *m_statement = nullptr;
+};
+
+// One connection to the server's database file. Each thread opens its own.
+class Database
+{
+public:
+    explicit Database(const std::string &path);
+    ~Database();
+    Database(const Database &) = delete;
+    Database &operator=(const Database &) = delete;
+
+    sqlite3 *handle() const { return m_db; }
+    void execute(std::string_view sql);
+    // Creates every table and index that is missing.
+    void createSchema();
+    bool hasExperiments();
+
+private:
+    sqlite3 *m_db = nullptr;
+};
+
+// A write transaction that rolls back unless committed, so no half-written row remains.
+class Transaction
+{
+public:
+    explicit Transaction(Database &db, bool immediate = true);
+    ~Transaction();
+    Transaction(const Transaction &) = delete;
+    Transaction &operator=(const Transaction &) = delete;
+    void commit();
+
+private:
+    Database &m_db;
+    bool m_open = true;
+};
+
+// The columns of a table as the client reads them, in cell order.
+struct TableLayout
+{
+    std::string_view name;
+    std::vector<std::string_view> columns;
+    std::string selectList() const; // "col0, col1, ..."
+    bool hasColumn(std::string_view column) const;
+};
+
+namespace Tables {
+// The tables a request line may name, with their columns; nothing outside this list ever
+// reaches SQL text.
+const TableLayout *find(std::string_view name);
+const TableLayout &config();
+const TableLayout &setup();
+const TableLayout &status();
+const TableLayout &measure();
+const TableLayout &experiment();
+} // namespace Tables
+
+// Formats a day number (days since 30 December 1899, the time of day as fraction).
+std::string formatDayNumber(double day);

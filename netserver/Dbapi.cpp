@@ -1,0 +1,314 @@
+#include "netserver/Dbapi.h"
+
+#include "netserver/Connection.h"
+#include "netserver/Database.h"
+#include "netserver/DayNumber.h"
+#include "netserver/Secrets.h"
+
+#include <algorithm>
+#include <climits>
+
+namespace {
+
+// A request refused with one of the server's codes before any reply byte was written.
+struct Refusal
+{
+    int code;
+};
+
+bool isDeviceNumber(std::string_view text)
+{
+    return text.size() == 1 && text[0] >= '1' && text[0] <= '8';
+}
+
+// A text condition arrives between double quotes; the quotes are not part of the value.
+std::string_view unquote(std::string_view value)
+{
+    if (value.size() >= 2 && value.front() == '"' && value.back() == '"')
+        return value.substr(1, value.size() - 2);
+    return value;
+}
+
+struct ExperimentAccess
+{
+    bool found = false;
+    bool secure = false;
+    std::string passHash;
+};
+
+ExperimentAccess lookUpExperiment(Database &db, const std::string &id)
+{
+    Statement query(db.handle(),
+                    "SELECT secure, passhash FROM experiment_tbl WHERE experimentid = ?1");
+    query.bind(1, id);
+    ExperimentAccess access;
+    if (query.step()) {
+        access.found = true;
+        access.secure = query.text(0) == "1";
+        access.passHash = query.text(1);
+    }
+    return access;
+}
+
+} // namespace
+
+Dbapi::Dbapi(Database &db, Connection &connection)
+    : m_db(db)
+    , m_connection(connection)
+{}
+
+void Dbapi::refuse(int code)
+{
+    m_connection.writeInteger(code);
+    m_connection.flush();
+}
+
+void Dbapi::answer(const Request &request, const std::string &text)
+{
+    m_connection.mark();
+    int code = 0;
+    try {
+        switch (request.kind) {
+        case Request::Kind::ExperimentList:
+            experimentList();
+            break;
+        case Request::Kind::ExperimentRecord:
+            experimentRecord(request.id);
+            break;
+        case Request::Kind::SummaryField:
+            summaryField(request.id);
+            break;
+        case Request::Kind::Measurements:
+            measurements(request, text);
+            break;
+        case Request::Kind::OpenCall0:
+        case Request::Kind::OpenCall1:
+            openCall(request);
+            break;
+        case Request::Kind::UpdateStatus:
+            updateStatus(request);
+            break;
+        case Request::Kind::PassCheck:
+            passCheck(request.id, text);
+            break;
+        }
+        m_connection.flush();
+        return;
+    } catch (const ConnectionClosed &) {
+        throw;
+    } catch (const Refusal &refusal) {
+        code = refusal.code;
+    } catch (const DatabaseError &) {
+        code = DbapiCode::databaseFailed;
+    } catch (const std::exception &) {
+        code = DbapiCode::fault;
+    }
+    if (m_connection.sentSinceMark())
+        throw ConnectionClosed("reply broken off after its first bytes");
+    m_connection.discardToMark();
+    refuse(code);
+}
+
+void Dbapi::sendRowSet(Statement &count, Statement &rows)
+{
+    if (!count.step())
+        throw DatabaseError("no row count");
+    const long long total = count.integer(0);
+    if (total > INT_MAX)
+        throw Refusal{DbapiCode::fault};
+    m_connection.writeInteger(std::int32_t(total));
+    if (total == 0)
+        return;
+    const int columns = rows.columnCount();
+    m_connection.writeInteger(columns);
+    std::string cell;
+    long long written = 0;
+    while (written < total && rows.step()) {
+        for (int column = 0; column < columns; ++column) {
+            cell.clear();
+            rows.appendCell(column, cell);
+            m_connection.writeText(cell);
+        }
+        ++written;
+    }
+    if (written != total)
+        throw DatabaseError("rows changed while they were read");
+}
+
+void Dbapi::experimentList()
+{
+    const std::string from = " FROM experiment_tbl WHERE state IN ('stopped', 'finished')";
+    Transaction snapshot(m_db, false);
+    Statement count(m_db.handle(), "SELECT COUNT(*)" + from);
+    Statement rows(m_db.handle(), "SELECT " + Tables::experiment().selectList() + from +
+                                      " ORDER BY datecreated, recordid");
+    sendRowSet(count, rows);
+    snapshot.commit();
+}
+
+void Dbapi::experimentRecord(const std::string &id)
+{
+    if (id.empty())
+        throw Refusal{DbapiCode::badFields};
+    const std::string from = " FROM experiment_tbl WHERE experimentid = ?1";
+    Transaction snapshot(m_db, false);
+    Statement count(m_db.handle(), "SELECT COUNT(*)" + from);
+    Statement rows(m_db.handle(), "SELECT " + Tables::experiment().selectList() + from);
+    count.bind(1, id);
+    rows.bind(1, id);
+    sendRowSet(count, rows);
+    snapshot.commit();
+}
+
+void Dbapi::summaryField(const std::string &id)
+{
+    if (id.empty())
+        throw Refusal{DbapiCode::badFields};
+    Statement query(m_db.handle(), "SELECT summary FROM experiment_tbl WHERE experimentid = ?1");
+    query.bind(1, id);
+    if (!query.step())
+        throw Refusal{DbapiCode::badFields};
+    const std::string summary = query.text(0);
+    m_connection.writeInteger(DbapiCode::done);
+    m_connection.writeText(summary);
+}
+
+void Dbapi::measurements(const Request &request, const std::string &passPhrase)
+{
+    if (request.id.empty() || !isDeviceNumber(request.xtra1) ||
+        (request.xtra2 != "Primary" && request.xtra2 != "Secondary") ||
+        (!request.pw.empty() && request.pw != "YES"))
+        throw Refusal{DbapiCode::badFields};
+    if (request.pw == "YES" && passPhrase.empty())
+        throw Refusal{DbapiCode::emptyPassPhrase};
+    const ExperimentAccess access = lookUpExperiment(m_db, request.id);
+    bool allowed = access.found;
+    if (access.secure) {
+        // Without the right pass phrase a protected experiment has no rows to show.
+        allowed = request.pw == "YES";
+        if (allowed) {
+            const auto result = Secrets::check(passPhrase, access.passHash);
+            if (result == Secrets::CheckResult::Failed)
+                throw Refusal{DbapiCode::fault};
+            allowed = result == Secrets::CheckResult::Match;
+        }
+    }
+    if (!allowed) {
+        m_connection.writeInteger(0);
+        return;
+    }
+    const std::string from = " FROM xpmeasure_tbl WHERE experimentid = ?1 AND deviceid = ?2"
+                             " AND channel = ?3";
+    Transaction snapshot(m_db, false);
+    Statement count(m_db.handle(), "SELECT COUNT(*)" + from);
+    Statement rows(m_db.handle(),
+                   "SELECT " + Tables::measure().selectList() + from + " ORDER BY measureid");
+    const int device = request.xtra1[0] - '0';
+    count.bindAll(request.id, device, request.xtra2);
+    rows.bindAll(request.id, device, request.xtra2);
+    sendRowSet(count, rows);
+    snapshot.commit();
+}
+
+void Dbapi::openCall(const Request &request)
+{
+    const TableLayout *table = Tables::find(request.table);
+    if (!table || !table->hasColumn(request.countField))
+        throw Refusal{DbapiCode::badFields};
+    // Only names from the fixed list enter the SQL text; the condition is a bound value.
+    const std::string countField(
+        *std::find(table->columns.begin(), table->columns.end(), request.countField));
+    std::string from = " FROM " + std::string(table->name);
+    std::string condition;
+    bool keyed = request.kind == Request::Kind::OpenCall1;
+    if (keyed) {
+        if (!table->hasColumn(request.key))
+            throw Refusal{DbapiCode::badFields};
+        condition = unquote(request.condition);
+        if (condition.empty() || (request.key == "deviceid" && !isDeviceNumber(condition)))
+            throw Refusal{DbapiCode::badFields};
+        from += " WHERE " +
+                std::string(*std::find(table->columns.begin(), table->columns.end(), request.key)) +
+                " = ?1";
+    }
+    Transaction snapshot(m_db, false);
+    Statement count(m_db.handle(), "SELECT COUNT(*)" + from);
+    Statement rows(m_db.handle(),
+                   "SELECT " + table->selectList() + from + " ORDER BY " + countField + ", rowid");
+    if (keyed) {
+        if (request.key == "deviceid") {
+            count.bind(1, condition[0] - '0');
+            rows.bind(1, condition[0] - '0');
+        } else {
+            count.bind(1, condition);
+            rows.bind(1, condition);
+        }
+    }
+    sendRowSet(count, rows);
+    snapshot.commit();
+}
+
+void Dbapi::updateStatus(const Request &request)
+{
+    const std::string &status = request.xtra1;
+    if (request.id.empty() || (status != "paused" && status != "stopped"))
+        throw Refusal{DbapiCode::badFields};
+    Transaction transaction(m_db);
+    Statement state(m_db.handle(), "SELECT state FROM experiment_tbl WHERE experimentid = ?1");
+    state.bind(1, request.id);
+    if (!state.step())
+        throw Refusal{DbapiCode::badFields};
+    const std::string current = state.text(0);
+    // A stopped or finished experiment stays so; pausing it again changes nothing.
+    if (current != "stopped" && current != "finished" && current != status) {
+        const double now = DayNumber::now();
+        Statement(m_db.handle(), "UPDATE experiment_tbl SET state = ?2, modified = ?3"
+                                 " WHERE experimentid = ?1")
+            .bindAll(request.id, status, now)
+            .run();
+        Statement(m_db.handle(), "UPDATE xpsetup_tbl SET status = ?2 WHERE experimentid = ?1")
+            .bindAll(request.id, status)
+            .run();
+        if (status == "paused") {
+            Statement(m_db.handle(),
+                      "UPDATE xpstatus_tbl SET status = 'paused', activity = 'Paused',"
+                      " nextmeasurement = NULL, lastupdate = ?2 WHERE experimentid = ?1")
+                .bindAll(request.id, now)
+                .run();
+        } else {
+            Statement(m_db.handle(),
+                      "UPDATE xpstatus_tbl SET status = 'stopped', activity = 'Experiment stopped',"
+                      " nextmeasurement = NULL, ended = ?2, lastupdate = ?2, timeremaining = '-'"
+                      " WHERE experimentid = ?1")
+                .bindAll(request.id, now)
+                .run();
+        }
+    }
+    transaction.commit();
+    m_connection.writeInteger(DbapiCode::done);
+}
+
+void Dbapi::passCheck(const std::string &id, const std::string &passPhrase)
+{
+    if (passPhrase.empty())
+        throw Refusal{DbapiCode::emptyPassPhrase};
+    const ExperimentAccess access = lookUpExperiment(m_db, id);
+    if (!access.found) {
+        m_connection.writeInteger(DbapiCode::rejected);
+        return;
+    }
+    if (!access.secure) {
+        m_connection.writeInteger(DbapiCode::done);
+        return;
+    }
+    switch (Secrets::check(passPhrase, access.passHash)) {
+    case Secrets::CheckResult::Match:
+        m_connection.writeInteger(DbapiCode::done);
+        break;
+    case Secrets::CheckResult::Mismatch:
+        m_connection.writeInteger(DbapiCode::rejected);
+        break;
+    case Secrets::CheckResult::Failed:
+        throw Refusal{DbapiCode::fault};
+    }
+}

@@ -1,0 +1,53 @@
+#pragma once
+
+#include "netserver/RequestLine.h"
+
+#include <string>
+
+class Connection;
+class Database;
+class Statement;
+
+// The server's codes on the wire.
+namespace DbapiCode {
+constexpr int done = 0;
+constexpr int rejected = -102; // a wrong password or pass phrase
+constexpr int invalidCommand = -104;
+constexpr int checkFailed = -105; // the password check itself failed
+constexpr int databaseFailed = -201;
+constexpr int invalidCall = -202;
+constexpr int badFields = -203;
+constexpr int fault = -204;
+constexpr int emptyPassPhrase = -205;
+} // namespace DbapiCode
+
+// Answers the requests of one logged-on client from the database: checks every field against
+// its fixed list, binds every value, and writes the reply in its exact shape.
+class Dbapi
+{
+public:
+    Dbapi(Database &db, Connection &connection);
+
+    // Writes the whole reply to `request`; `text` is the text that followed the line. A
+    // failure before any byte of the reply has left becomes its error code; a failure after
+    // that ends the connection (ConnectionClosed).
+    void answer(const Request &request, const std::string &text);
+    // Writes the error code of a line that could not be read as a request.
+    void refuse(int code);
+
+private:
+    void experimentList();
+    void experimentRecord(const std::string &id);
+    void summaryField(const std::string &id);
+    void measurements(const Request &request, const std::string &passPhrase);
+    void openCall(const Request &request);
+    void updateStatus(const Request &request);
+    void passCheck(const std::string &id, const std::string &passPhrase);
+
+    // A RowSetReply of the rows of `rows`, whose number `count` gives; both run in one read
+    // transaction so they see the same data.
+    void sendRowSet(Statement &count, Statement &rows);
+
+    Database &m_db;
+    Connection &m_connection;
+};

@@ -1,0 +1,133 @@
+#include "netserver/Server.h"
+
+#include "netserver/Session.h"
+
+#include <arpa/inet.h>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <poll.h>
+#include <stdexcept>
+#include <sys/socket.h>
+#include <unistd.h>
+
+Server::Server(ServerConfig config)
+    : m_config(std::move(config))
+{}
+
+Server::~Server()
+{
+    stop();
+}
+
+void Server::start(const std::string &address, std::uint16_t port)
+{
+    sockaddr_in where{};
+    where.sin_family = AF_INET;
+    where.sin_port = htons(port);
+    if (inet_pton(AF_INET, address.c_str(), &where.sin_addr) != 1)
+        throw std::runtime_error("not an IPv4 address: " + address);
+    m_listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (m_listener < 0)
+        throw std::runtime_error(std::string("socket: ") + std::strerror(errno));
+    const int on = 1;
+    setsockopt(m_listener, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+    if (::bind(m_listener, reinterpret_cast<sockaddr *>(&where), sizeof where) != 0 ||
+        ::listen(m_listener, 128) != 0) {
+        const std::string message = std::string("cannot listen on ") + address + ":" +
+                                    std::to_string(port) + ": " + std::strerror(errno);
+        ::close(m_listener);
+        m_listener = -1;
+        throw std::runtime_error(message);
+    }
+    socklen_t size = sizeof where;
+    getsockname(m_listener, reinterpret_cast<sockaddr *>(&where), &size);
+    m_port = ntohs(where.sin_port);
+    if (::pipe2(m_wakePipe, O_CLOEXEC) != 0)
+        throw std::runtime_error("pipe failed");
+    m_acceptor = std::thread([this] { acceptLoop(); });
+}
+
+void Server::stop()
+{
+    if (m_stopping.exchange(true))
+        return;
+    if (m_wakePipe[1] >= 0) {
+        const char wake = 1;
+        [[maybe_unused]] const auto ignored = ::write(m_wakePipe[1], &wake, 1);
+    }
+    if (m_acceptor.joinable())
+        m_acceptor.join();
+    {
+        std::lock_guard lock(m_mutex);
+        for (const int socket : m_sockets)
+            ::shutdown(socket, SHUT_RDWR);
+    }
+    for (auto &client : m_clients)
+        client->thread.join();
+    m_clients.clear();
+    for (int *fd : {&m_listener, &m_wakePipe[0], &m_wakePipe[1]}) {
+        if (*fd >= 0)
+            ::close(*fd);
+        *fd = -1;
+    }
+}
+
+void Server::acceptLoop()
+{
+    pollfd waits[2] = {{m_listener, POLLIN, 0}, {m_wakePipe[0], POLLIN, 0}};
+    while (!m_stopping) {
+        if (::poll(waits, 2, 1000) < 0 && errno != EINTR)
+            break;
+        reapFinished();
+        if (m_stopping || !(waits[0].revents & POLLIN))
+            continue;
+        const int socket = ::accept4(m_listener, nullptr, nullptr, SOCK_CLOEXEC);
+        if (socket < 0)
+            continue;
+        const int on = 1;
+        setsockopt(socket, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+        std::lock_guard lock(m_mutex);
+        if (int(m_sockets.size()) >= m_config.maxClients) {
+            ::close(socket); // too many clients at once: this one is turned away
+            continue;
+        }
+        m_sockets.insert(socket);
+        auto client = std::make_unique<Client>();
+        Client *self = client.get();
+        client->thread = std::thread([this, socket, self] {
+            serve(socket);
+            self->finished = true;
+        });
+        m_clients.push_back(std::move(client));
+    }
+}
+
+void Server::serve(int socket)
+{
+    {
+        Connection connection(socket, m_config.limits);
+        try {
+            Session(connection, m_config.databasePath, m_config.passwordHash).run();
+        } catch (const std::exception &) {
+            // Whatever went wrong ends this one client only.
+        }
+        std::lock_guard lock(m_mutex);
+        m_sockets.erase(socket); // before the socket closes, so stop() never shuts a reused fd
+    }
+}
+
+void Server::reapFinished()
+{
+    std::lock_guard lock(m_mutex);
+    for (auto it = m_clients.begin(); it != m_clients.end();) {
+        if ((*it)->finished) {
+            (*it)->thread.join();
+            it = m_clients.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}

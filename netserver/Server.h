@@ -1,0 +1,59 @@
+#pragma once
+
+#include "netserver/Connection.h"
+
+#include <atomic>
+#include <cstdint>
+#include <list>
+#include <memory>
+#include <mutex>
+#include <set>
+#include <string>
+#include <thread>
+
+// What the server needs to run; the password is held only as its hash.
+struct ServerConfig
+{
+    std::string databasePath;
+    std::string passwordHash;
+    ConnectionLimits limits;
+    int maxClients = 256;
+};
+
+// Listens on one TCP address and serves each client on a thread of its own, so a slow or
+// stalled client holds up nobody else. Every client logs on before its first request.
+class Server
+{
+public:
+    explicit Server(ServerConfig config);
+    ~Server();
+    Server(const Server &) = delete;
+    Server &operator=(const Server &) = delete;
+
+    // Binds and starts accepting; port 0 takes a free port. Throws std::runtime_error.
+    void start(const std::string &address, std::uint16_t port);
+    std::uint16_t port() const { return m_port; }
+    // Closes the listening socket and every client connection, and waits for their threads.
+    void stop();
+
+private:
+    void acceptLoop();
+    void serve(int socket);
+    void reapFinished();
+
+    struct Client
+    {
+        std::thread thread;
+        std::atomic<bool> finished{false};
+    };
+
+    ServerConfig m_config;
+    int m_listener = -1;
+    int m_wakePipe[2] = {-1, -1};
+    std::uint16_t m_port = 0;
+    std::thread m_acceptor;
+    std::mutex m_mutex;
+    std::set<int> m_sockets;
+    std::list<std::unique_ptr<Client>> m_clients;
+    std::atomic<bool> m_stopping{false};
+};

@@ -1,0 +1,101 @@
+#include "netserver/Database.h"
+#include "netserver/DayNumber.h"
+#include "netserver/DemoData.h"
+#include "netserver/Options.h"
+#include "netserver/Secrets.h"
+#include "netserver/Server.h"
+
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <iostream>
+#include <optional>
+#include <stdexcept>
+
+namespace {
+
+constexpr size_t minimumPassPhrase = 32;
+
+// Creates the schema, and on --demo fills a database that has no experiments yet.
+void prepareDatabase(const Options &options)
+{
+    Database db(options.databasePath);
+    db.createSchema();
+    if (!options.demo || db.hasExperiments())
+        return;
+    const char *phrase = std::getenv("VASTEL_DEMO_PASSPHRASE");
+    std::string passPhrase = phrase ? phrase : "";
+    if (passPhrase.size() < minimumPassPhrase)
+        throw std::runtime_error("--demo needs VASTEL_DEMO_PASSPHRASE of at least 32 characters"
+                                 " for its secure experiments");
+    const std::string hash = Secrets::hash(passPhrase, options.hashCost);
+    Secrets::wipe(passPhrase);
+    DemoData::fill(db, hash, DayNumber::now(), options.tickSeconds);
+    std::cerr << "netserver: demo experiments written to " << options.databasePath << "\n";
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    Options options;
+    try {
+        options = parseOptions(argc, argv);
+    } catch (const std::invalid_argument &error) {
+        std::cerr << "netserver: " << error.what() << "\n\n" << usageText();
+        return 2;
+    }
+    if (options.help) {
+        std::cout << usageText();
+        return 0;
+    }
+    if (!Secrets::initialise()) {
+        std::cerr << "netserver: libsodium cannot start\n";
+        return 1;
+    }
+    // Signals are taken by the main thread only; the client threads inherit the mask.
+    sigset_t signals;
+    sigemptyset(&signals);
+    sigaddset(&signals, SIGINT);
+    sigaddset(&signals, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &signals, nullptr);
+    std::signal(SIGPIPE, SIG_IGN);
+
+    try {
+        std::string password = readServerPassword(options);
+        unsetenv("VASTEL_SERVER_PASSWORD");
+        ServerConfig config;
+        config.databasePath = options.databasePath;
+        config.passwordHash = Secrets::hash(password, options.hashCost);
+        Secrets::wipe(password);
+        config.limits.ioTimeoutMs = options.ioTimeoutSeconds * 1000;
+        prepareDatabase(options);
+
+        Server server(config);
+        server.start(options.listenAddress, options.port);
+        std::cout << "LISTENING " << options.listenAddress << ":" << server.port() << std::endl;
+
+        const bool ticking = options.demo && options.tickSeconds > 0;
+        std::optional<Database> demoDb;
+        if (ticking)
+            demoDb.emplace(options.databasePath);
+        for (;;) {
+            timespec wait{ticking ? options.tickSeconds : 3600, 0};
+            const int got = sigtimedwait(&signals, nullptr, &wait);
+            if (got == SIGINT || got == SIGTERM)
+                break;
+            if (got < 0 && ticking) {
+                try {
+                    DemoData::advance(*demoDb, DayNumber::now());
+                } catch (const DatabaseError &error) {
+                    std::cerr << "netserver: demo step failed: " << error.what() << "\n";
+                }
+            }
+        }
+        server.stop();
+    } catch (const std::exception &error) {
+        std::cerr << "netserver: " << error.what() << "\n";
+        return 1;
+    }
+    return 0;
+}

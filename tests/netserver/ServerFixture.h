@@ -1,0 +1,46 @@
+#pragma once
+
+#include "netserver/Database.h"
+#include "netserver/Server.h"
+#include "tests/netserver/RawClient.h"
+
+#include <QTemporaryDir>
+
+#include <memory>
+
+// A real server on a loopback port over a real database file in a temporary folder, holding
+// a small set of rows whose every cell the tests know.
+class ServerFixture
+{
+public:
+    static constexpr const char *password = "lab-server-pw";
+    static constexpr const char *passPhrase = "the right pass phrase for EXP-S, 0123456789";
+
+    // limits: the bounds and time-out of the server; fill: whether to write the known rows;
+    // passwordHash: the stored password hash, when not the hash of `password`.
+    explicit ServerFixture(const ConnectionLimits &limits = quickLimits(),
+                           bool fill = true,
+                           const std::string &passwordHash = {});
+    ~ServerFixture();
+
+    static ConnectionLimits quickLimits();
+    quint16 port() const { return m_server->port(); }
+    std::string databasePath() const;
+    // A connection of the test's own, for looking at what the server wrote.
+    Database &db() { return *m_db; }
+    // A client that has logged on, or nullptr when the logon was not accepted.
+    std::unique_ptr<RawClient> logOn();
+
+private:
+    QTemporaryDir m_dir;
+    std::unique_ptr<Database> m_db;
+    std::unique_ptr<Server> m_server;
+};
+
+// The rows the fixture writes, cell by cell as the server must send them.
+namespace FixtureRows {
+QList<QList<QByteArray>> finishedRecords(); // EXP-A, EXP-S
+QList<QByteArray> setupRow();               // device 1
+QList<QByteArray> statusRow();              // device 1
+QList<QList<QByteArray>> measurementsA();   // EXP-A, device 3, Primary
+} // namespace FixtureRows

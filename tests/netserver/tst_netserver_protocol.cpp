@@ -1,0 +1,373 @@
+// Every request of the protocol against a real server and a real database file: the exact
+// reply bytes, the codes, the logon and the pass-phrase check.
+#include "net/netio.h"
+#include "netserver/DemoData.h"
+#include "netserver/DayNumber.h"
+#include "tests/netserver/RawClient.h"
+#include "tests/netserver/ServerFixture.h"
+#include "tests/support/Wire.h"
+
+#include <QTest>
+
+using Rows = QList<QList<QByteArray>>;
+
+class TestNetserverProtocol : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void logon_data();
+    void logon();
+    void logonCheckFailureAnswersMinus105();
+    void bytesBeforeLogonAreNeverTakenAsARequest();
+    void rowSetReplies_data();
+    void rowSetReplies();
+    void summaryField_data();
+    void summaryField();
+    void secureMeasurements_data();
+    void secureMeasurements();
+    void passPhraseCheck_data();
+    void passPhraseCheck();
+    void errorCodes_data();
+    void errorCodes();
+    void databaseFailureAnswersMinus201();
+    void updateStatusIsSeenByTheNextRead();
+
+private:
+    // Sends the request and compares the whole reply with `expected`, then checks that
+    // nothing more follows, so the stream is in step for the next request.
+    static void
+    expectReply(RawClient &client, const QByteArray &request, const QByteArray &expected);
+};
+
+void TestNetserverProtocol::expectReply(RawClient &client,
+                                        const QByteArray &request,
+                                        const QByteArray &expected)
+{
+    QVERIFY(client.send(request));
+    const QByteArray reply = client.read(expected.size());
+    QCOMPARE(reply.toHex(' '), expected.toHex(' '));
+    QVERIFY2(client.read(1, 20).isEmpty(), "bytes after the end of the reply");
+}
+
+void TestNetserverProtocol::logon_data()
+{
+    QTest::addColumn<QByteArray>("password");
+    QTest::addColumn<QByteArray>("second");
+    QTest::addColumn<qint32>("code");
+    QTest::newRow("right password") << QByteArray(ServerFixture::password) << QByteArray() << 0;
+    QTest::newRow("right password, second value")
+        << QByteArray(ServerFixture::password) << QByteArray("workstation 7") << 0;
+    QTest::newRow("wrong password") << QByteArray("lab-server-PW") << QByteArray() << -102;
+    QTest::newRow("empty password") << QByteArray() << QByteArray() << -102;
+    QTest::newRow("password with a suffix")
+        << QByteArray(ServerFixture::password) + "x" << QByteArray() << -102;
+}
+
+void TestNetserverProtocol::logon()
+{
+    QFETCH(QByteArray, password);
+    QFETCH(QByteArray, second);
+    QFETCH(qint32, code);
+    ServerFixture server;
+    RawClient client(server.port());
+    QVERIFY(client.isConnected());
+    QCOMPARE(client.logOn(password, second), code);
+    if (code == 0)
+        expectReply(client, Wire::line(DbapiRequest::experimentRecord("EXP-A")),
+                    Wire::rowSet({FixtureRows::finishedRecords().at(0)}));
+    else
+        QVERIFY(client.closedByPeer());
+}
+
+void TestNetserverProtocol::logonCheckFailureAnswersMinus105()
+{
+    // A stored hash that cannot be read makes the check itself fail.
+    ServerFixture server(ServerFixture::quickLimits(), true, "$vastel-argon2id$broken");
+    RawClient client(server.port());
+    QCOMPARE(client.logOn(ServerFixture::password), -105);
+    QVERIFY(client.closedByPeer());
+}
+
+void TestNetserverProtocol::bytesBeforeLogonAreNeverTakenAsARequest()
+{
+    ServerFixture server;
+    RawClient client(server.port());
+    // A request line sent first is read as the password's length, far beyond any text.
+    QVERIFY(client.sendLine(DbapiRequest::experimentList()));
+    bool ok = false;
+    QCOMPARE(client.readInteger(&ok), -104);
+    QVERIFY(ok);
+    QVERIFY(client.closedByPeer());
+
+    // A well-formed password length with a request in it is just a wrong password.
+    RawClient second(server.port());
+    QCOMPARE(second.logOn(DbapiRequest::experimentList()), -102);
+    QVERIFY(second.closedByPeer());
+}
+
+void TestNetserverProtocol::rowSetReplies_data()
+{
+    QTest::addColumn<QByteArray>("line");
+    QTest::addColumn<QByteArray>("reply");
+    const Rows finished = FixtureRows::finishedRecords();
+    QTest::newRow("experiment list") << DbapiRequest::experimentList() << Wire::rowSet(finished);
+    QTest::newRow("experiment record")
+        << DbapiRequest::experimentRecord("EXP-S") << Wire::rowSet({finished.at(1)});
+    QTest::newRow("record of an unknown experiment")
+        << DbapiRequest::experimentRecord("EXP-Z") << Wire::integer(0);
+    QTest::newRow("measurements") << DbapiRequest::measurements("EXP-A", false, 3, "Primary")
+                                  << Wire::rowSet(FixtureRows::measurementsA());
+    QTest::newRow("measurements, no secondary filter")
+        << DbapiRequest::measurements("EXP-A", false, 3, "Secondary") << Wire::integer(0);
+    QTest::newRow("measurements, another device")
+        << DbapiRequest::measurements("EXP-A", false, 2, "Primary") << Wire::integer(0);
+    QTest::newRow("set-up table rows")
+        << DbapiRequest::tableRows("xpsetup_tbl") << Wire::rowSet({FixtureRows::setupRow()});
+    QTest::newRow("status table rows")
+        << DbapiRequest::tableRows("xpstatus_tbl") << Wire::rowSet({FixtureRows::statusRow()});
+    QTest::newRow("device configuration")
+        << DbapiRequest::deviceConfiguration()
+        << Wire::rowSet({{"1", "DEFAULT", "Fixture network", "1:1:2:0:3:1", "40197.5"}});
+    QTest::newRow("status row of device 1")
+        << DbapiRequest::deviceRow("xpstatus_tbl", 1) << Wire::rowSet({FixtureRows::statusRow()});
+    QTest::newRow("set-up row of device 1")
+        << DbapiRequest::deviceRow("xpsetup_tbl", 1) << Wire::rowSet({FixtureRows::setupRow()});
+    QTest::newRow("device 8 has no row")
+        << DbapiRequest::deviceRow("xpstatus_tbl", 8) << Wire::integer(0);
+}
+
+void TestNetserverProtocol::rowSetReplies()
+{
+    QFETCH(QByteArray, line);
+    QFETCH(QByteArray, reply);
+    ServerFixture server;
+    auto client = server.logOn();
+    QVERIFY(client);
+    expectReply(*client, Wire::line(line), reply);
+    // The same connection answers again, in step.
+    expectReply(*client, Wire::line(line), reply);
+}
+
+void TestNetserverProtocol::summaryField_data()
+{
+    QTest::addColumn<QByteArray>("id");
+    QTest::addColumn<QByteArray>("reply");
+    QTest::newRow("summary") << QByteArray("EXP-A")
+                             << Wire::integer(0) + Wire::string("Summary of A");
+    QTest::newRow("secure experiment, no pass phrase needed")
+        << QByteArray("EXP-S") << Wire::integer(0) + Wire::string("Summary of S");
+    QTest::newRow("no summary") << QByteArray("EXP-R") << Wire::integer(0) + Wire::string({});
+    QTest::newRow("unknown experiment") << QByteArray("EXP-Z") << Wire::integer(-203);
+    QTest::newRow("no experiment ID") << QByteArray() << Wire::integer(-203);
+}
+
+void TestNetserverProtocol::summaryField()
+{
+    QFETCH(QByteArray, id);
+    QFETCH(QByteArray, reply);
+    ServerFixture server;
+    auto client = server.logOn();
+    QVERIFY(client);
+    expectReply(*client, Wire::line(DbapiRequest::experimentSummary(id)), reply);
+}
+
+void TestNetserverProtocol::secureMeasurements_data()
+{
+    QTest::addColumn<bool>("withPassPhrase");
+    QTest::addColumn<QByteArray>("passPhrase");
+    QTest::addColumn<QByteArray>("channel");
+    QTest::addColumn<QByteArray>("reply");
+    const QByteArray right = ServerFixture::passPhrase;
+    QTest::newRow("right pass phrase")
+        << true << right << QByteArray("Primary")
+        << Wire::rowSet({{"4", "EXP-S", "1", "3", "Primary", "40200.5", "12:00:00", "30.0", "31.0",
+                          "0.040", "105;106", "0.5;0.6"}});
+    QTest::newRow("right pass phrase, secondary filter")
+        << true << right << QByteArray("Secondary")
+        << Wire::rowSet({{"5", "EXP-S", "1", "7", "Secondary", "40200.5", "12:00:00", "30.0",
+                          "31.0", "0.040", "105;106", "0.7;0.8"}});
+    QTest::newRow("wrong pass phrase")
+        << true << right.left(right.size() - 1) + "X" << QByteArray("Primary") << Wire::integer(0);
+    QTest::newRow("no pass phrase")
+        << false << QByteArray() << QByteArray("Primary") << Wire::integer(0);
+    QTest::newRow("empty pass phrase")
+        << true << QByteArray() << QByteArray("Primary") << Wire::integer(-205);
+}
+
+void TestNetserverProtocol::secureMeasurements()
+{
+    QFETCH(bool, withPassPhrase);
+    QFETCH(QByteArray, passPhrase);
+    QFETCH(QByteArray, channel);
+    QFETCH(QByteArray, reply);
+    ServerFixture server;
+    auto client = server.logOn();
+    QVERIFY(client);
+    QByteArray request =
+        Wire::line(DbapiRequest::measurements("EXP-S", withPassPhrase, 1, channel));
+    if (withPassPhrase)
+        request += Wire::string(passPhrase);
+    expectReply(*client, request, reply);
+    // The phrase was taken off the stream: the next request is answered in step.
+    expectReply(*client, Wire::line(DbapiRequest::experimentRecord("EXP-A")),
+                Wire::rowSet({FixtureRows::finishedRecords().at(0)}));
+}
+
+void TestNetserverProtocol::passPhraseCheck_data()
+{
+    QTest::addColumn<QByteArray>("id");
+    QTest::addColumn<QByteArray>("passPhrase");
+    QTest::addColumn<qint32>("code");
+    const QByteArray right = ServerFixture::passPhrase;
+    QTest::newRow("accepted") << QByteArray("EXP-S") << right << 0;
+    QTest::newRow("rejected") << QByteArray("EXP-S") << right + " " << -102;
+    QTest::newRow("stored hash unreadable: fault") << QByteArray("EXP-BAD") << right << -204;
+    QTest::newRow("empty") << QByteArray("EXP-S") << QByteArray() << -205;
+    QTest::newRow("unknown experiment") << QByteArray("EXP-Z") << right << -102;
+    QTest::newRow("experiment without pass phrase") << QByteArray("EXP-A") << right << 0;
+}
+
+void TestNetserverProtocol::passPhraseCheck()
+{
+    QFETCH(QByteArray, id);
+    QFETCH(QByteArray, passPhrase);
+    QFETCH(qint32, code);
+    ServerFixture server;
+    auto client = server.logOn();
+    QVERIFY(client);
+    expectReply(*client, Wire::line(DbapiRequest::passPhraseCheck(id)) + Wire::string(passPhrase),
+                Wire::integer(code));
+    expectReply(*client, Wire::line(DbapiRequest::experimentRecord("EXP-A")),
+                Wire::rowSet({FixtureRows::finishedRecords().at(0)}));
+}
+
+void TestNetserverProtocol::errorCodes_data()
+{
+    QTest::addColumn<QByteArray>("line");
+    QTest::addColumn<qint32>("code");
+    QTest::newRow("unknown request name")
+        << QByteArray("GET DBAPI=NOPE ID= PW= XTRA1= XTRA2= ") << -202;
+    QTest::newRow("not a request line") << QByteArray("HELLO") << -202;
+    QTest::newRow("empty line") << QByteArray() << -202;
+    QTest::newRow("request name in lower case")
+        << QByteArray("GET DBAPI=experiment_record ID=EXP-A PW= XTRA1= XTRA2= ") << -202;
+    QTest::newRow("read request sent with PUT")
+        << QByteArray("PUT DBAPI=EXPERIMENT_RECORD ID=EXP-A PW= XTRA1= XTRA2= ") << -202;
+    QTest::newRow("status change sent with GET")
+        << QByteArray("GET DBAPI=UPDATE_STATUS ID=EXP-R XTRA1=paused XTRA2=") << -202;
+    QTest::newRow("fields missing") << QByteArray("GET DBAPI=EXPERIMENT_RECORD ID=EXP-A") << -203;
+    QTest::newRow("fields out of order")
+        << QByteArray("GET DBAPI=EXPERIMENT_RECORD PW= ID=EXP-A XTRA1= XTRA2= ") << -203;
+    QTest::newRow("no experiment ID") << DbapiRequest::experimentRecord({}) << -203;
+    QTest::newRow("measurement table by name") << DbapiRequest::tableRows("xpmeasure_tbl") << -203;
+    QTest::newRow("experiment table by name") << DbapiRequest::tableRows("experiment_tbl") << -203;
+    QTest::newRow("unknown table") << DbapiRequest::tableRows("users") << -203;
+    QTest::newRow("count column of another table")
+        << QByteArray("GET DBAPI=OPENCALL0 ID= PW= XTRA1= XTRA2= TBL=config_tbl COUNTFLD=deviceid")
+        << -203;
+    QTest::newRow("device 9") << DbapiRequest::deviceRow("xpstatus_tbl", 9) << -203;
+    QTest::newRow("device 0") << DbapiRequest::deviceRow("xpsetup_tbl", 0) << -203;
+    QTest::newRow("device -1") << DbapiRequest::deviceRow("xpsetup_tbl", -1) << -203;
+    QTest::newRow("unknown key column")
+        << QByteArray("GET DBAPI=OPENCALL1 ID= PW= XTRA1= XTRA2= TBL=xpstatus_tbl "
+                      "COUNTFLD=deviceid KEY=owner CONDITION=1")
+        << -203;
+    QTest::newRow("empty condition")
+        << QByteArray("GET DBAPI=OPENCALL1 ID= PW= XTRA1= XTRA2= TBL=config_tbl "
+                      "COUNTFLD=devicedata KEY=configname CONDITION=")
+        << -203;
+    QTest::newRow("measurements of device 9")
+        << DbapiRequest::measurements("EXP-A", false, 9, "Primary") << -203;
+    QTest::newRow("unknown filter channel")
+        << DbapiRequest::measurements("EXP-A", false, 3, "Tertiary") << -203;
+    QTest::newRow("pass-phrase flag other than YES")
+        << QByteArray("GET DBAPI=MEASUREMENT_RECORDS ID=EXP-A PW=NO XTRA1=3 XTRA2=Primary") << -203;
+    QTest::newRow("status running") << DbapiRequest::statusChange("EXP-R", "running") << -203;
+    QTest::newRow("status of an unknown experiment")
+        << DbapiRequest::statusChange("EXP-Z", "paused") << -203;
+    QTest::newRow("pass-phrase line without ID") << QByteArray("PASS EXP-S") << -203;
+}
+
+void TestNetserverProtocol::errorCodes()
+{
+    QFETCH(QByteArray, line);
+    QFETCH(qint32, code);
+    ServerFixture server;
+    auto client = server.logOn();
+    QVERIFY(client);
+    QByteArray request = Wire::line(line);
+    if (line.startsWith("PASS"))
+        request += Wire::string("some pass phrase");
+    expectReply(*client, request, Wire::integer(code));
+    expectReply(*client, Wire::line(DbapiRequest::experimentRecord("EXP-A")),
+                Wire::rowSet({FixtureRows::finishedRecords().at(0)}));
+}
+
+void TestNetserverProtocol::databaseFailureAnswersMinus201()
+{
+    ServerFixture server;
+    auto client = server.logOn();
+    QVERIFY(client);
+    server.db().execute("DROP TABLE xpmeasure_tbl");
+    expectReply(*client, Wire::line(DbapiRequest::measurements("EXP-A", false, 3, "Primary")),
+                Wire::integer(-201));
+    expectReply(*client, Wire::line(DbapiRequest::experimentSummary("EXP-A")),
+                Wire::integer(0) + Wire::string("Summary of A"));
+}
+
+void TestNetserverProtocol::updateStatusIsSeenByTheNextRead()
+{
+    ServerFixture server;
+    auto client = server.logOn();
+    QVERIFY(client);
+    const auto measurementCount = [&] {
+        Statement count(server.db().handle(),
+                        "SELECT COUNT(*) FROM xpmeasure_tbl WHERE experimentid = 'EXP-R'");
+        count.step();
+        return count.integer(0);
+    };
+    const auto deviceRow = [&](const QByteArray &table) {
+        client->sendLine(DbapiRequest::deviceRow(table, 1));
+        const RawClient::RowSet set = client->readRowSet();
+        return set.ok && set.count == 1 ? set.rows.first() : QList<QByteArray>();
+    };
+
+    // Running: the demo step adds a measurement.
+    QCOMPARE(DemoData::advance(server.db(), 40211.5), 1);
+    QCOMPARE(measurementCount(), 2);
+
+    expectReply(*client, Wire::line(DbapiRequest::statusChange("EXP-R", "paused")),
+                Wire::integer(0));
+    QList<QByteArray> status = deviceRow("xpstatus_tbl");
+    QCOMPARE(status.size(), 26);
+    QCOMPARE(status.at(4), QByteArray("paused"));
+    QCOMPARE(status.at(14), QByteArray("Paused"));
+    QCOMPARE(status.at(19), QByteArray("(NULL)"));
+    QCOMPARE(deviceRow("xpsetup_tbl").value(5), QByteArray("paused"));
+    QCOMPARE(DemoData::advance(server.db(), 40211.6), 0);
+    QCOMPARE(measurementCount(), 2);
+
+    expectReply(*client, Wire::line(DbapiRequest::statusChange("EXP-R", "stopped")),
+                Wire::integer(0));
+    status = deviceRow("xpstatus_tbl");
+    QCOMPARE(status.at(4), QByteArray("stopped"));
+    QVERIFY(status.at(8) != "(NULL)"); // the end time
+    QVERIFY(DayNumber::now() - status.at(8).toDouble() < 1.0);
+    QCOMPARE(deviceRow("xpsetup_tbl").value(5), QByteArray("stopped"));
+    QCOMPARE(DemoData::advance(server.db(), 40211.7), 0);
+    QCOMPARE(measurementCount(), 2);
+
+    // A stopped experiment is done: the workshop lists it; pausing it changes nothing.
+    client->sendLine(DbapiRequest::experimentList());
+    const RawClient::RowSet list = client->readRowSet();
+    QVERIFY(list.ok);
+    QCOMPARE(list.count, 3);
+    QCOMPARE(list.rows.last().at(1), QByteArray("EXP-R"));
+    expectReply(*client, Wire::line(DbapiRequest::statusChange("EXP-R", "paused")),
+                Wire::integer(0));
+    QCOMPARE(deviceRow("xpstatus_tbl").value(4), QByteArray("stopped"));
+}
+
+QTEST_GUILESS_MAIN(TestNetserverProtocol)
+#include "tst_netserver_protocol.moc"
