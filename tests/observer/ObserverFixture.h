@@ -2,6 +2,7 @@
 
 #include "app/zel.h"
 #include "observer/observer.h"
+#include "platform/ExceptionLog.h"
 #include "platform/TcpClient.h"
 #include "tests/support/ScriptedServer.h"
 #include "tests/support/Wire.h"
@@ -125,3 +126,13 @@ public:
     ScriptedServer server;
     std::unique_ptr<TZelForm> zel;
 };
+
+// The suites run under the program's own application object, which the main window needs.
+#define OBSERVER_TEST_MAIN(TestClass)                                                              \
+    int main(int argc, char **argv)                                                                \
+    {                                                                                              \
+        ExceptionLog app(argc, argv);                                                              \
+        TestClass test;                                                                            \
+        QTEST_SET_MAIN_SOURCE_PATH                                                                 \
+        return QTest::qExec(&test, argc, argv);                                                    \
+    }

@@ -585,5 +585,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestControlForm)
+OBSERVER_TEST_MAIN(TestControlForm)
 #include "tst_controlform.moc"

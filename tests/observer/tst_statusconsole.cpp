@@ -240,9 +240,9 @@ private Q_SLOTS:
         QCOMPARE(boxes.calls().at(0).text, QStringLiteral("Server error database query"));
         QCOMPARE(boxes.calls().at(1).text, QStringLiteral("Error during database operation!"));
 
-        // Reopening device 2: the window that exists is shown again, unchanged.
+        // Reopening device 2: the window that exists is raised, unchanged. (A hidden one
+        // would be freed by the main window's idle pass before it could be reopened.)
         TControlForm *existing = ControlForms[1];
-        existing->hide();
         existing->move(300, 300);
         auto again = new TObserverForm(fixture.zel.get());
         list(*again)->item(1)->setCheckState(Qt::Checked);
@@ -327,5 +327,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestStatusConsole)
+OBSERVER_TEST_MAIN(TestStatusConsole)
 #include "tst_statusconsole.moc"
