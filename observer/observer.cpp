@@ -31,6 +31,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLinearGradient>
 #include <QMenu>
 #include <QPainter>
 #include <QPointer>
@@ -56,7 +57,9 @@ QLabel *valueLabel(QWidget *parent, const char *name, const QString &text)
 {
     auto label = new QLabel(text, parent);
     label->setObjectName(QLatin1String(name));
-    label->setStyleSheet(QStringLiteral("color: #0000c0;"));
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, QColor(0, 0, 0xc0));
+    label->setPalette(palette);
     return label;
 }
 
@@ -92,8 +95,19 @@ QPixmap keyPicture()
     return picture;
 }
 
-const char *const PanelStyle =
-    "background: qlineargradient(x1:0,y1:0,x2:1,y2:1, stop:0 #dfe9f7, stop:1 #a9c1e4);";
+// The light blue background of the two panels, filled by the panel itself (a style sheet on
+// the panel would reach the controls inside it too).
+void paintPanelBackground(QFrame *panel)
+{
+    QLinearGradient gradient(0, 0, 1, 1);
+    gradient.setCoordinateMode(QGradient::ObjectMode);
+    gradient.setColorAt(0, QColor(0xdf, 0xe9, 0xf7));
+    gradient.setColorAt(1, QColor(0xa9, 0xc1, 0xe4));
+    QPalette palette = panel->palette();
+    palette.setBrush(QPalette::Window, gradient);
+    panel->setPalette(palette);
+    panel->setAutoFillBackground(true);
+}
 
 } // namespace
 
@@ -543,7 +557,7 @@ QWidget *TControlForm::buildUpperPanel()
     Panel2 = new QFrame(this);
     Panel2->setObjectName(QStringLiteral("Panel2"));
     Panel2->setFrameShape(QFrame::StyledPanel);
-    Panel2->setStyleSheet(QStringLiteral("#Panel2 { %1 }").arg(QLatin1String(PanelStyle)));
+    paintPanelBackground(Panel2);
     auto panelLayout = new QVBoxLayout(Panel2);
     panelLayout->setContentsMargins(8, 8, 8, 8);
 
@@ -621,6 +635,7 @@ QWidget *TControlForm::buildUpperPanel()
         QStringLiteral("Specify the inteval Time between Network Server Queries"));
     delayGrid->addWidget(DelayTrackBar1, 1, 0, 1, 3);
     auto delayRow = new QHBoxLayout;
+    delayRow->setSpacing(6);
     delayRow->addStretch(1);
     delayRow->addWidget(new QLabel(QStringLiteral("Delay:"), GroupBox3));
     DelayCountLabel1 = valueLabel(GroupBox3, "DelayCountLabel1", QStringLiteral("10"));
@@ -660,7 +675,7 @@ QWidget *TControlForm::buildDetailsPanel()
     Panel3 = new QFrame(this);
     Panel3->setObjectName(QStringLiteral("Panel3"));
     Panel3->setFrameShape(QFrame::StyledPanel);
-    Panel3->setStyleSheet(QStringLiteral("#Panel3 { %1 }").arg(QLatin1String(PanelStyle)));
+    paintPanelBackground(Panel3);
     auto panelLayout = new QVBoxLayout(Panel3);
     panelLayout->setContentsMargins(8, 8, 8, 8);
     GroupBox1 = new QGroupBox(Panel3);
@@ -753,6 +768,11 @@ QWidget *TControlForm::buildDetailsPanel()
     DataPanel1->setCaption(QStringLiteral("Measurement Details"));
     DataPanel1->setFullHeight(169);
     auto data = new QGridLayout(DataPanel1);
+    // Six rows within the panel's full height, below its caption bar. The layout keeps the
+    // bar clear itself: the panel's own contents margins do not survive its first re-layout.
+    DataPanel1->setContentsMargins(0, 0, 0, 0);
+    data->setContentsMargins(6, DataPanel1->captionHeight() + 2, 6, 2);
+    data->setVerticalSpacing(1);
     IntervalLabel1 = valueLabel(DataPanel1, "IntervalLabel1", Inactive);
     NextIntervalLabel1 = valueLabel(DataPanel1, "NextIntervalLabel1", Inactive);
     ShakeLabel1 = valueLabel(DataPanel1, "ShakeLabel1", Inactive);

@@ -423,6 +423,7 @@ void TObserverForm::buildWindow()
     HeaderControl1->resizeSection(0, 140);
     HeaderControl1->resizeSection(1, 130);
     HeaderControl1->resizeSection(2, 91);
+    HeaderControl1->setStretchLastSection(true);
     HeaderControl1->setFixedHeight(20);
     groupLayout->addWidget(HeaderControl1);
 
