@@ -1,7 +1,7 @@
 #include "app/zel.h"
 
 #include "app/singlewindow.h"
-#include "net/ShowHelp.h"
+#include "common/ProgramFolder.h"
 #include "net/login.h"
 #include "net/netio.h"
 #include "net/securebf.h"
@@ -12,6 +12,7 @@
 #include "platform/ExceptionLog.h"
 #include "platform/FindFiles.h"
 #include "platform/Glyphs.h"
+#include "platform/Help.h"
 #include "platform/IdleHook.h"
 #include "platform/MessageBox.h"
 #include "platform/Profile.h"
@@ -58,25 +59,17 @@
 #include "workshop/workshop.h"
 #define ZEL_HAS_WORKSHOP 1
 #endif
-#if __has_include("common/ProgramFolder.h")
-#include "common/ProgramFolder.h"
-#else
-inline QString programFolder()
-{
-    return QCoreApplication::applicationDirPath() + QLatin1Char('/');
-}
-#endif
 
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDateTime>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
 #include <QMenuBar>
+#include <QScreen>
 #include <QShowEvent>
-#include <QStyle>
-#include <QThread>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -170,14 +163,10 @@ TZelForm::TZelForm(QWidget *owner)
 
     try {
         ZelForm = this;
-        new IdleHook(
-            [this] {
-                // Freed only when the main loop is idle, never while a nested loop runs
-                // on top of a window's own code.
-                if (QThread::currentThread()->loopLevel() <= 1)
-                    AppIdle();
-            },
-            this);
+        new IdleHook([this] { AppIdle(); }, this);
+        // The whole work area also where no window manager maximises the window.
+        if (QScreen *screen = QGuiApplication::primaryScreen())
+            setGeometry(screen->availableGeometry());
         setWindowState(windowState() | Qt::WindowMaximized);
         ExceptionLog *log = ExceptionLog::instance();
         if (!log)

@@ -5,7 +5,8 @@
 #include <QRect>
 
 // A window's bottom bar that paints a size grip in its bottom-right cell and lets the user
-// size the window from there.
+// size the window from there. Keep the cell free of buttons (a right margin of gripExtent()):
+// a child control over the cell keeps the mouse to itself.
 class TSizeGripPanel : public QFrame
 {
     Q_OBJECT

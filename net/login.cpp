@@ -1,8 +1,8 @@
 #include "net/login.h"
 
-#include "platform/Glyphs.h"
-#include "net/ShowHelp.h"
 #include "platform/ExceptionLog.h"
+#include "platform/Glyphs.h"
+#include "platform/Help.h"
 #include "platform/MessageBox.h"
 #include "platform/Profile.h"
 #include "platform/widgets/PasswordReveal.h"
@@ -212,9 +212,6 @@ void TLoginForm::btnOkClick()
                    MB_ICONEXCLAMATION);
         return;
     }
-    // Enter may leave a number field without its range check having run.
-    clampField(PortEdit1, PortMinimum, PortMaximum);
-    clampField(TimeOutEdit1, TimeOutMinimum, TimeOutMaximum);
     accept();
 }
 

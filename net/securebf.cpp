@@ -1,8 +1,8 @@
 #include "net/securebf.h"
 
-#include "net/ShowHelp.h"
 #include "platform/ExceptionLog.h"
 #include "platform/Glyphs.h"
+#include "platform/Help.h"
 #include "platform/widgets/PasswordReveal.h"
 
 #include <QCheckBox>

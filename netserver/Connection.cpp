@@ -1,6 +1,8 @@
 #include "netserver/Connection.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -14,13 +16,7 @@ constexpr size_t flushThreshold = 256 * 1024;
 Connection::Connection(int socket, const ConnectionLimits &limits)
     : m_socket(socket)
     , m_limits(limits)
-{
-    timeval timeout{};
-    timeout.tv_sec = limits.ioTimeoutMs / 1000;
-    timeout.tv_usec = (limits.ioTimeoutMs % 1000) * 1000;
-    // A client that stops reading its reply releases its thread after the time-out.
-    setsockopt(m_socket, SOL_SOCKET, SO_SNDTIMEO, &timeout, sizeof timeout);
-}
+{}
 
 Connection::~Connection()
 {
@@ -150,15 +146,35 @@ void Connection::writeRaw(std::string_view bytes)
 
 void Connection::flush()
 {
+    using Clock = std::chrono::steady_clock;
+    const auto period = std::chrono::milliseconds(m_limits.ioTimeoutMs);
+    auto periodStart = Clock::now();
+    size_t sentInPeriod = 0;
     size_t sent = 0;
     while (sent < m_out.size()) {
+        const auto elapsed = Clock::now() - periodStart;
+        if (elapsed >= period) {
+            if (sentInPeriod < std::min(m_limits.minReplyBytesPerTimeout, m_out.size()))
+                throw ConnectionClosed("client does not take its reply");
+            periodStart = Clock::now();
+            sentInPeriod = 0;
+            continue;
+        }
+        pollfd wait{m_socket, POLLOUT, 0};
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(period - elapsed);
+        const int ready = ::poll(&wait, 1, int(left.count()) + 1);
+        if (ready < 0 && errno != EINTR)
+            throw ConnectionClosed("poll failed");
+        if (ready <= 0)
+            continue;
         const ssize_t done =
-            ::send(m_socket, m_out.data() + sent, m_out.size() - sent, MSG_NOSIGNAL);
-        if (done < 0 && errno == EINTR)
+            ::send(m_socket, m_out.data() + sent, m_out.size() - sent, MSG_NOSIGNAL | MSG_DONTWAIT);
+        if (done < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK))
             continue;
         if (done <= 0)
             throw ConnectionClosed("client does not take its reply");
         sent += size_t(done);
+        sentInPeriod += size_t(done);
     }
     if (!m_out.empty() && m_markAt < m_out.size())
         m_sentSinceMark = true;

@@ -31,6 +31,9 @@ struct ConnectionLimits
     size_t maxLineBytes = 4096;
     size_t maxTextBytes = 4 * 1024 * 1024;
     int ioTimeoutMs = 30000; // for the rest of a request once it has begun, and for writes
+    // A client must take at least this much of its reply in every time-out period, or the
+    // server lets it go: a trickle of window updates cannot keep a thread forever.
+    size_t minReplyBytesPerTimeout = 64 * 1024;
 };
 
 // The server's side of one client socket: buffered reads of lines and wire values, buffered

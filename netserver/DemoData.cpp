@@ -260,7 +260,7 @@ void writeStatusRow(Database &db, const Plan &plan, double started, double now, 
         .bind(11, rows)
         .bind(12, running ? fixed(plan.cassette, 1) : std::string("--.-"))
         .bind(13, running ? fixed(plan.cover, 1) : std::string("--.-"))
-        .bind(14, running                  ? "Measuring"
+        .bind(14, running                  ? activities[(rows + 4) % 5]
                   : plan.state == "paused" ? "Paused"
                                            : "0")
         .bind(15,

@@ -75,6 +75,12 @@ void Server::stop()
     }
 }
 
+int Server::clientCount() const
+{
+    std::lock_guard lock(m_mutex);
+    return int(m_sockets.size());
+}
+
 void Server::acceptLoop()
 {
     pollfd waits[2] = {{m_listener, POLLIN, 0}, {m_wakePipe[0], POLLIN, 0}};

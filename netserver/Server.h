@@ -33,6 +33,8 @@ public:
     // Binds and starts accepting; port 0 takes a free port. Throws std::runtime_error.
     void start(const std::string &address, std::uint16_t port);
     std::uint16_t port() const { return m_port; }
+    // How many client connections are open now.
+    int clientCount() const;
     // Closes the listening socket and every client connection, and waits for their threads.
     void stop();
 
@@ -52,7 +54,7 @@ private:
     int m_wakePipe[2] = {-1, -1};
     std::uint16_t m_port = 0;
     std::thread m_acceptor;
-    std::mutex m_mutex;
+    mutable std::mutex m_mutex;
     std::set<int> m_sockets;
     std::list<std::unique_ptr<Client>> m_clients;
     std::atomic<bool> m_stopping{false};

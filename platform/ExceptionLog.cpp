@@ -21,12 +21,17 @@ const char *SecretProperty = "vastelSecret";
 // A field that holds a secret and shows it in clear right now.
 bool secretOnScreen()
 {
+    const auto showsSecret = [](const QLineEdit *edit) {
+        return edit->property(SecretProperty).toBool() && edit->isVisible() &&
+               edit->echoMode() == QLineEdit::Normal && !edit->text().isEmpty();
+    };
     for (QWidget *top : QApplication::topLevelWidgets()) {
         if (!top->isVisible())
             continue;
-        for (QLineEdit *edit : top->findChildren<QLineEdit *>()) {
-            if (edit->property(SecretProperty).toBool() && edit->isVisible() &&
-                edit->echoMode() == QLineEdit::Normal && !edit->text().isEmpty())
+        if (auto edit = qobject_cast<QLineEdit *>(top); edit && showsSecret(edit))
+            return true;
+        for (const QLineEdit *edit : top->findChildren<QLineEdit *>()) {
+            if (showsSecret(edit))
                 return true;
         }
     }
@@ -91,7 +96,10 @@ QString ExceptionLog::takeScreenshot(const QString &stamp) const
     if (shot.isNull())
         return {};
     const QFileInfo log(m_logFile);
-    const QString name = log.completeBaseName() + QLatin1Char('-') + stamp + QStringLiteral(".jpg");
+    // Entries within one millisecond still get pictures of their own.
+    static int sequence = 0;
+    const QString name =
+        QStringLiteral("%1-%2-%3.jpg").arg(log.completeBaseName(), stamp).arg(++sequence);
     const QString path = log.absoluteDir().filePath(name);
     return shot.save(path, "JPG", 85) ? name : QString();
 }

@@ -19,6 +19,28 @@ namespace {
 
 constexpr char MainPage[] = "topics/index.html";
 
+// The contents entry of a page: a topic entry rather than the chapter that opens with it.
+QModelIndex findPageEntry(QHelpContentModel *model, const QModelIndex &parent, const QUrl &page)
+{
+    QModelIndex chapter;
+    for (int row = 0; row < model->rowCount(parent); ++row) {
+        const QModelIndex index = model->index(row, 0, parent);
+        const QModelIndex inside = findPageEntry(model, index, page);
+        if (inside.isValid() && model->rowCount(inside) == 0)
+            return inside;
+        QHelpContentItem *item = model->contentItemAt(index);
+        if (item && item->url() == page) {
+            if (model->rowCount(index) == 0)
+                return index;
+            if (!chapter.isValid())
+                chapter = index;
+        }
+        if (!chapter.isValid() && inside.isValid())
+            chapter = inside;
+    }
+    return chapter;
+}
+
 } // namespace
 
 HelpBrowser::HelpBrowser(QHelpEngine *engine, QWidget *parent)
@@ -156,7 +178,7 @@ void HelpWindow::selectInContents(const QUrl &page)
             item && item->url() == page)
             return;
     }
-    const QModelIndex found = contents->indexOf(page);
+    const QModelIndex found = findPageEntry(m_engine->contentModel(), QModelIndex(), page);
     if (found.isValid())
         contents->setCurrentIndex(found);
 }

@@ -12,7 +12,7 @@ IdleHook::IdleHook(std::function<void()> onIdle, QObject *parent)
         return;
     connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, this, [this] {
         // The handler may itself let messages run; it is not entered a second time then.
-        if (m_running)
+        if (m_running || thread()->loopLevel() > 1)
             return;
         m_running = true;
         m_onIdle();

@@ -4,8 +4,10 @@
 
 #include <functional>
 
-// Runs a handler each time the GUI thread's message loop has nothing left to do and is
-// about to wait for the next event, nested loops included.
+// Runs a handler each time the GUI thread's outermost message loop has nothing left to do
+// and is about to wait for the next event. While a nested loop runs (a modal window, a
+// request waiting for its reply) the handler is held back: code below that loop may still
+// be working with what the handler would change.
 class IdleHook : public QObject
 {
     Q_OBJECT

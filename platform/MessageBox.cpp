@@ -67,6 +67,9 @@ int MessageBox(const QString &text, const QString &title, unsigned flags)
         return hook()({text, title, flags});
 
     QMessageBox box(iconFor(flags), title, text, QMessageBox::NoButton, QApplication::activeWindow());
+    // Texts carry server replies, file names and error texts: show them as they are, never
+    // as markup.
+    box.setTextFormat(Qt::PlainText);
     const QList<ButtonSpec> buttons = buttonsFor(flags);
     QMessageBox::StandardButtons all;
     for (const ButtonSpec &b : buttons)

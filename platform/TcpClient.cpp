@@ -90,6 +90,7 @@ TcpClient::~TcpClient()
 void TcpClient::connectToServer(int timeoutMs)
 {
     disconnect();
+    m_lastConnectTimeout = timeoutMs;
 
     addrinfo hints{};
     hints.ai_family = AF_UNSPEC;

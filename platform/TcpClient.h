@@ -30,6 +30,8 @@ public:
 
     // Connects to host and port, giving up after timeoutMs (10060). Raises SocketError.
     void connectToServer(int timeoutMs);
+    // The time-out the last connect was given (the connect dialog's setting, as tests check it).
+    int lastConnectTimeout() const { return m_lastConnectTimeout; }
     // True while the socket is open and the peer has not closed it.
     bool connected();
     // Closes the socket at once; nothing is sent to the peer.
@@ -68,6 +70,7 @@ private:
 
     QString m_host;
     int m_port = 0;
+    int m_lastConnectTimeout = 0;
     int m_fd = -1;
     QByteArray m_buffer;
     qsizetype m_readPos = 0;

@@ -163,6 +163,11 @@ void TestHelp::contentsAndIndexPanes()
     const QModelIndex top = contents->model()->index(0, 0);
     QCOMPARE(top.data().toString(), QStringLiteral("Vastel Lab Network Help"));
     QCOMPARE(contents->model()->rowCount(top), 5);
+    // The tree marks the page on show, and follows when another context opens.
+    QTRY_COMPARE(contents->currentIndex().data().toString(), QStringLiteral("Device control"));
+    Help::showContext(12, true);
+    QCOMPARE(contents->currentIndex().data().toString(),
+             QStringLiteral("Convert: the unit converter"));
 }
 
 void TestHelp::linksAndIndexLeadToPages()

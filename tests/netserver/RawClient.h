@@ -8,7 +8,8 @@
 class RawClient
 {
 public:
-    explicit RawClient(quint16 port);
+    // receiveBuffer: a small socket receive buffer in bytes, for a client that lags behind.
+    explicit RawClient(quint16 port, int receiveBuffer = 0);
     ~RawClient();
     RawClient(const RawClient &) = delete;
     RawClient &operator=(const RawClient &) = delete;

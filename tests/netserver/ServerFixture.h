@@ -25,6 +25,7 @@ public:
 
     static ConnectionLimits quickLimits();
     quint16 port() const { return m_server->port(); }
+    Server &server() { return *m_server; }
     std::string databasePath() const;
     // A connection of the test's own, for looking at what the server wrote.
     Database &db() { return *m_db; }

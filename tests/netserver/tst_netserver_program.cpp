@@ -1,0 +1,181 @@
+// The server program itself, as the client's end-to-end tests and the README start it.
+#include "net/netio.h"
+#include "netserver/Database.h"
+#include "tests/netserver/RawClient.h"
+#include "tests/support/NetserverProcess.h"
+#include "tests/support/Wire.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+class TestNetserverProgram : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void startsOnAFreePortAndServesTheDemo();
+    void refusesToStart_data();
+    void refusesToStart();
+    void passwordFileTakesPrecedence();
+    void secretsAreNeitherLoggedNorStoredInClear();
+    void killInTheMiddleOfTheDemoLeavesNoHalfWrittenRow();
+};
+
+void TestNetserverProgram::startsOnAFreePortAndServesTheDemo()
+{
+    NetserverProcess server;
+    QVERIFY2(server.start(), server.errorOutput().constData());
+    RawClient client(server.port());
+    QCOMPARE(client.logOn(NetserverProcess::password()), 0);
+    QVERIFY(client.sendLine(DbapiRequest::experimentList()));
+    const RawClient::RowSet list = client.readRowSet();
+    QVERIFY(list.ok);
+    QVERIFY(list.count >= 3);
+    QCOMPARE(list.columns, 21);
+    server.process().terminate();
+    QVERIFY(server.process().waitForFinished(5000));
+    QCOMPARE(server.process().exitStatus(), QProcess::NormalExit);
+    QCOMPARE(server.process().exitCode(), 0);
+}
+
+void TestNetserverProgram::refusesToStart_data()
+{
+    QTest::addColumn<QStringList>("environment");
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QByteArray>("message");
+    QTest::newRow("no password") << QStringList{} << QStringList{}
+                                 << QByteArray("no server password");
+    QTest::newRow("empty password") << QStringList{"VASTEL_SERVER_PASSWORD="} << QStringList{}
+                                    << QByteArray("no server password");
+    QTest::newRow("missing password file") << QStringList{"VASTEL_SERVER_PASSWORD=pw"}
+                                           << QStringList{"--password-file", "/nonexistent/pw"}
+                                           << QByteArray("cannot read the password file");
+    QTest::newRow("demo without pass phrase")
+        << QStringList{"VASTEL_SERVER_PASSWORD=pw"} << QStringList{"--demo"}
+        << QByteArray("VASTEL_DEMO_PASSPHRASE");
+    QTest::newRow("demo pass phrase of 31 characters")
+        << QStringList{"VASTEL_SERVER_PASSWORD=pw",
+                       "VASTEL_DEMO_PASSPHRASE=" + QString(31, QChar('x'))}
+        << QStringList{"--demo"} << QByteArray("VASTEL_DEMO_PASSPHRASE");
+    QTest::newRow("unknown argument") << QStringList{"VASTEL_SERVER_PASSWORD=pw"}
+                                      << QStringList{"--verbose"} << QByteArray("unknown argument");
+    QTest::newRow("port out of range") << QStringList{"VASTEL_SERVER_PASSWORD=pw"}
+                                       << QStringList{"--port", "70000"} << QByteArray("--port");
+}
+
+void TestNetserverProgram::refusesToStart()
+{
+    QFETCH(QStringList, environment);
+    QFETCH(QStringList, arguments);
+    QFETCH(QByteArray, message);
+    QTemporaryDir dir;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove("VASTEL_SERVER_PASSWORD");
+    env.remove("VASTEL_DEMO_PASSPHRASE");
+    for (const QString &setting : environment)
+        env.insert(setting.section('=', 0, 0), setting.section('=', 1));
+    QProcess process;
+    process.setProcessEnvironment(env);
+    process.start(NetserverProcess::programPath(),
+                  QStringList{"--db", dir.filePath("x.db"), "--port", "0", "--fast-hash"} +
+                      arguments);
+    QVERIFY(process.waitForFinished(10000));
+    QVERIFY(process.exitCode() != 0);
+    QVERIFY(!process.readAllStandardOutput().contains("LISTENING"));
+    QVERIFY(process.readAllStandardError().contains(message));
+}
+
+void TestNetserverProgram::passwordFileTakesPrecedence()
+{
+    QTemporaryDir dir;
+    QFile file(dir.filePath("password"));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("from the file\r\n");
+    file.close();
+    NetserverProcess server;
+    QVERIFY(server.start({"--password-file", file.fileName()}));
+    RawClient right(server.port());
+    QCOMPARE(right.logOn("from the file"), 0);
+    RawClient environment(server.port());
+    QCOMPARE(environment.logOn(NetserverProcess::password()), -102);
+}
+
+void TestNetserverProgram::secretsAreNeitherLoggedNorStoredInClear()
+{
+    NetserverProcess server;
+    QVERIFY(server.start());
+    // A wrong and a right logon, and pass-phrase checks of the secure experiments.
+    RawClient wrong(server.port());
+    QCOMPARE(wrong.logOn(NetserverProcess::passPhrase()), -102);
+    RawClient client(server.port());
+    QCOMPARE(client.logOn(NetserverProcess::password()), 0);
+    QVERIFY(client.sendLine(DbapiRequest::experimentList()));
+    const RawClient::RowSet list = client.readRowSet();
+    QVERIFY(list.ok);
+    int secure = 0;
+    for (const auto &row : list.rows) {
+        if (row[20] != "1")
+            continue;
+        ++secure;
+        QVERIFY(client.send(Wire::line(DbapiRequest::passPhraseCheck(row[1])) +
+                            Wire::string(NetserverProcess::passPhrase())));
+        QCOMPARE(client.readInteger(), 0);
+    }
+    QVERIFY(secure > 0);
+    server.stop();
+    const QByteArray output = server.process().readAllStandardOutput() + server.errorOutput();
+    QByteArray stored;
+    for (const char *suffix : {"", "-wal"}) {
+        QFile file(server.databasePath() + suffix);
+        if (file.open(QIODevice::ReadOnly))
+            stored += file.readAll();
+    }
+    QVERIFY(!stored.isEmpty());
+    for (const QByteArray &secret :
+         {NetserverProcess::password(), NetserverProcess::passPhrase()}) {
+        QVERIFY(!output.contains(secret));
+        QVERIFY(!stored.contains(secret));
+    }
+}
+
+void TestNetserverProgram::killInTheMiddleOfTheDemoLeavesNoHalfWrittenRow()
+{
+    NetserverProcess server;
+    QVERIFY(server.start({"--demo", "--tick", "1"}));
+    QTest::qWait(2300); // two demo steps
+    server.process().kill();
+    QVERIFY(server.process().waitForFinished(5000));
+
+    Database db(server.databasePath().toStdString());
+    Statement integrity(db.handle(), "PRAGMA integrity_check");
+    QVERIFY(integrity.step());
+    QCOMPARE(integrity.text(0), std::string("ok"));
+    // Each step writes a running experiment's rows and its status in one transaction: the
+    // counts always agree.
+    Statement running(db.handle(), "SELECT e.experimentid, e.secondaryfilterno,"
+                                   " (SELECT COUNT(*) FROM xpmeasure_tbl m WHERE m.experimentid ="
+                                   " e.experimentid AND m.channel = 'Primary'),"
+                                   " (SELECT COUNT(*) FROM xpmeasure_tbl m WHERE m.experimentid ="
+                                   " e.experimentid AND m.channel = 'Secondary'),"
+                                   " s.measurements FROM experiment_tbl e JOIN xpstatus_tbl s"
+                                   " ON s.experimentid = e.experimentid WHERE e.state = 'running'");
+    int experiments = 0;
+    int moved = 0;
+    while (running.step()) {
+        ++experiments;
+        const long long primary = running.integer(2);
+        QCOMPARE(running.integer(3), running.integer(1) ? primary : 0);
+        QCOMPARE(running.integer(4), primary);
+        moved += primary > 200;
+    }
+    QVERIFY(experiments >= 2);
+    QVERIFY(moved >= 1);
+    Statement partial(db.handle(), "SELECT COUNT(*) FROM xpmeasure_tbl WHERE absorbance IS NULL"
+                                   " OR wells IS NULL OR mtime IS NULL");
+    QVERIFY(partial.step());
+    QCOMPARE(partial.integer(0), 0);
+}
+
+QTEST_GUILESS_MAIN(TestNetserverProgram)
+#include "tst_netserver_program.moc"

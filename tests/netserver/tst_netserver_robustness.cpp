@@ -1,0 +1,311 @@
+// The server against hostile and broken peers: injection attempts in every field, lines and
+// texts beyond the bounds, garbage, clients that vanish or stall, and fifty clients at once.
+#include "net/netio.h"
+#include "tests/netserver/RawClient.h"
+#include "tests/netserver/ServerFixture.h"
+#include "tests/support/Wire.h"
+
+#include <QTest>
+
+#include <atomic>
+#include <thread>
+#include <vector>
+
+namespace {
+
+constexpr qint32 closes = 1; // a reply code meaning "the server closes the connection"
+
+// What every table holds, to show that no request changed or dropped anything.
+QString databaseState(Database &db)
+{
+    QString state;
+    for (const char *table :
+         {"config_tbl", "experiment_tbl", "xpsetup_tbl", "xpstatus_tbl", "xpmeasure_tbl"}) {
+        Statement rows(db.handle(), std::string("SELECT * FROM ") + table + " ORDER BY rowid");
+        while (rows.step()) {
+            for (int c = 0; c < rows.columnCount(); ++c) {
+                std::string cell;
+                rows.appendCell(c, cell);
+                state += QString::fromStdString(cell) + '|';
+            }
+            state += '\n';
+        }
+    }
+    return state;
+}
+
+QByteArray recordA()
+{
+    return Wire::rowSet({FixtureRows::finishedRecords().at(0)});
+}
+
+} // namespace
+
+class TestNetserverRobustness : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void badInput_data();
+    void badInput();
+    void disconnectInTheMiddle_data();
+    void disconnectInTheMiddle();
+    void stalledClientHoldsUpNobody();
+    void clientThatStopsReadingHoldsUpNobody();
+    void fiftyClientsAtOnce();
+};
+
+void TestNetserverRobustness::badInput_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<qint32>("reply");
+    QTest::addColumn<qint32>("afterwards"); // 0: the connection answers again; closes
+    const auto line = [](const QByteArray &text) { return Wire::line(text); };
+    const QByteArray device1 = "GET DBAPI=OPENCALL1 ID= PW= XTRA1= XTRA2= TBL=xpstatus_tbl "
+                               "COUNTFLD=deviceid KEY=deviceid CONDITION=";
+
+    QTest::newRow("unknown request")
+        << line("GET DBAPI=DROP_ALL ID= PW= XTRA1= XTRA2= ") << -202 << 0;
+    QTest::newRow("missing fields") << line("GET DBAPI=OPENCALL1 ID= PW= XTRA1= XTRA2= "
+                                            "TBL=xpstatus_tbl")
+                                    << -203 << 0;
+    // Injection attempts, one per field of every kind of line.
+    QTest::newRow("ID: always-true condition")
+        << line(DbapiRequest::experimentRecord("EXP-Z' OR '1'='1")) << 0 << 0;
+    QTest::newRow("ID: second statement")
+        << line(DbapiRequest::experimentRecord("x'; DROP TABLE xpmeasure_tbl; --")) << 0 << 0;
+    QTest::newRow("ID of a summary")
+        << line(DbapiRequest::experimentSummary("x' UNION SELECT passhash FROM experiment_tbl--"))
+        << -203 << 0;
+    QTest::newRow("ID of measurements")
+        << line(DbapiRequest::measurements("EXP-S' OR secure='1", false, 1, "Primary")) << 0 << 0;
+    QTest::newRow("PW field") << line("GET DBAPI=MEASUREMENT_RECORDS ID=EXP-A PW=' OR 1=1 -- "
+                                      "XTRA1=3 XTRA2=Primary")
+                              << -203 << 0;
+    QTest::newRow("XTRA1 device") << line(DbapiRequest::measurements("EXP-A", false, 3, "Primary")
+                                              .replace("XTRA1=3", "XTRA1=3 OR 1=1"))
+                                  << -203 << 0;
+    QTest::newRow("XTRA2 channel")
+        << line(DbapiRequest::measurements("EXP-A", false, 3, "Primary' OR '1'='1")) << -203 << 0;
+    QTest::newRow("TBL") << line(DbapiRequest::tableRows("xpsetup_tbl; DROP TABLE config_tbl"))
+                         << -203 << 0;
+    QTest::newRow("TBL subquery") << line(DbapiRequest::tableRows(
+                                         "(SELECT passhash FROM experiment_tbl)"))
+                                  << -203 << 0;
+    QTest::newRow("COUNTFLD") << line("GET DBAPI=OPENCALL0 ID= PW= XTRA1= XTRA2= TBL=xpsetup_tbl "
+                                      "COUNTFLD=deviceid; DELETE FROM xpsetup_tbl")
+                              << -203 << 0;
+    QTest::newRow("KEY") << line("GET DBAPI=OPENCALL1 ID= PW= XTRA1= XTRA2= TBL=xpstatus_tbl "
+                                 "COUNTFLD=deviceid KEY=1=1 OR deviceid CONDITION=1")
+                         << -203 << 0;
+    QTest::newRow("CONDITION, device") << line(device1 + "1 OR 1=1") << -203 << 0;
+    QTest::newRow("CONDITION, device in quotes")
+        << line(device1 + "\"1\" OR \"1\"=\"1\"") << -203 << 0;
+    QTest::newRow("CONDITION, text") << line("GET DBAPI=OPENCALL1 ID= PW= XTRA1= XTRA2= "
+                                             "TBL=config_tbl COUNTFLD=devicedata "
+                                             "KEY=configname CONDITION=\"x' OR '1'='1\"")
+                                     << 0 << 0;
+    QTest::newRow("status value") << line(DbapiRequest::statusChange("EXP-R",
+                                                                     "paused', state='stopped"))
+                                  << -203 << 0;
+    QTest::newRow("status ID") << line(DbapiRequest::statusChange("EXP-R' OR '1'='1", "stopped"))
+                               << -203 << 0;
+    QTest::newRow("pass-phrase ID")
+        << line(DbapiRequest::passPhraseCheck("EXP-S' OR '1'='1")) + Wire::string("guess") << -102
+        << 0;
+    QTest::newRow("pass phrase") << line(DbapiRequest::passPhraseCheck("EXP-S")) +
+                                        Wire::string("' OR '1'='1")
+                                 << -102 << 0;
+    // Bounds and bytes that are not the protocol.
+    QTest::newRow("oversized line") << line(QByteArray(5000, 'A')) << -202 << closes;
+    QTest::newRow("endless line") << QByteArray(20000, 'A') << -202 << closes;
+    QTest::newRow("oversized pass phrase length")
+        << line(DbapiRequest::passPhraseCheck("EXP-S")) + Wire::integer(0x7fffffff) << -203
+        << closes;
+    QTest::newRow("oversized measurement pass phrase length")
+        << line(DbapiRequest::measurements("EXP-S", true, 1, "Primary")) +
+               Wire::integer(64 * 1024 * 1024)
+        << -203 << closes;
+    QTest::newRow("negative pass phrase length")
+        << line(DbapiRequest::passPhraseCheck("EXP-S")) + Wire::integer(-5) << -205 << 0;
+    QTest::newRow("garbage bytes")
+        << QByteArray("\x00\x01\xfe\xff\x7f garbage\r\n", 15) << -202 << 0;
+    QTest::newRow("NUL inside a request line")
+        << line(DbapiRequest::experimentRecord(QByteArray("EXP-A\0x", 7))) << -202 << 0;
+    QTest::newRow("bare line feed ends a line") << DbapiRequest::experimentRecord("EXP-Z") + "\n"
+                                                << 0 << 0;
+}
+
+void TestNetserverRobustness::badInput()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(qint32, reply);
+    QFETCH(qint32, afterwards);
+    ServerFixture server;
+    const QString before = databaseState(server.db());
+    auto client = server.logOn();
+    QVERIFY(client);
+    QVERIFY(client->send(bytes));
+    bool ok = false;
+    QCOMPARE(client->readInteger(&ok), reply);
+    QVERIFY(ok);
+    if (afterwards == closes) {
+        QVERIFY(client->closedByPeer());
+    } else {
+        QVERIFY(client->sendLine(DbapiRequest::experimentRecord("EXP-A")));
+        QCOMPARE(client->read(recordA().size()), recordA());
+    }
+    // Another client is served, and nothing in the database changed.
+    auto other = server.logOn();
+    QVERIFY(other);
+    QVERIFY(other->sendLine(DbapiRequest::experimentRecord("EXP-A")));
+    QCOMPARE(other->read(recordA().size()), recordA());
+    QCOMPARE(databaseState(server.db()), before);
+}
+
+void TestNetserverRobustness::disconnectInTheMiddle_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::newRow("before logon") << QByteArray();
+    QTest::newRow("inside the password") << Wire::integer(10) + "lab";
+    QTest::newRow("inside a line")
+        << Wire::string(ServerFixture::password) + Wire::string({}) + "GET DBAPI=EXPERIMENT_REC";
+    QTest::newRow("before the pass phrase")
+        << Wire::string(ServerFixture::password) + Wire::string({}) +
+               Wire::line(DbapiRequest::passPhraseCheck("EXP-S"));
+    QTest::newRow("inside the pass phrase")
+        << Wire::string(ServerFixture::password) + Wire::string({}) +
+               Wire::line(DbapiRequest::measurements("EXP-S", true, 1, "Primary")) +
+               Wire::integer(40) + "the right";
+}
+
+void TestNetserverRobustness::disconnectInTheMiddle()
+{
+    QFETCH(QByteArray, bytes);
+    ServerFixture server;
+    {
+        RawClient client(server.port());
+        QVERIFY(client.send(bytes));
+    } // the client vanishes here
+    auto other = server.logOn();
+    QVERIFY(other);
+    QVERIFY(other->sendLine(DbapiRequest::experimentRecord("EXP-A")));
+    QCOMPARE(other->read(recordA().size()), recordA());
+}
+
+void TestNetserverRobustness::stalledClientHoldsUpNobody()
+{
+    ServerFixture server; // a client may stall inside a request for 1.5 s
+    auto stalled = server.logOn();
+    QVERIFY(stalled);
+    QVERIFY(stalled->send("GET DBAPI=EXPERIMENT_RECORD ID=EXP-A PW="));
+    RawClient halfLoggedOn(server.port());
+    QVERIFY(halfLoggedOn.send(Wire::integer(50) + "lab"));
+
+    QElapsedTimer timer;
+    timer.start();
+    auto other = server.logOn();
+    QVERIFY(other);
+    for (int i = 0; i < 20; ++i) {
+        QVERIFY(other->sendLine(DbapiRequest::experimentRecord("EXP-A")));
+        QCOMPARE(other->read(recordA().size()), recordA());
+    }
+    QVERIFY2(timer.elapsed() < 1000, "a stalled client held up another one");
+    // Past the time-out the stalled ones are let go; an idle logged-on client is not.
+    QVERIFY(stalled->closedByPeer(5000));
+    QVERIFY(halfLoggedOn.closedByPeer(5000));
+    QVERIFY(other->sendLine(DbapiRequest::experimentRecord("EXP-A")));
+    QCOMPARE(other->read(recordA().size()), recordA());
+}
+
+void TestNetserverRobustness::clientThatStopsReadingHoldsUpNobody()
+{
+    ConnectionLimits limits = ServerFixture::quickLimits();
+    limits.ioTimeoutMs = 300;
+    ServerFixture server(limits);
+    // A long history: each reply is far larger than what socket buffers hold.
+    {
+        Transaction transaction(server.db());
+        Statement insert(server.db().handle(),
+                         "INSERT INTO xpmeasure_tbl(experimentid, deviceid, filter, channel, mdate,"
+                         " mtime, wells, absorbance) VALUES('EXP-A', 3, 2, 'Secondary', 40198,"
+                         " '00:00:00', '101', ?1)");
+        const std::string values(4000, '7');
+        for (int row = 0; row < 4000; ++row) {
+            insert.reset();
+            insert.bind(1, values);
+            insert.run();
+        }
+        transaction.commit();
+    }
+    auto greedy = std::make_unique<RawClient>(server.port(), 16384);
+    QCOMPARE(greedy->logOn(ServerFixture::password), 0);
+    constexpr int requests = 10; // about 160 MB of replies, none of them read
+    for (int i = 0; i < requests; ++i)
+        QVERIFY(greedy->sendLine(DbapiRequest::measurements("EXP-A", false, 3, "Secondary")));
+
+    auto other = server.logOn();
+    QVERIFY(other);
+    for (int i = 0; i < 10; ++i) {
+        QVERIFY(other->sendLine(DbapiRequest::experimentRecord("EXP-A")));
+        QCOMPARE(other->read(recordA().size(), 1000), recordA());
+    }
+    // The server lets go of the client that does not take its reply.
+    QTRY_COMPARE_WITH_TIMEOUT(server.server().clientCount(), 1, 5000);
+    QVERIFY(other->sendLine(DbapiRequest::experimentRecord("EXP-A")));
+    QCOMPARE(other->read(recordA().size(), 1000), recordA());
+}
+
+void TestNetserverRobustness::fiftyClientsAtOnce()
+{
+    ServerFixture server;
+    struct Exchange
+    {
+        QByteArray request;
+        QByteArray reply;
+    };
+    const QList<Exchange> exchanges = {
+        {Wire::line(DbapiRequest::experimentList()), Wire::rowSet(FixtureRows::finishedRecords())},
+        {Wire::line(DbapiRequest::deviceRow("xpstatus_tbl", 1)),
+         Wire::rowSet({FixtureRows::statusRow()})},
+        {Wire::line(DbapiRequest::measurements("EXP-A", false, 3, "Primary")),
+         Wire::rowSet(FixtureRows::measurementsA())},
+        {Wire::line(DbapiRequest::experimentSummary("EXP-A")),
+         Wire::integer(0) + Wire::string("Summary of A")},
+        {Wire::line(DbapiRequest::deviceConfiguration()),
+         Wire::rowSet({{"1", "DEFAULT", "Fixture network", "1:1:2:0:3:1", "40197.5"}})},
+        {Wire::line("GET DBAPI=NOPE"), Wire::integer(-202)},
+    };
+    constexpr int clients = 50;
+    constexpr int requestsEach = 300;
+    std::atomic<int> answered{0};
+    std::atomic<int> wrong{0};
+    std::atomic<int> refused{0};
+    std::vector<std::thread> threads;
+    for (int c = 0; c < clients; ++c) {
+        threads.emplace_back([&, c] {
+            RawClient client(server.port());
+            if (client.logOn(ServerFixture::password) != 0) {
+                ++refused;
+                return;
+            }
+            for (int i = 0; i < requestsEach; ++i) {
+                const Exchange &exchange = exchanges.at((c + i) % exchanges.size());
+                if (!client.send(exchange.request) ||
+                    client.read(exchange.reply.size()) != exchange.reply) {
+                    ++wrong;
+                    return;
+                }
+                ++answered;
+            }
+        });
+    }
+    for (auto &thread : threads)
+        thread.join();
+    QCOMPARE(refused.load(), 0);
+    QCOMPARE(wrong.load(), 0);
+    QCOMPARE(answered.load(), clients * requestsEach);
+}
+
+QTEST_GUILESS_MAIN(TestNetserverRobustness)
+#include "tst_netserver_robustness.moc"

@@ -1,0 +1,428 @@
+#include "app/zel.h"
+#include "net/login.h"
+#include "platform/Errors.h"
+#include "platform/TcpClient.h"
+#include "platform/widgets/UpDown.h"
+#include "tests/shell/LoginScript.h"
+#include "tests/shell/ShellTestMain.h"
+#include "tests/support/MessageBoxRecorder.h"
+#include "tests/support/ScriptedServer.h"
+#include "tests/support/Wire.h"
+
+#include <QCheckBox>
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSettings>
+#include <QTcpServer>
+#include <QTest>
+#include <QTimer>
+
+namespace {
+
+using IniValues = QMap<QString, QString>;
+
+QString winIni()
+{
+    return qEnvironmentVariable("VASTEL_WININI");
+}
+
+void writeProfile(const IniValues &values)
+{
+    QFile::remove(winIni());
+    QSettings ini(winIni(), QSettings::IniFormat);
+    for (auto it = values.begin(); it != values.end(); ++it)
+        ini.setValue(QStringLiteral("VastelDoviru/") + it.key(), it.value());
+}
+
+IniValues readProfile()
+{
+    QSettings ini(winIni(), QSettings::IniFormat);
+    IniValues values;
+    ini.beginGroup(QStringLiteral("VastelDoviru"));
+    for (const QString &key : ini.childKeys())
+        values.insert(key, ini.value(key).toString());
+    return values;
+}
+
+// A loopback port where nobody listens.
+quint16 closedPort()
+{
+    QTcpServer probe;
+    probe.listen(QHostAddress::LocalHost);
+    const quint16 port = probe.serverPort();
+    probe.close();
+    return port;
+}
+
+} // namespace
+
+class TestConnect : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init()
+    {
+        QFile::remove(winIni());
+        m_form = new TZelForm;
+    }
+    void cleanup() { delete m_form; }
+
+    void dialogPrefill_data();
+    void dialogPrefill();
+    void fieldChecks_data();
+    void fieldChecks();
+    void escapeRunsTheChecks();
+    void showPasswordRemasks();
+    void timeOutUpDownWraps();
+    void numberFieldsKeepTheirRange();
+    void refusedConnection();
+    void logonRefusedGivesFreshDialog_data();
+    void logonRefusedGivesFreshDialog();
+    void logonAccepted_data();
+    void logonAccepted();
+    void emptyPasswordIsFourZeroBytes();
+    void timeOutFieldInSeconds();
+    void unknownHostPassesOn();
+    void disconnectAsks();
+
+private:
+    TZelForm *m_form = nullptr;
+};
+
+void TestConnect::dialogPrefill_data()
+{
+    QTest::addColumn<IniValues>("profile");
+    QTest::addColumn<QString>("host");
+    QTest::addColumn<QString>("port");
+    QTest::addColumn<QString>("timeOut");
+    QTest::newRow("no profile") << IniValues{} << ""
+                                << "51007"
+                                << "5";
+    QTest::newRow("port and time-out without host")
+        << IniValues{{"Port", "50123"}, {"TimeOut", "9"}} << ""
+        << "51007"
+        << "5";
+    QTest::newRow("host alone") << IniValues{{"Host", "lab-server"}} << "lab-server"
+                                << "51007"
+                                << "5";
+    QTest::newRow("all three") << IniValues{{"Host", "10.0.0.7"},
+                                            {"Port", "50123"},
+                                            {"TimeOut", "9"}}
+                               << "10.0.0.7"
+                               << "50123"
+                               << "9";
+    QTest::newRow("port not a number")
+        << IniValues{{"Host", "h"}, {"Port", "abc"}, {"TimeOut", "12"}} << "h"
+        << "51007"
+        << "12";
+}
+
+void TestConnect::dialogPrefill()
+{
+    QFETCH(IniValues, profile);
+    QFETCH(QString, host);
+    QFETCH(QString, port);
+    QFETCH(QString, timeOut);
+    if (!profile.isEmpty())
+        writeProfile(profile);
+    TLoginForm dialog(m_form);
+    QCOMPARE(dialog.HostEdit1->text(), host);
+    QCOMPARE(dialog.PortEdit1->text(), port);
+    QCOMPARE(dialog.TimeOutEdit1->text(), timeOut);
+    QCOMPARE(dialog.PWEdit1->text(), QString());
+    QCOMPARE(dialog.PWEdit1->echoMode(), QLineEdit::Password);
+    QCOMPARE(dialog.PWEdit1->maxLength(), 20);
+    QCOMPARE(dialog.PortEdit1->maxLength(), 5);
+    QCOMPARE(dialog.TimeOutEdit1->maxLength(), 2);
+    QCOMPARE(dialog.windowTitle(), QStringLiteral("Vastel Lab Network"));
+}
+
+void TestConnect::fieldChecks_data()
+{
+    QTest::addColumn<QString>("host");
+    QTest::addColumn<QString>("port");
+    QTest::addColumn<QString>("timeOut");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("host") << ""
+                          << ""
+                          << ""
+                          << "IP or Address field must contain a value!";
+    QTest::newRow("port") << "h"
+                          << ""
+                          << ""
+                          << "Port field must contain a value!";
+    QTest::newRow("time-out") << "h"
+                              << "51007"
+                              << ""
+                              << "Timeout field must contain a value!";
+}
+
+void TestConnect::fieldChecks()
+{
+    QFETCH(QString, host);
+    QFETCH(QString, port);
+    QFETCH(QString, timeOut);
+    QFETCH(QString, message);
+    MessageBoxRecorder boxes;
+    TLoginForm dialog(m_form);
+    dialog.HostEdit1->setText(host);
+    dialog.PortEdit1->setText(port);
+    dialog.TimeOutEdit1->setText(timeOut);
+    dialog.show();
+    dialog.btnOk->click();
+    QCOMPARE(boxes.count(), 1);
+    QCOMPARE(boxes.last().text, message);
+    QCOMPARE(boxes.last().title, QStringLiteral("Alert"));
+    QCOMPARE(boxes.last().flags, 0x30u);
+    QVERIFY(dialog.isVisible());
+    QCOMPARE(dialog.result(), int(QDialog::Rejected));
+}
+
+void TestConnect::escapeRunsTheChecks()
+{
+    ScriptedServer server;
+    server.expectString("pw").expectString("").sendInteger(0);
+    server.start();
+    MessageBoxRecorder boxes;
+    int alerts = -1;
+    LoginScript script({[&](TLoginForm *d) {
+        d->HostEdit1->setText(QString());
+        QTest::keyClick(d, Qt::Key_Escape);
+        alerts = boxes.count();
+        QVERIFY(d->isVisible());
+        d->HostEdit1->setText(QStringLiteral("127.0.0.1"));
+        d->PortEdit1->setText(QString::number(server.port()));
+        d->PWEdit1->setText(QStringLiteral("pw"));
+        QTest::keyClick(d, Qt::Key_Escape);
+    }});
+    m_form->ConnecttoVessalyteCNetworkServer1Click();
+    QCOMPARE(alerts, 1);
+    QCOMPARE(boxes.calls().first().text,
+             QStringLiteral("IP or Address field must contain a value!"));
+    QVERIFY(server.waitFinished());
+    QVERIFY2(server.failures().isEmpty(), qPrintable(server.failures().join('\n')));
+    QVERIFY(m_form->tcpClient->connected());
+}
+
+void TestConnect::showPasswordRemasks()
+{
+    TLoginForm dialog(m_form);
+    dialog.PWEdit1->setText(QStringLiteral("secret"));
+    QCOMPARE(dialog.Timer1->interval(), 20000);
+    QVERIFY(!dialog.Timer1->isActive());
+    dialog.Timer1->setInterval(30);
+    dialog.ShowPPBox1->setChecked(true);
+    QCOMPARE(dialog.PWEdit1->echoMode(), QLineEdit::Normal);
+    QVERIFY(dialog.Timer1->isActive());
+    QTRY_COMPARE(dialog.PWEdit1->echoMode(), QLineEdit::Password);
+    QVERIFY(!dialog.ShowPPBox1->isChecked());
+    QVERIFY(!dialog.Timer1->isActive());
+
+    dialog.ShowPPBox1->setChecked(true);
+    dialog.ShowPPBox1->setChecked(false);
+    QCOMPARE(dialog.PWEdit1->echoMode(), QLineEdit::Password);
+    QVERIFY(!dialog.Timer1->isActive());
+}
+
+void TestConnect::timeOutUpDownWraps()
+{
+    TLoginForm dialog(m_form);
+    QCOMPARE(dialog.TimeOutUpDown1->position(), 5);
+    dialog.TimeOutEdit1->setText(QStringLiteral("60"));
+    dialog.TimeOutUpDown1->stepUp();
+    QCOMPARE(dialog.TimeOutEdit1->text(), QStringLiteral("1"));
+    dialog.TimeOutUpDown1->stepDown();
+    QCOMPARE(dialog.TimeOutEdit1->text(), QStringLiteral("60"));
+    dialog.TimeOutUpDown1->stepDown();
+    QCOMPARE(dialog.TimeOutEdit1->text(), QStringLiteral("59"));
+}
+
+void TestConnect::numberFieldsKeepTheirRange()
+{
+    TLoginForm dialog(m_form);
+    const struct
+    {
+        QLineEdit *field;
+        const char *typed;
+        const char *left;
+    } cases[] = {
+        {dialog.PortEdit1, "1000", "49152"}, {dialog.PortEdit1, "65535", "65535"},
+        {dialog.TimeOutEdit1, "0", "1"},     {dialog.TimeOutEdit1, "99", "60"},
+        {dialog.TimeOutEdit1, "7", "7"},
+    };
+    for (const auto &c : cases) {
+        c.field->setText(QString::fromLatin1(c.typed));
+        Q_EMIT c.field->editingFinished(); // the field is left
+        QCOMPARE(c.field->text(), QString::fromLatin1(c.left));
+    }
+    // Only digits get into a number field.
+    dialog.PortEdit1->clear();
+    QTest::keyClicks(dialog.PortEdit1, QStringLiteral("5a1-0"));
+    QCOMPARE(dialog.PortEdit1->text(), QStringLiteral("510"));
+}
+
+void TestConnect::refusedConnection()
+{
+    writeProfile({{"Host", "stored"}, {"Port", "50000"}, {"TimeOut", "4"}});
+    MessageBoxRecorder boxes;
+    const quint16 port = closedPort();
+    LoginScript script({typeAndConnect(QStringLiteral("127.0.0.1"), port, QStringLiteral("pw"))});
+    m_form->ConnecttoVessalyteCNetworkServer1Click();
+    QCOMPARE(script.shown(), 1); // no second dialog
+    QCOMPARE(boxes.count(), 1);
+    QCOMPARE(boxes.last().text,
+             QStringLiteral("Exception while connecting (WSAECONNREFUSED): ") +
+                 TcpClient::errorText(10061) +
+                 QStringLiteral("  Server may be down!  Contact your administrator!"));
+    QCOMPARE(boxes.last().title, QStringLiteral("Socket Error"));
+    QCOMPARE(boxes.last().flags, 0x30u);
+    QVERIFY(!m_form->tcpClient->connected());
+    QCOMPARE(readProfile().value("Host"), QStringLiteral("stored"));
+    QCOMPARE(QGuiApplication::overrideCursor(), nullptr);
+}
+
+void TestConnect::logonRefusedGivesFreshDialog_data()
+{
+    QTest::addColumn<int>("code");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("-101") << -101 << "Server error could not find configuration database";
+    QTest::newRow("-102") << -102 << "Server error invalid password";
+    QTest::newRow("-104") << -104 << "Server error invalid command";
+    QTest::newRow("-105") << -105 << "Server error during validating user";
+}
+
+void TestConnect::logonRefusedGivesFreshDialog()
+{
+    QFETCH(int, code);
+    QFETCH(QString, message);
+    writeProfile({{"Host", "stored-host"}, {"Port", "50001"}, {"TimeOut", "9"}});
+    ScriptedServer server;
+    server.expectString("wrong").expectString("").sendInteger(code).expectClosed();
+    server.start();
+    MessageBoxRecorder boxes;
+    QStringList second;
+    LoginScript script({typeAndConnect(QStringLiteral("127.0.0.1"), server.port(),
+                                       QStringLiteral("wrong"), QStringLiteral("3")),
+                        [&](TLoginForm *d) {
+                            second = {d->HostEdit1->text(), d->PortEdit1->text(),
+                                      d->TimeOutEdit1->text(), d->PWEdit1->text()};
+                            d->btnCancel->click();
+                        }});
+    m_form->ConnecttoVessalyteCNetworkServer1Click();
+    QCOMPARE(script.shown(), 2);
+    QCOMPARE(second, (QStringList{"stored-host", "50001", "9", ""}));
+    QCOMPARE(boxes.count(), 1);
+    QCOMPARE(boxes.last().text, message);
+    QCOMPARE(boxes.last().title, QStringLiteral("Logon Error"));
+    QCOMPARE(boxes.last().flags, 0x30u);
+    QVERIFY(!m_form->tcpClient->connected());
+    QVERIFY(server.waitFinished());
+    QVERIFY2(server.failures().isEmpty(), qPrintable(server.failures().join('\n')));
+    // A refused logon never changes what is stored.
+    QCOMPARE(readProfile(),
+             (IniValues{{"Host", "stored-host"}, {"Port", "50001"}, {"TimeOut", "9"}}));
+}
+
+void TestConnect::logonAccepted_data()
+{
+    QTest::addColumn<int>("code");
+    QTest::newRow("0") << 0;
+    QTest::newRow("unknown positive code") << 7;
+    QTest::newRow("negative code outside the table") << -103;
+}
+
+void TestConnect::logonAccepted()
+{
+    QFETCH(int, code);
+    ScriptedServer server;
+    server.expectString("Secret-Server-Pw").expectString("").sendInteger(code);
+    server.start();
+    MessageBoxRecorder boxes;
+    LoginScript script({typeAndConnect(QStringLiteral("127.0.0.1"), server.port(),
+                                       QStringLiteral("Secret-Server-Pw"), QStringLiteral("12"))});
+    m_form->ConnecttoVessalyteCNetworkServer1Click();
+    QVERIFY(server.waitFinished());
+    QVERIFY2(server.failures().isEmpty(), qPrintable(server.failures().join('\n')));
+    QCOMPARE(boxes.count(), 0);
+    QVERIFY(m_form->tcpClient->connected());
+    QCOMPARE(readProfile(), (IniValues{{"Host", "127.0.0.1"},
+                                       {"Port", QString::number(server.port())},
+                                       {"TimeOut", "12"}}));
+    QFile ini(winIni());
+    QVERIFY(ini.open(QIODevice::ReadOnly));
+    QVERIFY(!ini.readAll().contains("Secret-Server-Pw"));
+}
+
+void TestConnect::emptyPasswordIsFourZeroBytes()
+{
+    ScriptedServer server;
+    server.expect(QByteArray(8, '\0')).sendInteger(0);
+    server.start();
+    LoginScript script({typeAndConnect(QStringLiteral("127.0.0.1"), server.port(), QString())});
+    m_form->ConnecttoVessalyteCNetworkServer1Click();
+    QVERIFY(server.waitFinished());
+    QVERIFY2(server.failures().isEmpty(), qPrintable(server.failures().join('\n')));
+    QCOMPARE(server.received(), QByteArray(8, '\0'));
+}
+
+void TestConnect::timeOutFieldInSeconds()
+{
+    ScriptedServer server;
+    server.expectString("pw").expectString("").sendInteger(0);
+    server.start();
+    LoginScript script({typeAndConnect(QStringLiteral("127.0.0.1"), server.port(),
+                                       QStringLiteral("pw"), QStringLiteral("7"))});
+    m_form->ConnecttoVessalyteCNetworkServer1Click();
+    QVERIFY(server.waitFinished());
+    QCOMPARE(m_form->tcpClient->lastConnectTimeout(), 7000);
+}
+
+void TestConnect::unknownHostPassesOn()
+{
+    MessageBoxRecorder boxes;
+    LoginScript script(
+        {typeAndConnect(QStringLiteral("no-such-host.invalid"), 51007, QStringLiteral("pw"))});
+    bool raised = false;
+    try {
+        m_form->ConnecttoVessalyteCNetworkServer1Click();
+    } catch (const SocketError &error) {
+        raised = error.errorCode() == 11001;
+    }
+    QVERIFY(raised);
+    QCOMPARE(boxes.count(), 0);
+    QCOMPARE(QGuiApplication::overrideCursor(), nullptr);
+    QVERIFY(readProfile().isEmpty());
+}
+
+void TestConnect::disconnectAsks()
+{
+    ScriptedServer server;
+    server.stall(2000);
+    server.start();
+    m_form->tcpClient->setHost(QStringLiteral("127.0.0.1"));
+    m_form->tcpClient->setPort(server.port());
+    m_form->tcpClient->connectToServer(2000);
+
+    MessageBoxRecorder boxes;
+    boxes.answerNext(IDNO);
+    m_form->DisconnectfromVessalyteCNetworkServer1Click();
+    QCOMPARE(boxes.last().text, QStringLiteral("Are you sure you want to disconnect?"));
+    QCOMPARE(boxes.last().title, QStringLiteral("Vastel Lab Network"));
+    QCOMPARE(boxes.last().flags, 0x124u);
+    QVERIFY(m_form->tcpClient->connected());
+
+    boxes.answerNext(IDYES);
+    m_form->DisconnectfromVessalyteCNetworkServer1Click();
+    QVERIFY(!m_form->tcpClient->connected());
+
+    // Yes while unconnected changes nothing.
+    boxes.answerNext(IDYES);
+    m_form->DisconnectfromVessalyteCNetworkServer1Click();
+    QVERIFY(!m_form->tcpClient->connected());
+    QCOMPARE(boxes.count(), 3);
+}
+
+SHELL_TEST_MAIN(TestConnect)
+#include "tst_connect.moc"

@@ -1,0 +1,133 @@
+#include "app/zel.h"
+#include "net/securebf.h"
+#include "platform/TcpClient.h"
+#if __has_include("observer/statusconsole.h")
+#include "observer/statusconsole.h"
+#define HAVE_DEVICE_SELECTION 1
+#endif
+#include "tests/shell/LoginScript.h"
+#include "tests/shell/ShellTestMain.h"
+#include "tests/support/MessageBoxRecorder.h"
+#include "tests/support/NetserverProcess.h"
+
+#include <QFile>
+#include <QPointer>
+#include <QSettings>
+#include <QTest>
+
+namespace {
+
+const QString ServerPassword = QString::fromLatin1(NetserverProcess::password());
+const QString DemoPassPhrase = QString::fromLatin1(NetserverProcess::passPhrase());
+const QString SecureExperiment = QStringLiteral("VX-2026-0142");
+
+} // namespace
+
+// The client against the stand-in server, started as its own process in demo mode on a
+// temporary database.
+class TestEndToEnd : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void cleanupTestCase();
+    void init() { m_form = new TZelForm; }
+    void cleanup() { delete m_form; }
+
+    void wrongPasswordThenRight();
+    void passPhraseCheck();
+    void viewOpensOneDeviceSelection();
+
+private:
+    void logOn();
+
+    NetserverProcess m_server;
+    quint16 m_port = 0;
+    TZelForm *m_form = nullptr;
+};
+
+void TestEndToEnd::initTestCase()
+{
+    QVERIFY2(m_server.start(), m_server.errorOutput().constData());
+    m_port = m_server.port();
+}
+
+void TestEndToEnd::cleanupTestCase()
+{
+    m_server.stop();
+}
+
+void TestEndToEnd::logOn()
+{
+    LoginScript script({typeAndConnect(QStringLiteral("127.0.0.1"), m_port, ServerPassword)});
+    m_form->ConnecttoVessalyteCNetworkServer1Click();
+    QVERIFY(m_form->tcpClient->connected());
+}
+
+void TestEndToEnd::wrongPasswordThenRight()
+{
+    QFile::remove(qEnvironmentVariable("VASTEL_WININI"));
+    MessageBoxRecorder boxes;
+    QString secondHost;
+    LoginScript script(
+        {typeAndConnect(QStringLiteral("127.0.0.1"), m_port, QStringLiteral("not-the-password")),
+         [&](TLoginForm *d) {
+             secondHost = d->HostEdit1->text();
+             typeAndConnect(QStringLiteral("127.0.0.1"), m_port, ServerPassword)(d);
+         }});
+    m_form->ConnecttoVessalyteCNetworkServer1Click();
+    QCOMPARE(script.shown(), 2);
+    QCOMPARE(secondHost, QString()); // nothing stored yet, nothing carried over
+    QCOMPARE(boxes.count(), 1);
+    QCOMPARE(boxes.last().text, QStringLiteral("Server error invalid password"));
+    QVERIFY(m_form->tcpClient->connected());
+    QSettings ini(qEnvironmentVariable("VASTEL_WININI"), QSettings::IniFormat);
+    QCOMPARE(ini.value(QStringLiteral("VastelDoviru/Host")).toString(),
+             QStringLiteral("127.0.0.1"));
+    QCOMPARE(ini.value(QStringLiteral("VastelDoviru/Port")).toInt(), int(m_port));
+}
+
+void TestEndToEnd::passPhraseCheck()
+{
+    logOn();
+    MessageBoxRecorder boxes;
+    QVERIFY(!m_form->CheckExperimentPassPhrase(
+        SecureExperiment, QStringLiteral("a wrong pass phrase of 32 chars!!")));
+    QVERIFY(m_form->CheckExperimentPassPhrase(SecureExperiment, DemoPassPhrase));
+    QCOMPARE(boxes.count(), 0);
+    // The connection is still in step for the next request.
+    QVERIFY(m_form->CheckExperimentPassPhrase(SecureExperiment, DemoPassPhrase));
+}
+
+void TestEndToEnd::viewOpensOneDeviceSelection()
+{
+#ifdef HAVE_DEVICE_SELECTION
+    logOn();
+    m_form->ViewExperiment1Click();
+    QVERIFY(ObserverWindow);
+    QVERIFY(ObserverWindow->isVisible());
+    QPointer<TObserverForm> first(ObserverWindow);
+
+    // Closed and asked for again before the idle pass: the same window comes back.
+    ObserverWindow->hide();
+    m_form->PauseExpClick();
+    QCOMPARE(ObserverWindow, first.data());
+    QVERIFY(ObserverWindow->isVisible());
+
+    // Hidden at the idle pass: freed, and the next command builds a new one.
+    ObserverWindow->hide();
+    m_form->AppIdle();
+    QCOMPARE(ObserverWindow, nullptr);
+    QTRY_VERIFY(first.isNull());
+    m_form->StopExpClick();
+    QVERIFY(ObserverWindow && ObserverWindow->isVisible());
+    delete ObserverWindow;
+    ObserverWindow = nullptr;
+#else
+    QSKIP("The device selection window is not part of this build");
+#endif
+}
+
+SHELL_TEST_MAIN(TestEndToEnd)
+#include "tst_endtoend.moc"

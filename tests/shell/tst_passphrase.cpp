@@ -1,0 +1,254 @@
+#include "app/zel.h"
+#include "net/securebf.h"
+#include "platform/Errors.h"
+#include "platform/TcpClient.h"
+#include "tests/shell/ShellTestMain.h"
+#include "tests/support/MessageBoxRecorder.h"
+#include "tests/support/ScriptedServer.h"
+#include "tests/support/Wire.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+namespace {
+
+const QString Phrase = QStringLiteral("correct horse battery staple 2026"); // 33 characters
+
+QByteArray passRequest(const QByteArray &id, const QByteArray &phrase)
+{
+    return Wire::line("PASS ID=" + id) + Wire::string(phrase);
+}
+
+// Acts on each pass-phrase dialog as it comes up: the n-th showing gets the n-th step.
+class SecureScript
+{
+public:
+    using Step = std::function<void(TSecureForm *)>;
+    explicit SecureScript(QList<Step> steps)
+        : m_steps(std::move(steps))
+    {
+        QObject::connect(&m_poll, &QTimer::timeout, [this] {
+            auto dialog = qobject_cast<TSecureForm *>(QApplication::activeModalWidget());
+            if (!dialog || dialog == m_current)
+                return;
+            m_current = dialog;
+            ++m_showings;
+            if (m_steps.isEmpty())
+                dialog->reject();
+            else
+                m_steps.takeFirst()(dialog);
+        });
+        m_poll.start(10);
+    }
+    int showings() const { return m_showings; }
+    // The dialog was hidden; its next showing counts as a new one.
+    void hidden() { m_current = nullptr; }
+
+private:
+    QList<Step> m_steps;
+    QPointer<TSecureForm> m_current;
+    QTimer m_poll;
+    int m_showings = 0;
+};
+
+} // namespace
+
+class TestPassPhrase : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init() { m_form = new TZelForm; }
+    void cleanup()
+    {
+        delete m_form;
+        m_server.reset();
+    }
+
+    void countAndOk();
+    void showPassPhraseRemasks();
+    void checkCodes_data();
+    void checkCodes();
+    void checkSocketErrors();
+    void checkWhileUnconnected();
+    void rejectionKeepsTheText();
+    void serverErrorThenCancel();
+
+private:
+    void connectTo(ScriptedServer &server);
+
+    TZelForm *m_form = nullptr;
+    std::unique_ptr<ScriptedServer> m_server;
+};
+
+void TestPassPhrase::connectTo(ScriptedServer &server)
+{
+    server.start();
+    m_form->tcpClient->setHost(QStringLiteral("127.0.0.1"));
+    m_form->tcpClient->setPort(server.port());
+    m_form->tcpClient->connectToServer(2000);
+}
+
+void TestPassPhrase::countAndOk()
+{
+    QString out;
+    QString id = QStringLiteral("E1");
+    TSecureForm dialog(m_form, &out, &id);
+    QCOMPARE(dialog.windowTitle(), QStringLiteral("Security"));
+    QVERIFY(dialog.windowFlags() & Qt::WindowStaysOnTopHint);
+    QCOMPARE(dialog.CountLabel1->text(), QStringLiteral("0"));
+    QVERIFY(!dialog.btnOk->isEnabled());
+    QTest::keyClicks(dialog.PWEdit1, QString(31, QLatin1Char('x')));
+    QCOMPARE(dialog.CountLabel1->text(), QStringLiteral("31"));
+    QVERIFY(!dialog.btnOk->isEnabled());
+    QTest::keyClick(dialog.PWEdit1, Qt::Key_Y);
+    QCOMPARE(dialog.CountLabel1->text(), QStringLiteral("32"));
+    QVERIFY(dialog.btnOk->isEnabled());
+    QTest::keyClick(dialog.PWEdit1, Qt::Key_Backspace);
+    QCOMPARE(dialog.CountLabel1->text(), QStringLiteral("31"));
+    QVERIFY(!dialog.btnOk->isEnabled());
+    // No length limit.
+    dialog.PWEdit1->setText(QString(300, QLatin1Char('p')));
+    QCOMPARE(dialog.CountLabel1->text(), QStringLiteral("300"));
+    dialog.btnOk->click();
+    QCOMPARE(out, QString(300, QLatin1Char('p')));
+    QCOMPARE(dialog.result(), int(QDialog::Accepted));
+}
+
+void TestPassPhrase::showPassPhraseRemasks()
+{
+    QString out;
+    TSecureForm dialog(m_form, &out, nullptr);
+    dialog.PWEdit1->setText(Phrase);
+    QCOMPARE(dialog.PWEdit1->echoMode(), QLineEdit::Password);
+    QCOMPARE(dialog.Timer1->interval(), 20000);
+    dialog.Timer1->setInterval(30);
+    dialog.ShowPPBox1->setChecked(true);
+    QCOMPARE(dialog.PWEdit1->echoMode(), QLineEdit::Normal);
+    QTRY_VERIFY(!dialog.ShowPPBox1->isChecked());
+    QCOMPARE(dialog.PWEdit1->echoMode(), QLineEdit::Password);
+    QVERIFY(!dialog.Timer1->isActive());
+    QCOMPARE(dialog.PWEdit1->text(), Phrase);
+}
+
+void TestPassPhrase::checkCodes_data()
+{
+    QTest::addColumn<int>("code");
+    QTest::addColumn<bool>("accepted");
+    QTest::addColumn<QString>("box");
+    QTest::newRow("accepted") << 0 << true << "";
+    QTest::newRow("rejected") << -102 << false << "";
+    QTest::newRow("database query") << -201 << false << "Server error database query";
+    QTest::newRow("empty pass phrase") << -205 << false << "Server error password can not be empty";
+    QTest::newRow("other code") << -7 << false << "";
+}
+
+void TestPassPhrase::checkCodes()
+{
+    QFETCH(int, code);
+    QFETCH(bool, accepted);
+    QFETCH(QString, box);
+    ScriptedServer server;
+    server.expect(passRequest("EXP-0042", Phrase.toLatin1())).sendInteger(code);
+    connectTo(server);
+    MessageBoxRecorder boxes;
+    QCOMPARE(m_form->CheckExperimentPassPhrase(QStringLiteral("EXP-0042"), Phrase), accepted);
+    QVERIFY(server.waitFinished());
+    QVERIFY2(server.failures().isEmpty(), qPrintable(server.failures().join('\n')));
+    if (box.isEmpty()) {
+        QCOMPARE(boxes.count(), 0);
+    } else {
+        QCOMPARE(boxes.count(), 1);
+        QCOMPARE(boxes.last().text, box);
+        QCOMPARE(boxes.last().title, QStringLiteral("Network Database"));
+        QCOMPARE(boxes.last().flags, 0x30u);
+    }
+    QCOMPARE(QGuiApplication::overrideCursor(), nullptr);
+    QVERIFY(m_form->tcpClient->connected());
+}
+
+void TestPassPhrase::checkSocketErrors()
+{
+    // A reset while the answer is awaited: its box, and "not accepted".
+    ScriptedServer server;
+    server.expect(passRequest("E1", Phrase.toLatin1())).reset();
+    connectTo(server);
+    MessageBoxRecorder boxes;
+    QVERIFY(!m_form->CheckExperimentPassPhrase(QStringLiteral("E1"), Phrase));
+    QCOMPARE(boxes.count(), 1);
+    QCOMPARE(boxes.last().title, QStringLiteral("Socket Error"));
+    QVERIFY(boxes.last().text.startsWith(
+        QStringLiteral("Exception while communicating (WSAECONNRESET): ")));
+    QCOMPARE(QGuiApplication::overrideCursor(), nullptr);
+}
+
+void TestPassPhrase::checkWhileUnconnected()
+{
+    MessageBoxRecorder boxes;
+    QVERIFY_THROWS_EXCEPTION(NoConnectionError,
+                             m_form->CheckExperimentPassPhrase(QStringLiteral("E1"), Phrase));
+    QCOMPARE(boxes.count(), 0);
+    QCOMPARE(QGuiApplication::overrideCursor(), nullptr);
+}
+
+void TestPassPhrase::rejectionKeepsTheText()
+{
+    ScriptedServer server;
+    server.expect(passRequest("E7", Phrase.toLatin1()))
+        .sendInteger(-102)
+        .expect(passRequest("E7", Phrase.toLatin1()))
+        .sendInteger(0);
+    connectTo(server);
+    MessageBoxRecorder boxes;
+    QStringList second;
+    SecureScript script({[&](TSecureForm *d) {
+                             d->PWEdit1->setText(Phrase);
+                             d->btnOk->click();
+                             script.hidden();
+                         },
+                         [&](TSecureForm *d) {
+                             second = {d->PWEdit1->text(), d->CountLabel1->text(),
+                                       d->btnOk->isEnabled() ? "enabled" : "disabled"};
+                             d->btnOk->click();
+                         }});
+    QString accepted;
+    QVERIFY(AskExperimentPassPhrase(m_form, QStringLiteral("E7"), &accepted));
+    QCOMPARE(accepted, Phrase);
+    QCOMPARE(script.showings(), 2);
+    QCOMPARE(second, (QStringList{Phrase, QString::number(Phrase.size()), "enabled"}));
+    QCOMPARE(boxes.count(), 0);
+    QVERIFY(server.waitFinished());
+    QVERIFY2(server.failures().isEmpty(), qPrintable(server.failures().join('\n')));
+}
+
+void TestPassPhrase::serverErrorThenCancel()
+{
+    ScriptedServer server;
+    server.expect(passRequest("E9", Phrase.toLatin1())).sendInteger(-205).stall(300);
+    connectTo(server);
+    MessageBoxRecorder boxes;
+    SecureScript script({[&](TSecureForm *d) {
+                             d->PWEdit1->setText(Phrase);
+                             d->btnOk->click();
+                             script.hidden();
+                         },
+                         [&](TSecureForm *d) { d->btnCancel->click(); }});
+    QString accepted = QStringLiteral("untouched");
+    QVERIFY(!AskExperimentPassPhrase(m_form, QStringLiteral("E9"), &accepted));
+    QCOMPARE(accepted, QStringLiteral("untouched"));
+    QCOMPARE(script.showings(), 2);
+    QCOMPARE(boxes.count(), 1);
+    QCOMPARE(boxes.last().text, QStringLiteral("Server error password can not be empty"));
+    QCOMPARE(boxes.last().title, QStringLiteral("Network Database"));
+    QVERIFY(server.waitFinished());
+    // Cancel sends nothing more.
+    QCOMPARE(server.received(), passRequest("E9", Phrase.toLatin1()));
+}
+
+SHELL_TEST_MAIN(TestPassPhrase)
+#include "tst_passphrase.moc"

@@ -1,0 +1,226 @@
+#include "platform/Errors.h"
+#include "platform/ExceptionLog.h"
+#include "platform/FindFiles.h"
+#include "platform/IdleHook.h"
+#include "platform/Profile.h"
+#include "platform/SingleInstance.h"
+#include "tests/shell/ShellTestMain.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFile>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QProcess>
+#include <QPushButton>
+#include <QTimer>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+// An object whose handler fails, as a command handler that meets a socket error does.
+class FailingHandler : public QObject
+{
+public:
+    bool event(QEvent *e) override
+    {
+        if (e->type() == QEvent::User)
+            throw SocketError(10060, QStringLiteral("Connection timed out."));
+        if (e->type() == QEvent::User + 1)
+            throw std::runtime_error("plain failure");
+        return QObject::event(e);
+    }
+};
+
+QStringList jpegsIn(const QString &folder)
+{
+    return QDir(folder).entryList({QStringLiteral("*.jpg")}, QDir::Files);
+}
+
+} // namespace
+
+class TestPlatform : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void exceptionLeavingAHandlerIsLogged();
+    void noScreenshotWhileASecretIsShown();
+    void secondStartRestoresTheFirst();
+    void staleInstanceNameIsTakenOver();
+    void profileValues();
+    void idleHookRunsAtTheOutermostLoopOnly();
+    void findFilesByName();
+};
+
+void TestPlatform::exceptionLeavingAHandlerIsLogged()
+{
+    QTemporaryDir dir;
+    auto log = ExceptionLog::instance();
+    QVERIFY(log);
+    log->setLogFile(dir.filePath(QStringLiteral("ZelException.txt")));
+    log->setActive(true);
+    QWidget visible; // something on the screen for the screenshot
+    visible.resize(200, 100);
+    visible.show();
+
+    FailingHandler handler;
+    QCoreApplication::postEvent(&handler, new QEvent(QEvent::User));
+    QCoreApplication::postEvent(&handler, new QEvent(QEvent::Type(QEvent::User + 1)));
+    QCoreApplication::processEvents();
+
+    // Also from a signal handler several frames below the event, as a command's is.
+    QPushButton button;
+    QObject::connect(&button, &QPushButton::clicked, [] { throw ConnectionClosedError(); });
+    button.show();
+    QTest::mouseClick(&button, Qt::LeftButton);
+    QTimer::singleShot(0, [] { throw ListIndexError(3); });
+    QTest::qWait(20);
+
+    QFile file(log->logFile());
+    QVERIFY(file.open(QIODevice::ReadOnly | QIODevice::Text));
+    const QString text = QString::fromUtf8(file.readAll());
+    QVERIFY2(text.contains(QStringLiteral("SocketError: Connection timed out.")), qPrintable(text));
+    QVERIFY2(text.contains(QStringLiteral("plain failure")), qPrintable(text));
+    QVERIFY2(text.contains(QStringLiteral("ConnectionClosed: Connection Closed Gracefully.")),
+             qPrintable(text));
+    QVERIFY2(text.contains(QStringLiteral("ListIndexError: List index out of bounds (3)")),
+             qPrintable(text));
+    QCOMPARE(jpegsIn(dir.path()).size(), 4);
+    QVERIFY(text.contains(jpegsIn(dir.path()).first()));
+    log->setActive(false);
+}
+
+void TestPlatform::noScreenshotWhileASecretIsShown()
+{
+    QTemporaryDir dir;
+    auto log = ExceptionLog::instance();
+    log->setLogFile(dir.filePath(QStringLiteral("ZelException.txt")));
+    log->setActive(true);
+    QLineEdit password;
+    ExceptionLog::markSecret(&password);
+    password.setText(QStringLiteral("hunter2"));
+    password.show();
+
+    password.setEchoMode(QLineEdit::Password);
+    log->log(QStringLiteral("Exception"), QStringLiteral("masked"));
+    QCOMPARE(jpegsIn(dir.path()).size(), 1);
+
+    password.setEchoMode(QLineEdit::Normal);
+    log->log(QStringLiteral("Exception"), QStringLiteral("shown in clear"));
+    QCOMPARE(jpegsIn(dir.path()).size(), 1);
+    QFile file(log->logFile());
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QVERIFY(file.readAll().contains("shown in clear"));
+    log->setActive(false);
+}
+
+void TestPlatform::secondStartRestoresTheFirst()
+{
+    SingleInstance first(QStringLiteral("VASTELDOVIRU.MUTEX"));
+    QVERIFY(!first.alreadyRunning());
+    QSignalSpy restore(&first, &SingleInstance::restoreRequested);
+
+    // The real program, started a second time: it restores the first and ends at once,
+    // long before its splash pause would be over.
+    QProcess second;
+    second.setProgram(
+        QDir(qEnvironmentVariable("VASTEL_BIN_DIR")).filePath(QStringLiteral("Ombrantic")));
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove(QStringLiteral("VASTEL_STARTUP_PAUSE_MS"));
+    second.setProcessEnvironment(env);
+    QElapsedTimer clock;
+    clock.start();
+    second.start();
+    QVERIFY(second.waitForStarted());
+    QTRY_VERIFY_WITH_TIMEOUT(second.state() == QProcess::NotRunning, 4000);
+    QVERIFY(clock.elapsed() < 4000);
+    QCOMPARE(second.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(second.exitCode(), 0);
+    QTRY_COMPARE(restore.count(), 1);
+}
+
+void TestPlatform::staleInstanceNameIsTakenOver()
+{
+    // An instance that ended without cleaning up leaves its name behind.
+    const QString name = QStringLiteral("STALE.TEST.MUTEX");
+    QFile stale(SingleInstance::address(name));
+    QVERIFY(stale.open(QIODevice::WriteOnly));
+    stale.close();
+    SingleInstance instance(name);
+    QVERIFY(!instance.alreadyRunning());
+    SingleInstance later(name);
+    QVERIFY(later.alreadyRunning());
+}
+
+void TestPlatform::profileValues()
+{
+    QTemporaryDir dir;
+    qputenv("VASTEL_WININI", dir.path().toLocal8Bit()); // a folder: WIN.INI inside it
+    QCOMPARE(Profile::fileName(), dir.filePath(QStringLiteral("WIN.INI")));
+    {
+        Profile profile;
+        QVERIFY(!profile.valueExists(QStringLiteral("S"), QStringLiteral("Host")));
+        QCOMPARE(profile.readInteger(QStringLiteral("S"), QStringLiteral("Port"), 51007), 51007);
+        profile.writeString(QStringLiteral("S"), QStringLiteral("Host"), QStringLiteral("lab"));
+        profile.writeInteger(QStringLiteral("S"), QStringLiteral("Port"), 50000);
+        profile.writeString(QStringLiteral("S"), QStringLiteral("Bad"), QStringLiteral("12x"));
+    }
+    Profile again;
+    QVERIFY(again.valueExists(QStringLiteral("S"), QStringLiteral("Host")));
+    QCOMPARE(again.readString(QStringLiteral("S"), QStringLiteral("Host"), QString()),
+             QStringLiteral("lab"));
+    QCOMPARE(again.readInteger(QStringLiteral("S"), QStringLiteral("Port"), 1), 50000);
+    QCOMPARE(again.readInteger(QStringLiteral("S"), QStringLiteral("Bad"), 5), 5);
+    QFile ini(dir.filePath(QStringLiteral("WIN.INI")));
+    QVERIFY(ini.open(QIODevice::ReadOnly));
+    QVERIFY(ini.readAll().contains("[S]"));
+}
+
+void TestPlatform::idleHookRunsAtTheOutermostLoopOnly()
+{
+    int outer = 0;
+    int nested = 0;
+    bool inNested = false;
+    IdleHook hook([&] { ++(inNested ? nested : outer); });
+
+    QEventLoop loop;
+    QTimer::singleShot(20, [&] {
+        // A modal window's loop on top of the program's own.
+        QEventLoop inner;
+        inNested = true;
+        QTimer::singleShot(30, &inner, &QEventLoop::quit);
+        inner.exec();
+        inNested = false;
+        QTimer::singleShot(20, &loop, &QEventLoop::quit);
+    });
+    loop.exec();
+    QVERIFY(outer > 0);
+    QCOMPARE(nested, 0);
+}
+
+void TestPlatform::findFilesByName()
+{
+    QTemporaryDir dir;
+    QDir(dir.path()).mkpath(QStringLiteral("sub"));
+    for (const char *name : {"a.txt", "b.csv", "sub/c.txt"}) {
+        QFile f(dir.filePath(QString::fromLatin1(name)));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+    }
+    FindFilesWindow window;
+    window.setFolder(dir.path());
+    window.setPattern(QStringLiteral("*.txt"));
+    window.find();
+    auto list = window.findChild<QListWidget *>(QStringLiteral("ResultList"));
+    QStringList found;
+    for (int i = 0; i < list->count(); ++i)
+        found << QFileInfo(list->item(i)->text()).fileName();
+    found.sort();
+    QCOMPARE(found, (QStringList{"a.txt", "c.txt"}));
+}
+
+SHELL_TEST_MAIN(TestPlatform)
+#include "tst_platform.moc"

@@ -1,0 +1,63 @@
+#include "tests/support/NetserverProcess.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QProcessEnvironment>
+
+NetserverProcess::NetserverProcess() = default;
+
+NetserverProcess::~NetserverProcess()
+{
+    stop();
+}
+
+QString NetserverProcess::programPath()
+{
+    QString dir = qEnvironmentVariable("VASTEL_BIN_DIR");
+    if (dir.isEmpty())
+        dir = QCoreApplication::applicationDirPath();
+    return QDir(dir).filePath(QStringLiteral("netserver"));
+}
+
+bool NetserverProcess::start(const QStringList &arguments, int timeoutMs)
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("VASTEL_SERVER_PASSWORD"), QString::fromLatin1(password()));
+    environment.insert(QStringLiteral("VASTEL_DEMO_PASSPHRASE"), QString::fromLatin1(passPhrase()));
+    m_process.setProcessEnvironment(environment);
+    m_process.setProgram(programPath());
+    m_process.setArguments(QStringList{"--db", databasePath(), "--port", "0", "--fast-hash"} +
+                           arguments);
+    m_process.start();
+    if (!m_process.waitForStarted(timeoutMs))
+        return false;
+    QDeadlineTimer deadline(timeoutMs);
+    while (!m_process.canReadLine()) {
+        if (deadline.hasExpired() || m_process.state() != QProcess::Running)
+            return false;
+        m_process.waitForReadyRead(int(std::max<qint64>(1, deadline.remainingTime())));
+    }
+    // "LISTENING 127.0.0.1:PORT"
+    const QByteArray line = m_process.readLine().trimmed();
+    if (!line.startsWith("LISTENING "))
+        return false;
+    m_port = quint16(line.mid(line.lastIndexOf(':') + 1).toUInt());
+    return m_port != 0;
+}
+
+void NetserverProcess::stop()
+{
+    if (m_process.state() == QProcess::NotRunning)
+        return;
+    m_process.terminate();
+    if (!m_process.waitForFinished(5000)) {
+        m_process.kill();
+        m_process.waitForFinished(5000);
+    }
+}
+
+QByteArray NetserverProcess::errorOutput()
+{
+    return m_process.readAllStandardError();
+}
