@@ -129,30 +129,32 @@ void LedMatrix::paintEvent(QPaintEvent *)
         return;
     const qreal x0 = (width() - pitch * across) / 2.0;
     const qreal y0 = (height() - pitch * m_cellDots.height()) / 2.0;
-    // A dot leaves a small dark rim round itself once it is big enough to show one.
-    const qreal inset = pitch >= 3 ? pitch * 0.12 : 0.0;
+    // Big dots are round; smaller ones square, apart by a pixel once they have room.
+    const bool round = pitch >= 5;
+    const qreal inset = pitch * 0.1;
     // Unlit dots stay faint; small dots that touch each other fainter still, or the cells
     // would read as solid boxes.
-    const qreal glow = pitch >= 3 ? 0.15 : 0.07;
+    const qreal glow = pitch >= 4 ? 0.13 : 0.07;
     const QColor unlit =
         QColor::fromRgbF(m_background.redF() * (1 - glow) + m_litColor.redF() * glow,
                          m_background.greenF() * (1 - glow) + m_litColor.greenF() * glow,
                          m_background.blueF() * (1 - glow) + m_litColor.blueF() * glow);
 
-    if (pitch >= 3)
-        p.setRenderHint(QPainter::Antialiasing);
+    p.setRenderHint(QPainter::Antialiasing, round);
     p.setPen(Qt::NoPen);
     for (int column = 0; column < displayColumns(); ++column) {
         const int cell = column / m_cellDots.width();
         const qreal x = x0 + (column + cell * cellGap) * pitch;
         for (int row = 0; row < displayRows(); ++row) {
-            const QRectF dot(x + inset, y0 + row * pitch + inset, pitch - 2 * inset,
-                             pitch - 2 * inset);
             p.setBrush(isDotLit(column, row) ? m_litColor : unlit);
-            if (pitch >= 3)
-                p.drawEllipse(dot);
-            else
-                p.drawRect(dot);
+            const qreal y = y0 + row * pitch;
+            if (round) {
+                p.drawEllipse(QRectF(x + inset, y + inset, pitch - 2 * inset, pitch - 2 * inset));
+            } else {
+                // Whole pixels, so small dots stay crisp and bright.
+                const int side = qMax(1, int(pitch) - (pitch >= 4 ? 1 : 0));
+                p.drawRect(QRect(qRound(x), qRound(y), side, side));
+            }
         }
     }
 }

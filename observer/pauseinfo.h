@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QDialog>
+
+class QTimer;
+
+// The notice shown while a device pauses: it tells the user to wait and that heating stays
+// on, and closes itself after its timer runs out.
+class TPauseInformForm : public QDialog
+{
+    Q_OBJECT
+public:
+    explicit TPauseInformForm(QWidget *owner = nullptr);
+
+    // Running from creation; its tick closes the notice (15000 ms, settable for tests).
+    QTimer *Timer1 = nullptr;
+
+    void Timer1Timer();
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+};
