@@ -116,7 +116,8 @@ std::string Connection::readText(int lengthCode)
 
 bool Connection::startText(std::string &text, int lengthCode)
 {
-    if (m_inPos == m_in.size() && !fill(-1))
+    // The logon follows the connect at once; a client that stays silent is let go.
+    if (m_inPos == m_in.size() && !fill(m_limits.ioTimeoutMs))
         return false;
     text = readText(lengthCode);
     return true;

@@ -53,7 +53,7 @@ public:
     // A NetString; a length of 0 or less is the empty text. lengthCode is the error code
     // answered when the length is beyond the bound.
     std::string readText(int lengthCode);
-    // The first NetString of a connection: waits for its first byte like readLine.
+    // The first NetString of a connection; false when the client closed without a byte.
     bool startText(std::string &text, int lengthCode);
 
     void writeInteger(std::int32_t value);

@@ -103,9 +103,18 @@ Statement::Statement(sqlite3 *db, std::string_view sql)
         fail(db, "prepare");
 }
 
+Statement::Statement(Database &db, std::string_view sql)
+    : m_db(db.handle())
+    , m_statement(db.takeCached(sql))
+    , m_cache(&db)
+{}
+
 Statement::~Statement()
 {
-    sqlite3_finalize(m_statement);
+    if (m_cache)
+        m_cache->giveBack(m_statement);
+    else
+        sqlite3_finalize(m_statement);
 }
 
 Statement &Statement::bind(int index, std::string_view text)
@@ -204,7 +213,8 @@ double Statement::real(int column) const
 
 Database::Database(const std::string &path)
 {
-    const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX;
+    // Each connection belongs to one thread, so SQLite need not lock it.
+    const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
     if (sqlite3_open_v2(path.c_str(), &m_db, flags, nullptr) != SQLITE_OK) {
         const std::string message = std::string("open ") + path + ": " + sqlite3_errmsg(m_db);
         sqlite3_close(m_db);
@@ -221,7 +231,31 @@ Database::Database(const std::string &path)
 
 Database::~Database()
 {
+    for (const auto &[sql, statement] : m_cached)
+        sqlite3_finalize(statement);
     sqlite3_close_v2(m_db);
+}
+
+sqlite3_stmt *Database::takeCached(std::string_view sql)
+{
+    const auto found = m_cached.find(std::string(sql));
+    if (found != m_cached.end()) {
+        sqlite3_stmt *statement = found->second;
+        m_cached.erase(found);
+        return statement;
+    }
+    sqlite3_stmt *statement = nullptr;
+    if (sqlite3_prepare_v3(m_db, sql.data(), int(sql.size()), SQLITE_PREPARE_PERSISTENT, &statement,
+                           nullptr) != SQLITE_OK)
+        fail(m_db, "prepare");
+    return statement;
+}
+
+void Database::giveBack(sqlite3_stmt *statement)
+{
+    sqlite3_reset(statement);
+    sqlite3_clear_bindings(statement);
+    m_cached.emplace(sqlite3_sql(statement), statement);
 }
 
 void Database::execute(std::string_view sql)
@@ -251,7 +285,7 @@ bool Database::hasExperiments()
 Transaction::Transaction(Database &db, bool immediate)
     : m_db(db)
 {
-    m_db.execute(immediate ? "BEGIN IMMEDIATE" : "BEGIN");
+    Statement(m_db, immediate ? "BEGIN IMMEDIATE" : "BEGIN").run();
 }
 
 Transaction::~Transaction()
@@ -262,7 +296,7 @@ Transaction::~Transaction()
 
 void Transaction::commit()
 {
-    m_db.execute("COMMIT");
+    Statement(m_db, "COMMIT").run();
     m_open = false;
 }
 

@@ -5,6 +5,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 // A failure reported by SQLite: the server answers it with its database error code.
@@ -14,11 +15,16 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+class Database;
+
 // One prepared SQL statement; values are bound as parameters, never spliced into the text.
 class Statement
 {
 public:
     Statement(sqlite3 *db, std::string_view sql);
+    // Takes the statement from the connection's cache of prepared statements, and gives it
+    // back when done.
+    Statement(Database &db, std::string_view sql);
     ~Statement();
     Statement(const Statement &) = delete;
     Statement &operator=(const Statement &) = delete;
@@ -51,6 +57,7 @@ public:
 private:
     sqlite3 *m_db = nullptr;
     sqlite3_stmt *m_statement = nullptr;
+    Database *m_cache = nullptr;
 };
 
 // One connection to the server's database file. Each thread opens its own.
@@ -69,7 +76,13 @@ public:
     bool hasExperiments();
 
 private:
+    friend class Statement;
+    sqlite3_stmt *takeCached(std::string_view sql);
+    void giveBack(sqlite3_stmt *statement);
+
     sqlite3 *m_db = nullptr;
+    // Prepared statements not in use, by their SQL text.
+    std::unordered_multimap<std::string, sqlite3_stmt *> m_cached;
 };
 
 // A write transaction that rolls back unless committed, so no half-written row remains.

@@ -38,8 +38,7 @@ struct ExperimentAccess
 
 ExperimentAccess lookUpExperiment(Database &db, const std::string &id)
 {
-    Statement query(db.handle(),
-                    "SELECT secure, passhash FROM experiment_tbl WHERE experimentid = ?1");
+    Statement query(db, "SELECT secure, passhash FROM experiment_tbl WHERE experimentid = ?1");
     query.bind(1, id);
     ExperimentAccess access;
     if (query.step()) {
@@ -139,9 +138,9 @@ void Dbapi::experimentList()
 {
     const std::string from = " FROM experiment_tbl WHERE state IN ('stopped', 'finished')";
     Transaction snapshot(m_db, false);
-    Statement count(m_db.handle(), "SELECT COUNT(*)" + from);
-    Statement rows(m_db.handle(), "SELECT " + Tables::experiment().selectList() + from +
-                                      " ORDER BY datecreated, recordid");
+    Statement count(m_db, "SELECT COUNT(*)" + from);
+    Statement rows(m_db, "SELECT " + Tables::experiment().selectList() + from +
+                             " ORDER BY datecreated, recordid");
     sendRowSet(count, rows);
     snapshot.commit();
 }
@@ -152,8 +151,8 @@ void Dbapi::experimentRecord(const std::string &id)
         throw Refusal{DbapiCode::badFields};
     const std::string from = " FROM experiment_tbl WHERE experimentid = ?1";
     Transaction snapshot(m_db, false);
-    Statement count(m_db.handle(), "SELECT COUNT(*)" + from);
-    Statement rows(m_db.handle(), "SELECT " + Tables::experiment().selectList() + from);
+    Statement count(m_db, "SELECT COUNT(*)" + from);
+    Statement rows(m_db, "SELECT " + Tables::experiment().selectList() + from);
     count.bind(1, id);
     rows.bind(1, id);
     sendRowSet(count, rows);
@@ -164,7 +163,7 @@ void Dbapi::summaryField(const std::string &id)
 {
     if (id.empty())
         throw Refusal{DbapiCode::badFields};
-    Statement query(m_db.handle(), "SELECT summary FROM experiment_tbl WHERE experimentid = ?1");
+    Statement query(m_db, "SELECT summary FROM experiment_tbl WHERE experimentid = ?1");
     query.bind(1, id);
     if (!query.step())
         throw Refusal{DbapiCode::badFields};
@@ -200,9 +199,8 @@ void Dbapi::measurements(const Request &request, const std::string &passPhrase)
     const std::string from = " FROM xpmeasure_tbl WHERE experimentid = ?1 AND deviceid = ?2"
                              " AND channel = ?3";
     Transaction snapshot(m_db, false);
-    Statement count(m_db.handle(), "SELECT COUNT(*)" + from);
-    Statement rows(m_db.handle(),
-                   "SELECT " + Tables::measure().selectList() + from + " ORDER BY measureid");
+    Statement count(m_db, "SELECT COUNT(*)" + from);
+    Statement rows(m_db, "SELECT " + Tables::measure().selectList() + from + " ORDER BY measureid");
     const int device = request.xtra1[0] - '0';
     count.bindAll(request.id, device, request.xtra2);
     rows.bindAll(request.id, device, request.xtra2);
@@ -232,8 +230,8 @@ void Dbapi::openCall(const Request &request)
                 " = ?1";
     }
     Transaction snapshot(m_db, false);
-    Statement count(m_db.handle(), "SELECT COUNT(*)" + from);
-    Statement rows(m_db.handle(),
+    Statement count(m_db, "SELECT COUNT(*)" + from);
+    Statement rows(m_db,
                    "SELECT " + table->selectList() + from + " ORDER BY " + countField + ", rowid");
     if (keyed) {
         if (request.key == "deviceid") {
@@ -254,7 +252,7 @@ void Dbapi::updateStatus(const Request &request)
     if (request.id.empty() || (status != "paused" && status != "stopped"))
         throw Refusal{DbapiCode::badFields};
     Transaction transaction(m_db);
-    Statement state(m_db.handle(), "SELECT state FROM experiment_tbl WHERE experimentid = ?1");
+    Statement state(m_db, "SELECT state FROM experiment_tbl WHERE experimentid = ?1");
     state.bind(1, request.id);
     if (!state.step())
         throw Refusal{DbapiCode::badFields};
@@ -262,21 +260,20 @@ void Dbapi::updateStatus(const Request &request)
     // A stopped or finished experiment stays so; pausing it again changes nothing.
     if (current != "stopped" && current != "finished" && current != status) {
         const double now = DayNumber::now();
-        Statement(m_db.handle(), "UPDATE experiment_tbl SET state = ?2, modified = ?3"
-                                 " WHERE experimentid = ?1")
+        Statement(m_db, "UPDATE experiment_tbl SET state = ?2, modified = ?3"
+                        " WHERE experimentid = ?1")
             .bindAll(request.id, status, now)
             .run();
-        Statement(m_db.handle(), "UPDATE xpsetup_tbl SET status = ?2 WHERE experimentid = ?1")
+        Statement(m_db, "UPDATE xpsetup_tbl SET status = ?2 WHERE experimentid = ?1")
             .bindAll(request.id, status)
             .run();
         if (status == "paused") {
-            Statement(m_db.handle(),
-                      "UPDATE xpstatus_tbl SET status = 'paused', activity = 'Paused',"
-                      " nextmeasurement = NULL, lastupdate = ?2 WHERE experimentid = ?1")
+            Statement(m_db, "UPDATE xpstatus_tbl SET status = 'paused', activity = 'Paused',"
+                            " nextmeasurement = NULL, lastupdate = ?2 WHERE experimentid = ?1")
                 .bindAll(request.id, now)
                 .run();
         } else {
-            Statement(m_db.handle(),
+            Statement(m_db,
                       "UPDATE xpstatus_tbl SET status = 'stopped', activity = 'Experiment stopped',"
                       " nextmeasurement = NULL, ended = ?2, lastupdate = ?2, timeremaining = '-'"
                       " WHERE experimentid = ?1")

@@ -32,10 +32,9 @@ public:
     // failure before any byte of the reply has left becomes its error code; a failure after
     // that ends the connection (ConnectionClosed).
     void answer(const Request &request, const std::string &text);
-    // Writes the error code of a line that could not be read as a request.
-    void refuse(int code);
 
 private:
+    void refuse(int code);
     void experimentList();
     void experimentRecord(const std::string &id);
     void summaryField(const std::string &id);

@@ -85,7 +85,7 @@ struct Plan
     int graphView = 0;
     std::vector<std::string> legend; // one piece per well; empty: no legend texts
     int historyRows = 200;
-    int plannedRows = 1000;
+    int plannedRows = 2000;
     int intervalSeconds = 900;
     double createdDaysAgo = 1.0;
     bool timedStart = false;
@@ -231,6 +231,7 @@ void addMeasurement(Statement &insert,
 void writeStatusRow(Database &db, const Plan &plan, double started, double now, int rows)
 {
     const bool running = plan.state == "running";
+    const bool held = running || plan.state == "paused";
     const double percent = std::min(100.0, 100.0 * rows / plan.plannedRows);
     const long long active = std::llround((now - started) * 86400.0);
     Statement insert(db.handle(),
@@ -258,8 +259,9 @@ void writeStatusRow(Database &db, const Plan &plan, double started, double now, 
     insert.bind(9, DayNumber::duration(active))
         .bind(10, (long long)percent)
         .bind(11, rows)
-        .bind(12, running ? fixed(plan.cassette, 1) : std::string("--.-"))
-        .bind(13, running ? fixed(plan.cover, 1) : std::string("--.-"))
+        // A paused analyser keeps its temperatures; a stopped one reports none.
+        .bind(12, held ? fixed(plan.cassette, 1) : std::string("--.-"))
+        .bind(13, held ? fixed(plan.cover, 1) : std::string("--.-"))
         .bind(14, running                  ? activities[(rows + 4) % 5]
                   : plan.state == "paused" ? "Paused"
                                            : "0")

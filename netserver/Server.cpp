@@ -4,12 +4,14 @@
 
 #include <arpa/inet.h>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
 #include <stdexcept>
+#include <system_error>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -91,8 +93,12 @@ void Server::acceptLoop()
         if (m_stopping || !(waits[0].revents & POLLIN))
             continue;
         const int socket = ::accept4(m_listener, nullptr, nullptr, SOCK_CLOEXEC);
-        if (socket < 0)
+        if (socket < 0) {
+            // Out of descriptors or memory: wait a little instead of spinning.
+            if (errno != EINTR && errno != EAGAIN && errno != ECONNABORTED)
+                std::this_thread::sleep_for(std::chrono::milliseconds(50));
             continue;
+        }
         const int on = 1;
         setsockopt(socket, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
         std::lock_guard lock(m_mutex);
@@ -103,10 +109,16 @@ void Server::acceptLoop()
         m_sockets.insert(socket);
         auto client = std::make_unique<Client>();
         Client *self = client.get();
-        client->thread = std::thread([this, socket, self] {
-            serve(socket);
-            self->finished = true;
-        });
+        try {
+            client->thread = std::thread([this, socket, self] {
+                serve(socket);
+                self->finished = true;
+            });
+        } catch (const std::system_error &) {
+            m_sockets.erase(socket); // no thread to serve it: turned away as well
+            ::close(socket);
+            continue;
+        }
         m_clients.push_back(std::move(client));
     }
 }

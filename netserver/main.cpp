@@ -87,7 +87,8 @@ int main(int argc, char **argv)
             if (got < 0 && ticking) {
                 try {
                     DemoData::advance(*demoDb, DayNumber::now());
-                } catch (const DatabaseError &error) {
+                } catch (const std::exception &error) {
+                    // A failed step is retried at the next tick; clients keep being served.
                     std::cerr << "netserver: demo step failed: " << error.what() << "\n";
                 }
             }

@@ -201,6 +201,8 @@ void TestNetserverRobustness::stalledClientHoldsUpNobody()
     QVERIFY(stalled->send("GET DBAPI=EXPERIMENT_RECORD ID=EXP-A PW="));
     RawClient halfLoggedOn(server.port());
     QVERIFY(halfLoggedOn.send(Wire::integer(50) + "lab"));
+    RawClient silent(server.port());
+    QVERIFY(silent.isConnected());
 
     QElapsedTimer timer;
     timer.start();
@@ -214,6 +216,7 @@ void TestNetserverRobustness::stalledClientHoldsUpNobody()
     // Past the time-out the stalled ones are let go; an idle logged-on client is not.
     QVERIFY(stalled->closedByPeer(5000));
     QVERIFY(halfLoggedOn.closedByPeer(5000));
+    QVERIFY(silent.closedByPeer(5000));
     QVERIFY(other->sendLine(DbapiRequest::experimentRecord("EXP-A")));
     QCOMPARE(other->read(recordA().size()), recordA());
 }

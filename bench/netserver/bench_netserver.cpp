@@ -1,0 +1,293 @@
+// Throughput of the stand-in server over loopback: one large measurement reply, and many
+// small requests from fifty clients at once. Prints its figures.
+#include "netserver/Database.h"
+#include "netserver/Secrets.h"
+#include "netserver/Server.h"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr int measurementRows = 10000;
+constexpr int valuesPerRow = 200;
+constexpr int clients = 50;
+constexpr int requestsPerClient = 2000;
+const std::string password = "bench-password";
+
+// A blocking client that reads replies through a large buffer, so the figures measure the
+// server rather than the client's system calls.
+class BenchClient
+{
+public:
+    explicit BenchClient(std::uint16_t port)
+    {
+        m_socket = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in where{};
+        where.sin_family = AF_INET;
+        where.sin_port = htons(port);
+        where.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        if (::connect(m_socket, reinterpret_cast<sockaddr *>(&where), sizeof where) != 0)
+            throw std::runtime_error("connect failed");
+        const int on = 1;
+        setsockopt(m_socket, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+    }
+    ~BenchClient() { ::close(m_socket); }
+
+    void send(const std::string &bytes)
+    {
+        size_t sent = 0;
+        while (sent < bytes.size()) {
+            const ssize_t done =
+                ::send(m_socket, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
+            if (done <= 0)
+                throw std::runtime_error("send failed");
+            sent += size_t(done);
+        }
+    }
+    void sendText(const std::string &text) { send(integer(std::int32_t(text.size())) + text); }
+    void sendLine(const std::string &line) { send(line + "\r\n"); }
+
+    std::int32_t readInteger()
+    {
+        need(4);
+        const auto *b = reinterpret_cast<const unsigned char *>(m_buffer.data() + m_pos);
+        m_pos += 4;
+        m_received += 4;
+        return std::int32_t((std::uint32_t(b[0]) << 24) | (std::uint32_t(b[1]) << 16) |
+                            (std::uint32_t(b[2]) << 8) | std::uint32_t(b[3]));
+    }
+    void skip(size_t bytes)
+    {
+        need(bytes);
+        m_pos += bytes;
+        m_received += bytes;
+    }
+    // Reads a RowSetReply and returns its row count; every cell is read and dropped.
+    std::int32_t readRowSet()
+    {
+        const std::int32_t rows = readInteger();
+        if (rows <= 0)
+            return rows;
+        const std::int32_t columns = readInteger();
+        for (std::int64_t cell = 0; cell < std::int64_t(rows) * columns; ++cell)
+            skip(size_t(std::max(readInteger(), 0)));
+        return rows;
+    }
+    size_t received() const { return m_received; }
+
+    static std::string integer(std::int32_t value)
+    {
+        const auto bits = std::uint32_t(value);
+        return {char(bits >> 24), char(bits >> 16), char(bits >> 8), char(bits)};
+    }
+
+private:
+    void need(size_t bytes)
+    {
+        while (m_buffer.size() - m_pos < bytes) {
+            if (m_pos > 0) {
+                m_buffer.erase(0, m_pos);
+                m_pos = 0;
+            }
+            char chunk[1 << 16];
+            const ssize_t got = ::recv(m_socket, chunk, sizeof chunk, 0);
+            if (got <= 0)
+                throw std::runtime_error("connection closed");
+            m_buffer.append(chunk, size_t(got));
+        }
+    }
+
+    int m_socket = -1;
+    std::string m_buffer;
+    size_t m_pos = 0;
+    size_t m_received = 0;
+};
+
+void fillDatabase(Database &db)
+{
+    db.createSchema();
+    Transaction transaction(db);
+    db.execute("INSERT INTO experiment_tbl(experimentid, deviceid, state, name, secure)"
+               " VALUES('BENCH-1', 1, 'finished', 'Benchmark plate', '0')");
+    std::string wells;
+    std::string values;
+    for (int i = 0; i < valuesPerRow; ++i) {
+        wells += (i ? ";" : "") + std::to_string(101 + i);
+        char value[16];
+        std::snprintf(value, sizeof value, "%s%.4f", i ? ";" : "", 0.05 + i * 0.0071);
+        values += value;
+    }
+    Statement insert(db.handle(),
+                     "INSERT INTO xpmeasure_tbl(experimentid, deviceid, filter, channel, mdate,"
+                     " mtime, cassettetemp, covertemp, blank, wells, absorbance) VALUES('BENCH-1',"
+                     " 1, 2, 'Primary', ?1, '12:00:00', '37.0', '38.0', '0.0410', ?2, ?3)");
+    for (int row = 0; row < measurementRows; ++row) {
+        insert.reset();
+        insert.bindAll(46000.5 + row / 96.0, wells, values);
+        insert.run();
+    }
+    db.execute("INSERT INTO xpstatus_tbl(deviceid, experimentid, name, status, percent)"
+               " VALUES(1, 'BENCH-1', 'Benchmark plate', 'running', 50)");
+    transaction.commit();
+}
+
+double seconds(Clock::duration span)
+{
+    return std::chrono::duration<double>(span).count();
+}
+
+void largeReply(std::uint16_t port)
+{
+    BenchClient client(port);
+    client.sendText(password);
+    client.sendText("");
+    if (client.readInteger() != 0)
+        throw std::runtime_error("logon refused");
+    const std::string line = "GET DBAPI=MEASUREMENT_RECORDS ID=BENCH-1 PW= XTRA1=1 XTRA2=Primary";
+    std::vector<double> rates;
+    size_t bytes = 0;
+    for (int run = 0; run < 5; ++run) {
+        const size_t before = client.received();
+        const auto start = Clock::now();
+        client.sendLine(line);
+        if (client.readRowSet() != measurementRows)
+            throw std::runtime_error("wrong row count");
+        const double elapsed = seconds(Clock::now() - start);
+        bytes = client.received() - before;
+        rates.push_back(double(bytes) / elapsed / 1e6);
+    }
+    std::sort(rates.begin(), rates.end());
+    std::printf("MEASUREMENT_RECORDS, %d rows x %d values: reply %.1f MB, "
+                "median %.1f MB/s, best %.1f MB/s (5 runs)\n",
+                measurementRows, valuesPerRow, double(bytes) / 1e6, rates[rates.size() / 2],
+                rates.back());
+}
+
+void smallRequests(std::uint16_t port)
+{
+    std::atomic<int> failures{0};
+    std::atomic<bool> go{false};
+    std::vector<std::thread> threads;
+    std::vector<std::unique_ptr<BenchClient>> connections;
+    for (int c = 0; c < clients; ++c) {
+        connections.push_back(std::make_unique<BenchClient>(port));
+        connections.back()->sendText(password);
+        connections.back()->sendText("");
+        if (connections.back()->readInteger() != 0)
+            throw std::runtime_error("logon refused");
+    }
+    const std::string line = "GET DBAPI=OPENCALL1 ID= PW= XTRA1= XTRA2= TBL=xpstatus_tbl "
+                             "COUNTFLD=deviceid KEY=deviceid CONDITION=1";
+    for (int c = 0; c < clients; ++c) {
+        threads.emplace_back([&, c] {
+            while (!go)
+                std::this_thread::yield();
+            try {
+                for (int i = 0; i < requestsPerClient; ++i) {
+                    connections[c]->sendLine(line);
+                    if (connections[c]->readRowSet() != 1)
+                        ++failures;
+                }
+            } catch (const std::exception &) {
+                ++failures;
+            }
+        });
+    }
+    const auto start = Clock::now();
+    go = true;
+    for (auto &thread : threads)
+        thread.join();
+    const double elapsed = seconds(Clock::now() - start);
+    const int total = clients * requestsPerClient;
+    std::printf("small requests (one status row), %d clients x %d requests: %.0f requests/s "
+                "(%.2f s, %d failed)\n",
+                clients, requestsPerClient, total / elapsed, elapsed, failures.load());
+}
+
+// Fifty clients logging on at once against a password hashed with the interactive limits,
+// as the program hashes it without --fast-hash.
+void interactiveLogons(const std::string &path)
+{
+    ServerConfig config;
+    config.databasePath = path;
+    config.passwordHash = Secrets::hash(password, Secrets::HashCost::Interactive);
+    Server server(config);
+    server.start("127.0.0.1", 0);
+    std::atomic<int> refused{0};
+    std::vector<std::thread> threads;
+    const auto start = Clock::now();
+    for (int c = 0; c < clients; ++c) {
+        threads.emplace_back([&] {
+            try {
+                BenchClient client(server.port());
+                client.sendText(password);
+                client.sendText("");
+                if (client.readInteger() != 0)
+                    ++refused;
+            } catch (const std::exception &) {
+                ++refused;
+            }
+        });
+    }
+    for (auto &thread : threads)
+        thread.join();
+    const double elapsed = seconds(Clock::now() - start);
+    std::printf("%d logons at once, interactive password hashing: all answered in %.2f s "
+                "(%d refused)\n",
+                clients, elapsed, refused.load());
+    server.stop();
+}
+
+} // namespace
+
+int main()
+{
+    if (!Secrets::initialise())
+        return 1;
+    const auto dir =
+        std::filesystem::temp_directory_path() / ("bench_netserver_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    const std::string path = (dir / "bench.db").string();
+    int result = 0;
+    try {
+        {
+            Database db(path);
+            const auto start = Clock::now();
+            fillDatabase(db);
+            std::printf("database filled: %d measurement rows in %.2f s\n", measurementRows,
+                        seconds(Clock::now() - start));
+        }
+        ServerConfig config;
+        config.databasePath = path;
+        config.passwordHash = Secrets::hash(password, Secrets::HashCost::Minimum);
+        Server server(config);
+        server.start("127.0.0.1", 0);
+        std::printf("hardware threads: %u\n", std::thread::hardware_concurrency());
+        largeReply(server.port());
+        smallRequests(server.port());
+        server.stop();
+        interactiveLogons(path);
+    } catch (const std::exception &error) {
+        std::fprintf(stderr, "bench_netserver: %s\n", error.what());
+        result = 1;
+    }
+    std::filesystem::remove_all(dir);
+    return result;
+}
