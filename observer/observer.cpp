@@ -4,12 +4,8 @@
 #include "common/LoadFailed.h"
 #include "net/netio.h"
 #include "net/securebf.h"
-#if __has_include("observer/labsummary.h")
 #include "observer/labsummary.h"
 #include "observer/pauseinfo.h"
-#else
-#include "observer/standins.h"
-#endif
 #include "observer/windowguard.h"
 #include "platform/AnsiText.h"
 #include "platform/Errors.h"

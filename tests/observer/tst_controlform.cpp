@@ -1,9 +1,5 @@
 #include "observer/observer.h"
-#if __has_include("observer/labsummary.h")
 #include "observer/labsummary.h"
-#else
-#include "observer/standins.h"
-#endif
 #include "platform/TcpClient.h"
 #include "platform/widgets/CollapsiblePanel.h"
 #include "platform/widgets/LedDigits.h"

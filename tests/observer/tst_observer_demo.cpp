@@ -8,11 +8,7 @@
 #include "tests/observer/ObserverFixture.h"
 #include "tests/support/MessageBoxRecorder.h"
 #include "tests/support/ModalHelper.h"
-#if __has_include("observer/labsummary.h")
 #include "observer/labsummary.h"
-#else
-#include "observer/standins.h"
-#endif
 
 #include <QAbstractButton>
 #include <QLabel>
