@@ -546,6 +546,55 @@ private Q_SLOTS:
         QVERIFY(fixture.server.failures().isEmpty());
     }
 
+    void secureSummaryAsksForThePassPhraseEachTime()
+    {
+        const QByteArray phrase = "a pass phrase of thirty-two chars!";
+        ObserverFixture fixture;
+        constructFromSetupRow(fixture.server, 3, setupRow("17", "running", "x", "0", "1"));
+        // First command: one rejected phrase, then Cancel. Second command: accepted.
+        fixture.server.expectLine("PASS ID=17").expectString(phrase).send(Wire::integer(-102));
+        fixture.server.expectLine("PASS ID=17").expectString(phrase).send(Wire::integer(0));
+        fixture.connect();
+        MessageBoxRecorder boxes;
+        TControlForm *form = fixture.controlForm(3);
+        QVERIFY(form->secure());
+        QVERIFY(!child<QLabel>(form, "KeyImage1")->isHidden());
+
+        int dialogs = 0;
+        bool summaryShown = false;
+        // Types the phrase and presses OK, or presses Cancel on the second showing.
+        std::function<void(QWidget *)> answer = [&](QWidget *w) {
+            if (dynamic_cast<TSummaryForm *>(w)) {
+                summaryShown = true;
+                w->close();
+                return;
+            }
+            ++dialogs;
+            if (dialogs == 2) {
+                child<QAbstractButton>(w, "btnCancel")->click();
+                return;
+            }
+            child<QLineEdit>(w, "PWEdit1")->setText(QString::fromLatin1(phrase));
+            // The same dialog comes back after a rejection: watch for it once it has gone.
+            QTimer::singleShot(0, [&] { onNextModal(answer); });
+            child<QAbstractButton>(w, "btnOk")->click();
+        };
+        onNextModal(answer);
+        form->btnSummaryClick();
+        QCOMPARE(dialogs, 2);
+        QVERIFY(!summaryShown);
+
+        // Nothing is remembered: the next command asks again.
+        dialogs = 2;
+        onNextModal(answer);
+        form->btnSummaryClick();
+        QCOMPARE(dialogs, 3);
+        QVERIFY(summaryShown);
+        QCOMPARE(boxes.count(), 0);
+        QVERIFY(fixture.server.waitFinished());
+        QVERIFY(fixture.server.failures().isEmpty());
+    }
+
     void pollSkipsItsTickWhileAnotherReplyIsRead()
     {
         ObserverFixture fixture;

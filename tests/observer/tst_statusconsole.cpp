@@ -5,6 +5,7 @@
 #include "tests/support/MessageBoxRecorder.h"
 
 #include <QAbstractButton>
+#include <QLabel>
 #include <QListWidget>
 #include <QTest>
 #include <QTimer>
@@ -306,6 +307,8 @@ private Q_SLOTS:
         }
         QCOMPARE(list(form)->item(0)->checkState(), Qt::Checked);
         form.Timer2Timer();
+        QCOMPARE(fixture.zel->findChild<QLabel *>(QStringLiteral("StatusLabel1"))->text(),
+                 QStringLiteral("Updating available selection and status every 10s"));
         QCOMPARE(list(form)->item(0)->checkState(), Qt::Unchecked);
         QVERIFY(!openButton(form)->isEnabled());
         QVERIFY(enabled(form, 1));
