@@ -1,5 +1,6 @@
 #include "observer/observer.h"
 #include "observer/labsummary.h"
+#include "platform/Errors.h"
 #include "platform/TcpClient.h"
 #include "platform/widgets/CollapsiblePanel.h"
 #include "platform/widgets/LedDigits.h"
@@ -497,6 +498,18 @@ private Q_SLOTS:
         QVERIFY(fixture.server.failures().isEmpty());
     }
 
+    void experimentIdWithALineBreakIsNeverSent()
+    {
+        ObserverFixture fixture;
+        constructFromSetupRow(fixture.server, 3,
+                              setupRow("17\r\nPUT DBAPI=UPDATE_STATUS ID=18", "running"));
+        fixture.connect();
+        TControlForm *form = fixture.controlForm(3);
+        QVERIFY_THROWS_EXCEPTION(Exception, form->btnStopClick());
+        QVERIFY(fixture.server.waitFinished());
+        QVERIFY(!fixture.server.received().contains("UPDATE_STATUS"));
+    }
+
     void secondaryFilterItems_data()
     {
         QTest::addColumn<QByteArray>("secondary");
@@ -593,6 +606,47 @@ private Q_SLOTS:
         QCOMPARE(boxes.count(), 0);
         QVERIFY(fixture.server.waitFinished());
         QVERIFY(fixture.server.failures().isEmpty());
+    }
+
+    void commandsWaitForTheOpenExchange()
+    {
+        ObserverFixture fixture;
+        constructFromSetupRow(fixture.server, 3, setupRow("17", "running"));
+        statusRead(fixture.server, 3, statusRow("17", "running"));
+        fixture.connect();
+        TControlForm *form = fixture.controlForm(3);
+        {
+            // Another window's reply is being read: Details is only queued.
+            TcpExchange other(*fixture.zel->tcpClient);
+            child<QAbstractButton>(form, "btnDetails")->click();
+            QVERIFY(!form->detailsShown());
+        }
+        QTRY_VERIFY(form->detailsShown());
+        QVERIFY(fixture.server.waitFinished());
+        QVERIFY(fixture.server.failures().isEmpty());
+    }
+
+    void closingDuringItsOwnRefreshHidesAfterIt()
+    {
+        ObserverFixture fixture;
+        constructFromSetupRow(fixture.server, 3, setupRow("17", "running"));
+        const QByteArray reply = rows({statusRow("17", "running")});
+        fixture.server.expectLine(deviceRow("xpstatus_tbl", 3))
+            .send(reply.left(20))
+            .stall(200)
+            .send(reply.mid(20));
+        fixture.connect();
+        TControlForm *form = fixture.controlForm(3);
+        form->show();
+        bool visibleWhileReading = false;
+        QTimer::singleShot(50, form, [&] {
+            form->close();
+            visibleWhileReading = form->isVisible();
+        });
+        form->btnDetailsClick();
+        QVERIFY(visibleWhileReading);
+        QVERIFY(form->isHidden());
+        QCOMPARE(label(form, "ExperimentLabel1"), QStringLiteral("17"));
     }
 
     void pollSkipsItsTickWhileAnotherReplyIsRead()
