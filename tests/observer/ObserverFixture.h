@@ -117,7 +117,7 @@ public:
         zel->tcpClient->connectToServer(3000);
     }
 
-    // A control window for the device, built from a set-up row of the given status.
+    // A control window for the device; the script must hold the requests of its construction.
     TControlForm *controlForm(int device = 3)
     {
         return new TControlForm(zel.get(), qint16(device));
