@@ -633,7 +633,7 @@ private Q_SLOTS:
         const QByteArray reply = rows({statusRow("17", "running")});
         fixture.server.expectLine(deviceRow("xpstatus_tbl", 3))
             .send(reply.left(20))
-            .stall(200)
+            .stall(400)
             .send(reply.mid(20));
         fixture.connect();
         TControlForm *form = fixture.controlForm(3);
