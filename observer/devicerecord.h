@@ -1,0 +1,86 @@
+#pragma once
+
+#include <QString>
+
+class RowCells;
+
+// The values a control window keeps of its device's experiment, as read from the device's
+// set-up row or status row. Every text starts empty and both numbers at 0.
+struct DeviceValues
+{
+    QString experimentId;
+    QString experimentName;
+    QString status;
+    QString started;
+    QString percentCompleted;
+    QString cassetteTemperature;
+    QString coverTemperature;
+    QString machineActivity;
+    QString timeRemaining;
+    QString ended;
+    QString timeActive;
+    QString summary;
+    QString deviceError;
+    QString measurementInterval;
+    QString nextMeasurement;
+    QString shaking;
+    QString shakingDuration;
+    QString variationYesNo;
+    QString variationAt;
+    QString secondaryFilterText;
+    QString secureText;
+    double coverCelsius = 0;
+    double cassetteCelsius = 0;
+};
+
+// Takes a set-up row's cells into the values; the other values are left as they are.
+// Raises ListIndexError for a row that is too short.
+void ApplySetupRow(DeviceValues &values, const RowCells &cells);
+// Takes a status row's cells into the values, each cell by its rule, in a fixed order, so a
+// row that is too short raises ListIndexError with the earlier values already replaced.
+void ApplyStatusRow(DeviceValues &values, const RowCells &cells);
+
+// The rules by which the status row's cells are kept.
+namespace CellRule {
+// Start and end: "(NULL)" and "-" give "-"; anything else is a day number shown as date and time.
+QString startOrEnd(const QString &cell);
+// Time active and time remaining: "(NULL)" and "-" give "-".
+QString nullOrDash(const QString &cell);
+// Measurement interval, shaking, duration, variation: "(NULL)" and the empty text give "-".
+QString nullOrEmpty(const QString &cell);
+// Next measurement and variation time: "(NULL)", "-" and the empty text give "-"; anything
+// else is a day number shown as date and time.
+QString optionalDayNumber(const QString &cell);
+// Machine activity: "(NULL)" and "0" read "Waiting for Service".
+QString activity(const QString &cell);
+// Secondary-filter and secure flags: "(NULL)" and the empty text give "0".
+QString flag(const QString &cell);
+} // namespace CellRule
+
+// A day number (days since 30 December 1899, the time of day as the fraction) as the short
+// date and long time of the workstation, the time left out at exactly midnight.
+QString DayNumberText(const QString &dayNumber);
+// A temperature text as a number in the workstation's format; 0 when it does not convert.
+double TemperatureNumber(const QString &text);
+// The scope's value of a temperature text: the integer its first two characters start with
+// (38.1 gives 38, 9.5 gives 9, 104.2 gives 10); 0 when they hold no digit.
+int ScopeValue(const QString &temperature);
+// Degrees Celsius as the Fahrenheit label shows them, for example 99.5°F.
+QString FahrenheitText(double celsius);
+// Percent completed as an integer; raises ConvertError for any text that is not one.
+int PercentValue(const QString &percent);
+// True for the activities during which the experiment may be paused.
+bool ActivityAllowsPause(const QString &activity);
+
+// What the control window's buttons and lamp show for an experiment status.
+struct ControlState
+{
+    enum Lamp { Off, Lit, Blinking };
+    bool pause = false;
+    bool stop = false;
+    bool viewGraph = false;
+    bool results = false;
+    bool details = false;
+    Lamp lamp = Off;
+};
+ControlState ControlStateFor(const QString &status);

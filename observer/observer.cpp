@@ -1,0 +1,799 @@
+#include "observer/observer.h"
+
+#include "app/zel.h"
+#include "common/LoadFailed.h"
+#include "net/netio.h"
+#include "net/securebf.h"
+#include "observer/labsummary.h"
+#include "observer/pauseinfo.h"
+#include "observer/windowguard.h"
+#include "platform/AnsiText.h"
+#include "platform/Errors.h"
+#include "platform/Help.h"
+#include "platform/MessageBox.h"
+#include "platform/TcpClient.h"
+#include "platform/widgets/CollapsiblePanel.h"
+#include "platform/widgets/LedDigits.h"
+#include "platform/widgets/LedLamp.h"
+#include "platform/widgets/LedMatrix.h"
+#include "platform/widgets/NavPanelButton.h"
+#include "platform/widgets/SimScope.h"
+
+#include <QCoreApplication>
+#include <QCursor>
+#include <QEventLoop>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLinearGradient>
+#include <QMenu>
+#include <QPainter>
+#include <QPointer>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSlider>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString SetupTable = QStringLiteral("xpsetup_tbl");
+const QString StatusTable = QStringLiteral("xpstatus_tbl");
+const QString NoReading = QStringLiteral("--.-");
+const QString Inactive = QStringLiteral("[inactive]");
+
+TcpClient &connection()
+{
+    return *ZelForm->tcpClient;
+}
+
+QLabel *valueLabel(QWidget *parent, const char *name, const QString &text)
+{
+    auto label = new QLabel(text, parent);
+    label->setObjectName(QLatin1String(name));
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, QColor(0, 0, 0xc0));
+    label->setPalette(palette);
+    return label;
+}
+
+QPushButton *button(QWidget *parent, const char *name, const QString &caption)
+{
+    auto b = new QPushButton(caption, parent);
+    b->setObjectName(QLatin1String(name));
+    b->setAutoDefault(false);
+    return b;
+}
+
+// A navigation-style flat button of the upper panel.
+NavPanelButton *navButton(QWidget *parent, const char *name, const QString &caption)
+{
+    auto b = new NavPanelButton(caption, QIcon(), parent);
+    b->setObjectName(QLatin1String(name));
+    return b;
+}
+
+QPixmap keyPicture()
+{
+    QPixmap picture(16, 16);
+    picture.fill(Qt::transparent);
+    QPainter painter(&picture);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(QColor(120, 90, 0), 1.2));
+    painter.setBrush(QColor(230, 190, 40));
+    painter.drawEllipse(QRectF(1, 1, 7, 7));
+    painter.drawRect(QRectF(6.5, 6.5, 8, 2.5));
+    painter.drawRect(QRectF(11, 8.5, 2, 3));
+    painter.setBrush(Qt::white);
+    painter.drawEllipse(QRectF(3, 3, 2.5, 2.5));
+    return picture;
+}
+
+// The light blue background of the two panels, filled by the panel itself (a style sheet on
+// the panel would reach the controls inside it too).
+void paintPanelBackground(QFrame *panel)
+{
+    QLinearGradient gradient(0, 0, 1, 1);
+    gradient.setCoordinateMode(QGradient::ObjectMode);
+    gradient.setColorAt(0, QColor(0xdf, 0xe9, 0xf7));
+    gradient.setColorAt(1, QColor(0xa9, 0xc1, 0xe4));
+    QPalette palette = panel->palette();
+    palette.setBrush(QPalette::Window, gradient);
+    panel->setPalette(palette);
+    panel->setAutoFillBackground(true);
+}
+
+} // namespace
+
+TControlForm::TControlForm(QWidget *owner, qint16 device)
+    : QDialog(owner, Qt::Tool | Qt::WindowStaysOnTopHint)
+{
+    buildWindow();
+    try {
+        m_values = DeviceValues();
+        LoadFailed = false;
+        CassetteLED1->setLitColor(Qt::yellow);
+        CassetteLED1->setCaption(QString::number(37.0, 'g', 15));
+        CoverLED1->setLitColor(QColor(0, 255, 0));
+        CoverLED1->setCaption(QString::number(38.0, 'g', 15));
+        HeatScope1->setToolTip(
+            QStringLiteral("Temperature Curves for Cover and Cassette. Base line Red: 37°C "));
+        ShowDetails(false);
+        m_device = device;
+        load();
+    } catch (const std::exception &) {
+        MessageBox(loadErrorText(LoadError::Loading), QStringLiteral("Error"),
+                   loadErrorFlags(LoadError::Loading));
+        LoadFailed = true;
+    }
+}
+
+TControlForm::~TControlForm() = default;
+
+void TControlForm::load()
+{
+    WindowGuard guard(this);
+    const QString device = QString::number(m_device);
+    bool loaded = false;
+    const int setupRows = CheckDeviceRecord(SetupTable, device);
+    if (setupRows == 1) {
+        // No set-up row: the status row, if there is one, tells what runs on the device.
+        loaded = CheckDeviceRecord(StatusTable, device) != 0 && LoadFromXDB(StatusTable, device);
+    } else if (setupRows != 0) {
+        loaded = LoadFromXDB(SetupTable, device);
+    }
+    if (!loaded) {
+        ShowLoadError(LoadError::Database);
+        LoadFailed = true;
+        return;
+    }
+    applyControlState(ControlStateFor(m_values.status));
+    if (m_values.status == QStringLiteral("running"))
+        MachineLabel1->setText(QString());
+    m_secure = m_values.secureText != QStringLiteral("0");
+    KeyImage1->setVisible(m_secure);
+    m_secondaryFilter = m_values.secondaryFilterText != QStringLiteral("0");
+}
+
+int TControlForm::CheckDeviceRecord(const QString &table, const QString &device)
+{
+    WindowGuard guard(this);
+    const ReplyOutcome outcome =
+        RunRowSetRequest(connection(), DbapiRequest::deviceRow(toAnsi(table), device.toInt()),
+                         [](const RowCells &) {});
+    switch (outcome.status) {
+    case ReplyOutcome::Failed:
+        return 0;
+    case ReplyOutcome::Done:
+        return 2;
+    default:
+        return 1;
+    }
+}
+
+bool TControlForm::LoadFromXDB(const QString &table, const QString &device)
+{
+    WindowGuard guard(this);
+    const bool setupRow = table == SetupTable;
+    const bool statusRow = table == StatusTable;
+    const ReplyOutcome outcome =
+        RunRowSetRequest(connection(), DbapiRequest::deviceRow(toAnsi(table), device.toInt()),
+                         [&](const RowCells &cells) {
+                             if (setupRow)
+                                 ApplySetupRow(m_values, cells);
+                             else if (statusRow)
+                                 ApplyStatusRow(m_values, cells);
+                         });
+    switch (outcome.status) {
+    case ReplyOutcome::Empty:
+        return true;
+    case ReplyOutcome::Failed:
+        return false;
+    default:
+        showDeviceValues();
+        return true;
+    }
+}
+
+void TControlForm::showDeviceValues()
+{
+    NameEdit1->setText(m_values.experimentName);
+    NameEdit1->setCursorPosition(0);
+    NameEdit1->setToolTip(m_values.experimentName);
+    ActivityLabel1->setText(m_values.status);
+    ExperimentLabel1->setText(m_values.experimentId);
+    MachineLabel1->setText(m_values.machineActivity);
+    TimeLeftLabel1->setText(m_values.timeRemaining);
+    StartedLabel1->setText(m_values.started);
+    EndLabel1->setText(m_values.ended);
+    ActiveLabel1->setText(m_values.timeActive);
+    IntervalLabel1->setText(m_values.measurementInterval);
+    NextIntervalLabel1->setText(m_values.nextMeasurement);
+    ShakeLabel1->setText(m_values.shaking);
+    ShakeDurationLabel1->setText(m_values.shakingDuration);
+    VariationYesNoLabel1->setText(m_values.variationYesNo);
+    VariationAtLabel1->setText(m_values.variationAt);
+}
+
+void TControlForm::applyControlState(const ControlState &state)
+{
+    btnPause->setEnabled(state.pause);
+    btnStop->setEnabled(state.stop);
+    btnViewGraph->setEnabled(state.viewGraph);
+    btnResults->setEnabled(state.results);
+    btnDetails->setEnabled(state.details);
+    ActiveLED1->setBlinking(state.lamp == ControlState::Blinking);
+    ActiveLED1->setLit(state.lamp == ControlState::Lit);
+}
+
+void TControlForm::ShowDetails(bool show)
+{
+    m_detailsShown = show;
+    Panel3->setVisible(show);
+    btnDetails->setText(show ? QStringLiteral("Details <<") : QStringLiteral("Details >>"));
+    fitToPanels(Panel3);
+}
+
+void TControlForm::fitToPanels(QWidget *changed)
+{
+    // The window's height follows the panels that are shown, at once rather than after the
+    // layout requests have climbed up from the changed panel one event at a time.
+    for (QWidget *w = changed; w; w = w->parentWidget()) {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        if (w->layout())
+            w->layout()->activate();
+        if (w == this)
+            break;
+    }
+}
+
+void TControlForm::btnDetailsClick()
+{
+    ShowDetails(!m_detailsShown);
+    RefreshStatus(m_device);
+    Timer1->start();
+}
+
+void TControlForm::DelayTrackBar1Change()
+{
+    const int position = DelayTrackBar1->value();
+    DelayCountLabel1->setText(QString::number(position));
+    Timer1->setInterval(position * 1000);
+}
+
+void TControlForm::Timer1Timer()
+{
+    // Another window's exchange is still reading its reply: this turn is skipped.
+    if (connection().busy())
+        return;
+    Timer1->stop();
+    RefreshStatus(m_device);
+    if (!m_pollingStopped)
+        Timer1->start();
+}
+
+void TControlForm::stopPolling()
+{
+    Timer1->stop();
+    m_pollingStopped = true;
+}
+
+void TControlForm::waitMs(int ms)
+{
+    // The window waits without taking input; timers and repaints of the program go on.
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
+}
+
+void TControlForm::RefreshStatus(qint16 device)
+{
+    WindowGuard guard(this);
+    m_pollingStopped = false;
+    const QString deviceText = QString::number(device);
+    try {
+        if (!LoadFromXDB(StatusTable, deviceText)) {
+            stopPolling();
+            MessageBox(QStringLiteral("Error during network database operation LoadFromXDB!"),
+                       QStringLiteral("Error"), MB_ICONEXCLAMATION);
+            return;
+        }
+        if (ActivityAllowsPause(MachineLabel1->text()))
+            btnPause->setEnabled(true);
+        StartedLabel1->setText(m_values.started);
+        CassetteLED1->setCaption(m_values.cassetteTemperature);
+        CoverLED1->setCaption(m_values.coverTemperature);
+        OverallBar1->setValue(PercentValue(m_values.percentCompleted));
+        CompletedLabel1->setText(m_values.percentCompleted + QStringLiteral("% Completed"));
+
+        const QString cover = m_values.coverTemperature.left(19);
+        const QString cassette = m_values.cassetteTemperature.left(19);
+        if (cover == NoReading || cassette == NoReading) {
+            HeatScope1->setLinePosition(QStringLiteral("Cover"), 0);
+            HeatScope1->setLinePosition(QStringLiteral("Cassette"), 0);
+        } else {
+            HeatScope1->setLinePosition(QStringLiteral("Cover"), ScopeValue(cover));
+            HeatScope1->setLinePosition(QStringLiteral("Cassette"), ScopeValue(cassette));
+            CoverFahrenheitLabel1->setText(FahrenheitText(m_values.coverCelsius));
+            CassetteFahrenheitLabel1->setText(FahrenheitText(m_values.cassetteCelsius));
+        }
+
+        if (m_values.status == QStringLiteral("paused")) {
+            btnPause->setEnabled(false);
+            btnStop->setEnabled(true);
+            btnViewGraph->setEnabled(true);
+            btnResults->setEnabled(true);
+            if (m_detailsShown)
+                btnDetailsClick();
+            btnDetails->setEnabled(false);
+            ActiveLED1->setLit(false);
+            ActiveLED1->setBlinking(true);
+        }
+
+        const bool deviceError = m_values.deviceError == QStringLiteral("error");
+        if (m_values.status == QStringLiteral("stopped") || deviceError) {
+            stopPolling();
+            btnPause->setEnabled(false);
+            btnStop->setEnabled(false);
+            ActiveLED1->setBlinking(false);
+            ActiveLED1->setLit(false);
+            ActivityLabel1->setText(m_values.status);
+            waitMs(m_stoppedReadDelayMs);
+            if (!LoadFromXDB(StatusTable, deviceText)) {
+                MessageBox(
+                    deviceError
+                        ? QStringLiteral("Error during network database operation Status:error!")
+                        : QStringLiteral("Error during network database operation Status:stopped!"),
+                    QStringLiteral("Error"), MB_ICONEXCLAMATION);
+                return;
+            }
+            MachineLabel1->setText(m_values.machineActivity);
+            ActivityLabel1->setText(QStringLiteral("stopped"));
+        }
+    } catch (const std::exception &) {
+        stopPolling();
+        MessageBox(QStringLiteral("Exception during network database operation!"),
+                   QStringLiteral("Error"), MB_ICONEXCLAMATION);
+    }
+}
+
+int TControlForm::SendStatusUpdate(const QString &experimentId)
+{
+    WindowGuard guard(this);
+    // The ID comes from the server's rows and goes into a request line as it is: a line
+    // break in it would start a request of its own.
+    if (experimentId.contains(u'\r') || experimentId.contains(u'\n'))
+        throw Exception(QStringLiteral("Invalid experiment ID"));
+    const ReplyOutcome outcome = RunCodeRequest(
+        connection(), DbapiRequest::statusChange(toAnsi(experimentId), toAnsi(m_values.status)));
+    return outcome.status == ReplyOutcome::Failed ? 0 : 1;
+}
+
+void TControlForm::sendStatusWithRetry(const QString &status)
+{
+    m_values.status = status;
+    ActivityLabel1->setText(status);
+    if (SendStatusUpdate(m_values.experimentId) < 1) {
+        waitMs(m_retryDelayMs);
+        m_values.status = status;
+        ActivityLabel1->setText(status);
+        SendStatusUpdate(m_values.experimentId);
+    }
+}
+
+void TControlForm::btnPauseClick()
+{
+    WindowGuard guard(this);
+    const bool polling = Timer1->isActive();
+    Timer1->stop();
+    btnPause->setEnabled(false);
+    btnStop->setEnabled(true);
+    btnViewGraph->setEnabled(true);
+    btnResults->setEnabled(true);
+    if (m_detailsShown)
+        btnDetailsClick();
+    btnDetails->setEnabled(false);
+    ActiveLED1->setLit(false);
+    ActiveLED1->setBlinking(true);
+    sendStatusWithRetry(QStringLiteral("paused"));
+    if (polling)
+        Timer1->start();
+    TPauseInformForm notice(this);
+    notice.exec();
+}
+
+void TControlForm::btnStopClick()
+{
+    WindowGuard guard(this);
+    Timer1->stop();
+    if (m_detailsShown)
+        btnDetailsClick();
+    btnPause->setEnabled(false);
+    btnStop->setEnabled(false);
+    btnViewGraph->setEnabled(true);
+    btnDetails->setEnabled(false);
+    btnResults->setEnabled(true);
+    ActiveLED1->setBlinking(false);
+    ActiveLED1->setLit(false);
+    sendStatusWithRetry(QStringLiteral("stopped"));
+    RefreshStatus(m_device);
+}
+
+bool TControlForm::passPhraseGate(QString *passPhrase)
+{
+    passPhrase->clear();
+    if (!m_secure)
+        return true;
+    return AskExperimentPassPhrase(this, m_values.experimentId, passPhrase);
+}
+
+void TControlForm::btnSummaryClick()
+{
+    WindowGuard guard(this);
+    QString passPhrase;
+    if (!passPhraseGate(&passPhrase))
+        return;
+    TSummaryForm summary(this, m_values.summary);
+    summary.exec();
+}
+
+void TControlForm::btnViewGraphClick()
+{
+    GraphPop1->popup(QCursor::pos());
+}
+
+void TControlForm::btnResultsClick()
+{
+    ResultPop1->popup(QCursor::pos());
+}
+
+void TControlForm::GraphPop1Popup()
+{
+    GraphFilter2->setEnabled(m_secondaryFilter);
+}
+
+void TControlForm::ResultPop1Popup()
+{
+    ResultFilter2->setEnabled(m_secondaryFilter);
+}
+
+// The graph window and the measurement table open from these items once they are built.
+void TControlForm::GraphFilter1Click() {}
+void TControlForm::GraphFilter2Click() {}
+void TControlForm::ResultFilter1Click() {}
+void TControlForm::ResultFilter2Click() {}
+
+void TControlForm::btnOkClick()
+{
+    close();
+}
+
+void TControlForm::btnHelpClick()
+{
+    Help::showContext(48, true);
+}
+
+void TControlForm::reject()
+{
+    // Closing only hides the window; while one of its own requests or waits is still on
+    // the stack it hides once that has returned, so the idle pass cannot free it under them.
+    if (WindowGuard::isRunning(this)) {
+        WindowGuard::hideWhenDone(this);
+        return;
+    }
+    QDialog::reject();
+}
+
+void TControlForm::runCommand(void (TControlForm::*handler)())
+{
+    QPointer<TControlForm> self(this);
+    connection().runWhenFree([self, handler] {
+        if (self)
+            (self.data()->*handler)();
+    });
+}
+
+void TControlForm::buildWindow()
+{
+    setObjectName(QStringLiteral("ControlForm"));
+    setWindowTitle(QStringLiteral("Network Experiment Observer"));
+    move(51, 113);
+
+    auto root = new QVBoxLayout(this);
+    root->setSizeConstraint(QLayout::SetFixedSize);
+    root->setContentsMargins(6, 6, 6, 6);
+    root->setSpacing(6);
+    root->addWidget(buildUpperPanel());
+    root->addWidget(buildButtonBar());
+    root->addWidget(buildDetailsPanel());
+
+    Timer1 = new QTimer(this);
+    Timer1->setObjectName(QStringLiteral("Timer1"));
+    Timer1->setInterval(10000);
+    connect(Timer1, &QTimer::timeout, this, &TControlForm::Timer1Timer);
+
+    GraphPop1 = new QMenu(this);
+    GraphPop1->setObjectName(QStringLiteral("GraphPop1"));
+    GraphFilter1 = GraphPop1->addAction(QStringLiteral("Graphs Primary Filter"));
+    GraphFilter1->setObjectName(QStringLiteral("GraphFilter1"));
+    GraphFilter2 = GraphPop1->addAction(QStringLiteral("Graphs Secondary Filter"));
+    GraphFilter2->setObjectName(QStringLiteral("GraphFilter2"));
+    ResultPop1 = new QMenu(this);
+    ResultPop1->setObjectName(QStringLiteral("ResultPop1"));
+    ResultFilter1 = ResultPop1->addAction(QStringLiteral("Results Primary Filter"));
+    ResultFilter1->setObjectName(QStringLiteral("ResultFilter1"));
+    ResultFilter2 = ResultPop1->addAction(QStringLiteral("Results Secondary Filter"));
+    ResultFilter2->setObjectName(QStringLiteral("ResultFilter2"));
+    connect(GraphPop1, &QMenu::aboutToShow, this, &TControlForm::GraphPop1Popup);
+    connect(ResultPop1, &QMenu::aboutToShow, this, &TControlForm::ResultPop1Popup);
+    connect(GraphFilter1, &QAction::triggered, this,
+            [this] { runCommand(&TControlForm::GraphFilter1Click); });
+    connect(GraphFilter2, &QAction::triggered, this,
+            [this] { runCommand(&TControlForm::GraphFilter2Click); });
+    connect(ResultFilter1, &QAction::triggered, this,
+            [this] { runCommand(&TControlForm::ResultFilter1Click); });
+    connect(ResultFilter2, &QAction::triggered, this,
+            [this] { runCommand(&TControlForm::ResultFilter2Click); });
+
+    connect(btnPause, &QAbstractButton::clicked, this,
+            [this] { runCommand(&TControlForm::btnPauseClick); });
+    connect(btnStop, &QAbstractButton::clicked, this,
+            [this] { runCommand(&TControlForm::btnStopClick); });
+    connect(btnSummary, &QAbstractButton::clicked, this,
+            [this] { runCommand(&TControlForm::btnSummaryClick); });
+    connect(btnDetails, &QAbstractButton::clicked, this,
+            [this] { runCommand(&TControlForm::btnDetailsClick); });
+    connect(btnViewGraph, &QAbstractButton::clicked, this, &TControlForm::btnViewGraphClick);
+    connect(btnResults, &QAbstractButton::clicked, this, &TControlForm::btnResultsClick);
+    connect(btnOk, &QAbstractButton::clicked, this, &TControlForm::btnOkClick);
+    connect(btnHelp, &QAbstractButton::clicked, this, &TControlForm::btnHelpClick);
+    connect(DelayTrackBar1, &QSlider::valueChanged, this, &TControlForm::DelayTrackBar1Change);
+}
+
+QWidget *TControlForm::buildUpperPanel()
+{
+    Panel2 = new QFrame(this);
+    Panel2->setObjectName(QStringLiteral("Panel2"));
+    Panel2->setFrameShape(QFrame::StyledPanel);
+    paintPanelBackground(Panel2);
+    auto panelLayout = new QVBoxLayout(Panel2);
+    panelLayout->setContentsMargins(8, 8, 8, 8);
+
+    GroupBox2 = new QGroupBox(Panel2);
+    GroupBox2->setObjectName(QStringLiteral("GroupBox2"));
+    panelLayout->addWidget(GroupBox2);
+    auto grid = new QGridLayout(GroupBox2);
+    grid->setHorizontalSpacing(8);
+    grid->setVerticalSpacing(5);
+
+    ExperimentLabel1 = valueLabel(GroupBox2, "ExperimentLabel1", QStringLiteral("[not defined]"));
+    NameEdit1 = new QLineEdit(QStringLiteral("-"), GroupBox2);
+    NameEdit1->setObjectName(QStringLiteral("NameEdit1"));
+    NameEdit1->setReadOnly(true);
+    NameEdit1->setFrame(false);
+    NameEdit1->setFocusPolicy(Qt::NoFocus);
+    NameEdit1->setCursor(Qt::ArrowCursor);
+    NameEdit1->setToolTip(QStringLiteral("-"));
+    NameEdit1->setStyleSheet(QStringLiteral("background: transparent;"));
+    NameEdit1->setMinimumWidth(260);
+    ActivityLabel1 = valueLabel(GroupBox2, "ActivityLabel1", QStringLiteral("[inactive]"));
+
+    KeyImage1 = new QLabel(GroupBox2);
+    KeyImage1->setObjectName(QStringLiteral("KeyImage1"));
+    KeyImage1->setPixmap(keyPicture());
+    KeyImage1->setFixedSize(16, 16);
+    KeyImage1->setToolTip(QStringLiteral("Secure Experiment"));
+
+    auto lampPanel = new QFrame(GroupBox2);
+    lampPanel->setObjectName(QStringLiteral("LampPanel"));
+    lampPanel->setStyleSheet(QStringLiteral("#LampPanel { background: black; }"));
+    lampPanel->setFixedSize(23, 23);
+    ActiveLED1 = new LedLamp(lampPanel);
+    ActiveLED1->setObjectName(QStringLiteral("ActiveLED1"));
+    ActiveLED1->setInterval(500);
+    ActiveLED1->setGeometry(3, 3, 17, 17);
+
+    grid->addWidget(new QLabel(QStringLiteral("Experiment:"), GroupBox2), 0, 0);
+    grid->addWidget(ExperimentLabel1, 0, 1);
+    auto marks = new QHBoxLayout;
+    marks->addStretch(1);
+    marks->addWidget(KeyImage1);
+    marks->addWidget(lampPanel);
+    grid->addLayout(marks, 0, 2);
+    grid->addWidget(new QLabel(QStringLiteral("Name:"), GroupBox2), 1, 0);
+    grid->addWidget(NameEdit1, 1, 1, 1, 2);
+    grid->addWidget(new QLabel(QStringLiteral("Activity:"), GroupBox2), 2, 0);
+    grid->addWidget(ActivityLabel1, 2, 1, 1, 2);
+
+    btnPause = navButton(GroupBox2, "btnPause", QStringLiteral("Pause"));
+    btnStop = navButton(GroupBox2, "btnStop", QStringLiteral("Stop"));
+    btnSummary = navButton(GroupBox2, "btnSummary", QStringLiteral("View Experiment Summary"));
+    auto commands = new QHBoxLayout;
+    commands->addWidget(btnPause);
+    commands->addWidget(btnStop);
+    commands->addWidget(btnSummary);
+    commands->addStretch(1);
+    grid->addLayout(commands, 3, 0, 1, 3);
+
+    GroupBox3 = new QGroupBox(QStringLiteral("Network Query Frequency"), GroupBox2);
+    GroupBox3->setObjectName(QStringLiteral("GroupBox3"));
+    auto delayGrid = new QGridLayout(GroupBox3);
+    delayGrid->setVerticalSpacing(2);
+    delayGrid->addWidget(new QLabel(QStringLiteral("5"), GroupBox3), 0, 0, Qt::AlignLeft);
+    delayGrid->addWidget(new QLabel(QStringLiteral("Seconds"), GroupBox3), 0, 1, Qt::AlignHCenter);
+    delayGrid->addWidget(new QLabel(QStringLiteral("30"), GroupBox3), 0, 2, Qt::AlignRight);
+    DelayTrackBar1 = new QSlider(Qt::Horizontal, GroupBox3);
+    DelayTrackBar1->setObjectName(QStringLiteral("DelayTrackBar1"));
+    DelayTrackBar1->setRange(5, 30);
+    DelayTrackBar1->setValue(10);
+    DelayTrackBar1->setTickInterval(2);
+    DelayTrackBar1->setTickPosition(QSlider::TicksBelow);
+    DelayTrackBar1->setPageStep(2);
+    DelayTrackBar1->setToolTip(
+        QStringLiteral("Specify the inteval Time between Network Server Queries"));
+    delayGrid->addWidget(DelayTrackBar1, 1, 0, 1, 3);
+    auto delayRow = new QHBoxLayout;
+    delayRow->setSpacing(6);
+    delayRow->addStretch(1);
+    delayRow->addWidget(new QLabel(QStringLiteral("Delay:"), GroupBox3));
+    DelayCountLabel1 = valueLabel(GroupBox3, "DelayCountLabel1", QStringLiteral("10"));
+    delayRow->addWidget(DelayCountLabel1);
+    delayRow->addWidget(new QLabel(QStringLiteral("Seconds"), GroupBox3));
+    delayRow->addStretch(1);
+    delayGrid->addLayout(delayRow, 2, 0, 1, 3);
+    grid->addWidget(GroupBox3, 4, 0, 1, 3);
+    grid->setColumnStretch(1, 1);
+    return Panel2;
+}
+
+QWidget *TControlForm::buildButtonBar()
+{
+    auto bar = new QWidget(this);
+    auto row = new QHBoxLayout(bar);
+    row->setContentsMargins(0, 0, 0, 0);
+    btnViewGraph = button(bar, "btnViewGraph", QStringLiteral("Graphs..."));
+    btnResults = button(bar, "btnResults", QStringLiteral("Results..."));
+    btnDetails = button(bar, "btnDetails", QStringLiteral("Details >>"));
+    btnDetails->setToolTip(QStringLiteral("Shows more details of the experiment"));
+    auto ok = button(bar, "btnOk", QStringLiteral("Close"));
+    ok->setDefault(true);
+    btnOk = ok;
+    btnHelp = button(bar, "btnHelp", QStringLiteral("Help"));
+    row->addWidget(btnViewGraph);
+    row->addWidget(btnResults);
+    row->addWidget(btnDetails);
+    row->addStretch(1);
+    row->addWidget(btnOk);
+    row->addWidget(btnHelp);
+    return bar;
+}
+
+QWidget *TControlForm::buildDetailsPanel()
+{
+    Panel3 = new QFrame(this);
+    Panel3->setObjectName(QStringLiteral("Panel3"));
+    Panel3->setFrameShape(QFrame::StyledPanel);
+    paintPanelBackground(Panel3);
+    auto panelLayout = new QVBoxLayout(Panel3);
+    panelLayout->setContentsMargins(8, 8, 8, 8);
+    GroupBox1 = new QGroupBox(Panel3);
+    GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
+    panelLayout->addWidget(GroupBox1);
+    auto column = new QVBoxLayout(GroupBox1);
+
+    // The scope with the two temperature read-outs beside it.
+    auto temperatures = new QHBoxLayout;
+    HeatScope1 = new SimScope(GroupBox1);
+    HeatScope1->setObjectName(QStringLiteral("HeatScope1"));
+    HeatScope1->setRange(0, 65);
+    HeatScope1->setBaseLine(37);
+    HeatScope1->setBaseLineColor(Qt::red);
+    HeatScope1->setTimeSteps(169);
+    HeatScope1->addLine(QStringLiteral("Cover"), QColor(0, 255, 0), 10);
+    HeatScope1->addLine(QStringLiteral("Cassette"), Qt::yellow, 30);
+    HeatScope1->setMinimumSize(230, 120);
+    HeatScope1->setActive(true);
+    temperatures->addWidget(HeatScope1, 1);
+
+    auto readouts = new QGridLayout;
+    readouts->setVerticalSpacing(2);
+    CoverLED1 = new LedDigits(GroupBox1);
+    CoverLED1->setObjectName(QStringLiteral("CoverLED1"));
+    CoverLED1->setToolTip(QStringLiteral("Cover Temperature in Graph: Green"));
+    CassetteLED1 = new LedDigits(GroupBox1);
+    CassetteLED1->setObjectName(QStringLiteral("CassetteLED1"));
+    CassetteLED1->setToolTip(QStringLiteral("Cassette Temperature in Graph: Yellow"));
+    CoverFahrenheitLabel1 = new QLabel(QStringLiteral("    "), GroupBox1);
+    CoverFahrenheitLabel1->setObjectName(QStringLiteral("CoverFahrenheitLabel1"));
+    CoverFahrenheitLabel1->setAlignment(Qt::AlignCenter);
+    CassetteFahrenheitLabel1 = new QLabel(QStringLiteral("    "), GroupBox1);
+    CassetteFahrenheitLabel1->setObjectName(QStringLiteral("CassetteFahrenheitLabel1"));
+    CassetteFahrenheitLabel1->setAlignment(Qt::AlignCenter);
+    readouts->addWidget(new QLabel(QStringLiteral("Cover °C"), GroupBox1), 0, 0, Qt::AlignHCenter);
+    readouts->addWidget(CoverLED1, 1, 0);
+    readouts->addWidget(CoverFahrenheitLabel1, 2, 0);
+    readouts->addWidget(new QLabel(QStringLiteral("Cassette °C"), GroupBox1), 3, 0,
+                        Qt::AlignHCenter);
+    readouts->addWidget(CassetteLED1, 4, 0);
+    readouts->addWidget(CassetteFahrenheitLabel1, 5, 0);
+    temperatures->addLayout(readouts);
+    column->addLayout(temperatures);
+
+    auto times = new QGridLayout;
+    StartedLabel1 = valueLabel(GroupBox1, "StartedLabel1", Inactive);
+    EndLabel1 = valueLabel(GroupBox1, "EndLabel1", Inactive);
+    ActiveLabel1 = valueLabel(GroupBox1, "ActiveLabel1", Inactive);
+    TimeLeftLabel1 = valueLabel(GroupBox1, "TimeLeftLabel1", Inactive);
+    times->addWidget(new QLabel(QStringLiteral("Starting Date & Time:"), GroupBox1), 0, 0);
+    times->addWidget(StartedLabel1, 0, 1);
+    times->addWidget(new QLabel(QStringLiteral("Ending Date & Time:"), GroupBox1), 1, 0);
+    times->addWidget(EndLabel1, 1, 1);
+    times->addWidget(new QLabel(QStringLiteral("Time Active:"), GroupBox1), 2, 0);
+    times->addWidget(ActiveLabel1, 2, 1);
+    times->addWidget(new QLabel(QStringLiteral("Time Remaining:"), GroupBox1), 3, 0);
+    times->addWidget(TimeLeftLabel1, 3, 1);
+    times->setColumnStretch(1, 1);
+    column->addLayout(times);
+
+    auto progress = new QHBoxLayout;
+    CompletedLabel1 = new QLabel(QStringLiteral("0% Completed"), GroupBox1);
+    CompletedLabel1->setObjectName(QStringLiteral("CompletedLabel1"));
+    CompletedLabel1->setMinimumWidth(110);
+    OverallBar1 = new QProgressBar(GroupBox1);
+    OverallBar1->setObjectName(QStringLiteral("OverallBar1"));
+    OverallBar1->setRange(0, 100);
+    OverallBar1->setValue(0);
+    OverallBar1->setTextVisible(false);
+    OverallBar1->setMaximumHeight(16);
+    progress->addWidget(CompletedLabel1);
+    progress->addWidget(OverallBar1, 1);
+    column->addLayout(progress);
+
+    MachineLabel1 = new LedMatrix(GroupBox1);
+    MachineLabel1->setObjectName(QStringLiteral("MachineLabel1"));
+    MachineLabel1->setCharCount(39);
+    MachineLabel1->setCellDots(QSize(9, 13));
+    MachineLabel1->setDotSize(1);
+    MachineLabel1->setLitColor(QColor(0, 255, 0));
+    MachineLabel1->setBackgroundColor(Qt::black);
+    MachineLabel1->setScrollInterval(200);
+    MachineLabel1->setScrolling(true);
+    MachineLabel1->setText(QStringLiteral("Waiting for Service"));
+    column->addWidget(MachineLabel1, 0, Qt::AlignHCenter);
+
+    DataPanel1 = new CollapsiblePanel(GroupBox1);
+    DataPanel1->setObjectName(QStringLiteral("DataPanel1"));
+    DataPanel1->setCaption(QStringLiteral("Measurement Details"));
+    DataPanel1->setFullHeight(169);
+    auto data = new QGridLayout(DataPanel1);
+    // Six rows within the panel's full height, below its caption bar. The layout keeps the
+    // bar clear itself: the panel's own contents margins do not survive its first re-layout.
+    DataPanel1->setContentsMargins(0, 0, 0, 0);
+    data->setContentsMargins(6, DataPanel1->captionHeight() + 2, 6, 2);
+    data->setVerticalSpacing(1);
+    IntervalLabel1 = valueLabel(DataPanel1, "IntervalLabel1", Inactive);
+    NextIntervalLabel1 = valueLabel(DataPanel1, "NextIntervalLabel1", Inactive);
+    ShakeLabel1 = valueLabel(DataPanel1, "ShakeLabel1", Inactive);
+    ShakeDurationLabel1 = valueLabel(DataPanel1, "ShakeDurationLabel1", Inactive);
+    VariationYesNoLabel1 = valueLabel(DataPanel1, "VariationYesNoLabel1", Inactive);
+    VariationAtLabel1 = valueLabel(DataPanel1, "VariationAtLabel1", Inactive);
+    data->addWidget(new QLabel(QStringLiteral("Measurement Interval:"), DataPanel1), 0, 0);
+    data->addWidget(IntervalLabel1, 0, 1);
+    data->addWidget(new QLabel(QStringLiteral("Next Measurement At:"), DataPanel1), 1, 0);
+    data->addWidget(NextIntervalLabel1, 1, 1);
+    data->addWidget(new QLabel(QStringLiteral("Shaking:"), DataPanel1), 2, 0);
+    data->addWidget(ShakeLabel1, 2, 1);
+    data->addWidget(new QLabel(QStringLiteral("Duration:"), DataPanel1), 3, 0);
+    data->addWidget(ShakeDurationLabel1, 3, 1);
+    data->addWidget(new QLabel(QStringLiteral("Temperature Variation:"), DataPanel1), 4, 0);
+    data->addWidget(VariationYesNoLabel1, 4, 1);
+    data->addWidget(VariationAtLabel1, 5, 1);
+    data->setColumnStretch(1, 1);
+    DataPanel1->setCollapsed(true);
+    connect(DataPanel1, &CollapsiblePanel::heightChanged, this,
+            [this] { fitToPanels(DataPanel1); });
+    column->addWidget(DataPanel1);
+    return Panel3;
+}

@@ -1,0 +1,482 @@
+#include "observer/statusconsole.h"
+
+#include "app/zel.h"
+#include "common/LoadFailed.h"
+#include "net/netio.h"
+#include "observer/devicedata.h"
+#include "observer/observer.h"
+#include "observer/windowguard.h"
+#include "platform/AnsiText.h"
+#include "platform/Help.h"
+#include "platform/MessageBox.h"
+#include "platform/TcpClient.h"
+
+#include <QGroupBox>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLinearGradient>
+#include <QListWidget>
+#include <QPainter>
+#include <QPointer>
+#include <QPushButton>
+#include <QScopedValueRollback>
+#include <QScreen>
+#include <QStandardItemModel>
+#include <QTimer>
+#include <QVBoxLayout>
+
+TObserverForm *ObserverForm = nullptr;
+
+namespace {
+
+const QString SetupTable = QStringLiteral("xpsetup_tbl");
+const QString StatusTable = QStringLiteral("xpstatus_tbl");
+
+TcpClient &connection()
+{
+    return *ZelForm->tcpClient;
+}
+
+// The three 16 x 16 pictures of the list's column titles: a status lamp, an analyser and a
+// document.
+QIcon headerPicture(int index)
+{
+    QPixmap picture(16, 16);
+    picture.fill(Qt::transparent);
+    QPainter painter(&picture);
+    painter.setRenderHint(QPainter::Antialiasing);
+    switch (index) {
+    case 0:
+        painter.setPen(QColor(0, 90, 0));
+        painter.setBrush(QColor(40, 200, 60));
+        painter.drawEllipse(QRectF(2.5, 2.5, 11, 11));
+        break;
+    case 1:
+        painter.setPen(QColor(40, 60, 100));
+        painter.setBrush(QColor(200, 215, 235));
+        painter.drawRoundedRect(QRectF(1.5, 3.5, 13, 9), 2, 2);
+        painter.setBrush(QColor(40, 60, 100));
+        painter.drawRect(QRectF(4, 6, 8, 3));
+        break;
+    default:
+        painter.setPen(QColor(90, 90, 90));
+        painter.setBrush(Qt::white);
+        painter.drawRect(QRectF(3.5, 1.5, 9, 13));
+        break;
+    }
+    return QIcon(picture);
+}
+
+QPixmap backgroundPicture()
+{
+    QPixmap picture(408, 235);
+    QPainter painter(&picture);
+    QLinearGradient gradient(0, 0, 408, 235);
+    gradient.setColorAt(0, QColor(226, 236, 250));
+    gradient.setColorAt(1, QColor(160, 188, 228));
+    painter.fillRect(picture.rect(), gradient);
+    return picture;
+}
+
+QPushButton *button(QWidget *parent, const char *name, const QString &caption)
+{
+    auto b = new QPushButton(caption, parent);
+    b->setObjectName(QLatin1String(name));
+    b->setAutoDefault(false);
+    return b;
+}
+
+// A stopped timer starts a full interval; one that runs goes on counting.
+void enableTimer(QTimer *timer)
+{
+    if (!timer->isActive())
+        timer->start();
+}
+
+} // namespace
+
+TObserverForm::TObserverForm(QWidget *owner)
+    : QDialog(owner, Qt::Tool | Qt::WindowStaysOnTopHint)
+{
+    buildWindow();
+    m_experimentId.clear();
+    m_experimentStatus.clear();
+    ObserverForm = this;
+    LoadFailed = false;
+    try {
+        UpdateDeviceList();
+    } catch (const std::exception &) {
+        ShowLoadError(LoadError::Loading);
+        LoadFailed = true;
+    }
+}
+
+TObserverForm::~TObserverForm()
+{
+    if (ObserverForm == this)
+        ObserverForm = nullptr;
+}
+
+QListWidgetItem *TObserverForm::item(int device) const
+{
+    return DeviceListBox1->item(device - 1);
+}
+
+void TObserverForm::setItemEnabled(QListWidgetItem *item, bool enabled)
+{
+    QScopedValueRollback<bool> building(m_building, true);
+    const Qt::ItemFlags flags = item->flags();
+    item->setFlags(enabled ? flags | Qt::ItemIsEnabled : flags & ~Qt::ItemIsEnabled);
+}
+
+void TObserverForm::setItemText(QListWidgetItem *item, const QString &text)
+{
+    QScopedValueRollback<bool> building(m_building, true);
+    item->setText(text);
+}
+
+bool TObserverForm::anyTicked() const
+{
+    for (int i = 0; i < DeviceListBox1->count(); ++i) {
+        if (DeviceListBox1->item(i)->checkState() == Qt::Checked)
+            return true;
+    }
+    return false;
+}
+
+void TObserverForm::UpdateDeviceList()
+{
+    WindowGuard guard(this);
+    for (int d = 1; d <= 8; ++d) {
+        QScopedValueRollback<bool> building(m_building, true);
+        item(d)->setCheckState(Qt::Unchecked);
+        setItemEnabled(item(d), false);
+    }
+    const int setupRows = CountTableRows(SetupTable);
+    if (setupRows == 0) {
+        ShowLoadError(LoadError::Database);
+        LoadFailed = true;
+        return;
+    }
+    const int statusRows = CountTableRows(StatusTable);
+    if (statusRows == 0) {
+        ShowLoadError(LoadError::Database);
+        LoadFailed = true;
+        return;
+    }
+    if (setupRows == 1 && statusRows == 1) {
+        MessageBox(
+            QStringLiteral("No Experiment found! Please define Experiment first and try again!"),
+            QStringLiteral("Information"), MB_ICONINFORMATION);
+        btnOk->setEnabled(false);
+        LoadFailed = true;
+        return;
+    }
+    if (!ReadDeviceConfig()) {
+        ShowLoadError(LoadError::Database);
+        LoadFailed = true;
+        return;
+    }
+    btnOk->setEnabled(false);
+    for (int d = 1; d <= 8; ++d) {
+        QListWidgetItem *deviceItem = item(d);
+        if (!(deviceItem->flags() & Qt::ItemIsEnabled))
+            continue;
+        const QString device = QString::number(d);
+        m_noExperimentForItem = true;
+        if (setupRows == 2 && ReadDeviceExperiment(SetupTable, device)) {
+            setItemText(deviceItem,
+                        deviceItem->text() + ExperimentSuffix(m_experimentId, m_experimentStatus));
+            m_noExperimentForItem = false;
+        }
+        if (statusRows == 2 && ReadDeviceExperiment(StatusTable, device)) {
+            setItemText(deviceItem,
+                        deviceItem->text() + ExperimentSuffix(m_experimentId, m_experimentStatus));
+            m_noExperimentForItem = false;
+        }
+        if (m_noExperimentForItem)
+            setItemEnabled(deviceItem, false);
+    }
+    DeviceListBox1->viewport()->update();
+}
+
+int TObserverForm::CountTableRows(const QString &table)
+{
+    WindowGuard guard(this);
+    const ReplyOutcome outcome = RunRowSetRequest(
+        connection(), DbapiRequest::tableRows(toAnsi(table)), [](const RowCells &) {});
+    switch (outcome.status) {
+    case ReplyOutcome::Failed:
+        return 0;
+    case ReplyOutcome::Done:
+        return 2;
+    default:
+        return 1;
+    }
+}
+
+bool TObserverForm::ReadDeviceConfig()
+{
+    WindowGuard guard(this);
+    QString devicedata;
+    const ReplyOutcome outcome =
+        RunRowSetRequest(connection(), DbapiRequest::deviceConfiguration(),
+                         [&](const RowCells &cells) { devicedata = cells.text(3); });
+    if (outcome.status == ReplyOutcome::Empty)
+        return true;
+    if (outcome.status == ReplyOutcome::Failed)
+        return false;
+
+    m_noDeviceAvailable = true;
+    try {
+        const auto devices = DecodeDeviceData(devicedata);
+        for (int d = 1; d <= 8; ++d) {
+            switch (devices[d - 1]) {
+            case DeviceAvailability::NotAvailable:
+                setItemText(item(d), DeviceItemText(d, false));
+                break;
+            case DeviceAvailability::Available:
+                setItemEnabled(item(d), true);
+                setItemText(item(d), DeviceItemText(d, true));
+                m_noDeviceAvailable = false;
+                break;
+            case DeviceAvailability::Unlisted:
+                break;
+            }
+        }
+    } catch (const std::exception &) {
+        MessageBox(QStringLiteral("Error decoding device information..."), QStringLiteral("Error"),
+                   MB_ICONHAND);
+        return false;
+    }
+    if (m_noDeviceAvailable) {
+        MessageBox(QStringLiteral("No device found in the database!\n\nPlease go to the "
+                                  "Configuration menu and select Devices... and configure "
+                                  "attached devices!"),
+                   QStringLiteral("Error"), MB_ICONEXCLAMATION);
+    }
+    return true;
+}
+
+bool TObserverForm::ReadDeviceExperiment(const QString &table, const QString &device)
+{
+    WindowGuard guard(this);
+    const int statusCell = table == SetupTable ? 5 : 4;
+    const ReplyOutcome outcome =
+        RunRowSetRequest(connection(), DbapiRequest::deviceRow(toAnsi(table), device.toInt()),
+                         [&](const RowCells &cells) {
+                             m_experimentId = cells.text(2);
+                             m_experimentStatus = cells.text(statusCell);
+                         });
+    return outcome.status == ReplyOutcome::Done;
+}
+
+void TObserverForm::btnOkClick()
+{
+    WindowGuard guard(this);
+    for (int i = 0; i < 8; ++i) {
+        if (DeviceListBox1->item(i)->checkState() != Qt::Checked)
+            continue;
+        const int device = i + 1;
+        if (TControlForm *existing = ControlForms[i]) {
+            if (existing->isHidden())
+                existing->show();
+            existing->raise();
+            existing->activateWindow();
+            continue;
+        }
+        auto form = new TControlForm(ZelForm, qint16(device));
+        ControlForms[i] = form;
+        if (form->LoadFailed) {
+            delete form;
+            ControlForms[i] = nullptr;
+            continue;
+        }
+        form->setWindowTitle(
+            QStringLiteral("Network Experiment Observer:  Device #%1").arg(device));
+        const int offset = 20 * (device - 1);
+        form->move(form->pos() + QPoint(offset, offset));
+        form->show();
+        form->raise();
+        form->activateWindow();
+    }
+    close();
+}
+
+void TObserverForm::btnCancelClick()
+{
+    close();
+}
+
+void TObserverForm::reject()
+{
+    // Closing only hides the window; while its own build is on the stack it hides once the
+    // build has returned, so the idle pass cannot free it underneath.
+    if (WindowGuard::isRunning(this)) {
+        WindowGuard::hideWhenDone(this);
+        return;
+    }
+    QDialog::reject();
+}
+
+void TObserverForm::btnHelpClick()
+{
+    Help::showContext(47, true);
+}
+
+void TObserverForm::DeviceListBox1Click()
+{
+    btnOk->setEnabled(anyTicked());
+}
+
+void TObserverForm::DeviceListBox1ClickCheck()
+{
+    if (anyTicked()) {
+        enableTimer(Timer3);
+        Timer2->stop();
+    } else {
+        Timer3->stop();
+        enableTimer(Timer2);
+    }
+}
+
+void TObserverForm::Timer2Timer()
+{
+    // The connection is still reading another reply, or a build of this window waits in a
+    // message box: this turn is skipped.
+    if (connection().busy() || WindowGuard::isRunning(this))
+        return;
+    ZelForm->ShowDesktopAlert(QStringLiteral("Updating available selection and status every 10s"),
+                              3000);
+    UpdateDeviceList();
+    DeviceListBox1->viewport()->update();
+}
+
+void TObserverForm::Timer3Timer()
+{
+    Timer3->stop();
+    enableTimer(Timer2);
+}
+
+void TObserverForm::onItemChanged()
+{
+    if (m_building)
+        return;
+    DeviceListBox1ClickCheck();
+    DeviceListBox1Click();
+}
+
+void TObserverForm::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    raise();
+}
+
+void TObserverForm::resizeEvent(QResizeEvent *event)
+{
+    QDialog::resizeEvent(event);
+    Image1->setGeometry(rect());
+}
+
+void TObserverForm::buildWindow()
+{
+    setObjectName(QStringLiteral("ObserverForm"));
+    setWindowTitle(QStringLiteral("Select Devices"));
+    setFixedSize(408, 235);
+
+    Image1 = new QLabel(this);
+    Image1->setObjectName(QStringLiteral("Image1"));
+    Image1->setPixmap(backgroundPicture());
+    Image1->setScaledContents(true);
+    Image1->setGeometry(rect());
+    Image1->lower();
+
+    auto root = new QVBoxLayout(this);
+    root->setContentsMargins(8, 6, 8, 8);
+    root->setSpacing(6);
+
+    GroupBox1 = new QGroupBox(QStringLiteral("Select Device"), this);
+    GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
+    auto groupLayout = new QVBoxLayout(GroupBox1);
+    groupLayout->setContentsMargins(6, 4, 6, 6);
+    groupLayout->setSpacing(0);
+
+    HeaderControl1 = new QHeaderView(Qt::Horizontal, GroupBox1);
+    HeaderControl1->setObjectName(QStringLiteral("HeaderControl1"));
+    auto headerModel = new QStandardItemModel(0, 3, HeaderControl1);
+    const QStringList titles = {QStringLiteral("Device #"), QStringLiteral("Experiment ID"),
+                                QStringLiteral("Satus")};
+    const int pictures[] = {1, -1, 0};
+    for (int s = 0; s < 3; ++s) {
+        auto title = new QStandardItem(titles.at(s));
+        if (pictures[s] >= 0)
+            title->setIcon(headerPicture(pictures[s]));
+        headerModel->setHorizontalHeaderItem(s, title);
+    }
+    HeaderControl1->setModel(headerModel);
+    HeaderControl1->setSectionsClickable(false);
+    HeaderControl1->setSectionsMovable(false);
+    HeaderControl1->setSectionResizeMode(QHeaderView::Fixed);
+    HeaderControl1->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    HeaderControl1->resizeSection(0, 140);
+    HeaderControl1->resizeSection(1, 130);
+    HeaderControl1->resizeSection(2, 91);
+    HeaderControl1->setStretchLastSection(true);
+    HeaderControl1->setFixedHeight(20);
+    groupLayout->addWidget(HeaderControl1);
+
+    DeviceListBox1 = new QListWidget(GroupBox1);
+    DeviceListBox1->setObjectName(QStringLiteral("DeviceListBox1"));
+    DeviceListBox1->setStyleSheet(QStringLiteral("QListWidget { background: rgb(188, 219, 255); }"
+                                                 "QListWidget::item { height: 15px; }"));
+    DeviceListBox1->setToolTip(
+        QStringLiteral("Select the available Device by clicking the checkmark and select View.  "
+                       "Multiple Devices can be selected at the same time."));
+    DeviceListBox1->setSelectionMode(QAbstractItemView::SingleSelection);
+    for (int d = 1; d <= 8; ++d) {
+        auto deviceItem = new QListWidgetItem(DeviceItemText(d, false), DeviceListBox1);
+        deviceItem->setFlags(Qt::ItemIsUserCheckable | Qt::ItemIsSelectable);
+        deviceItem->setCheckState(Qt::Unchecked);
+    }
+    groupLayout->addWidget(DeviceListBox1);
+    root->addWidget(GroupBox1, 1);
+
+    auto buttons = new QHBoxLayout;
+    auto ok = button(this, "btnOk", QStringLiteral("Open"));
+    ok->setDefault(true);
+    btnOk = ok;
+    btnCancel = button(this, "btnCancel", QStringLiteral("Close"));
+    btnHelp = button(this, "btnHelp", QStringLiteral("Help"));
+    buttons->addStretch(1);
+    buttons->addWidget(btnOk);
+    buttons->addWidget(btnCancel);
+    buttons->addWidget(btnHelp);
+    root->addLayout(buttons);
+
+    Timer2 = new QTimer(this);
+    Timer2->setObjectName(QStringLiteral("Timer2"));
+    Timer2->setInterval(10000);
+    Timer3 = new QTimer(this);
+    Timer3->setObjectName(QStringLiteral("Timer3"));
+    Timer3->setInterval(30000);
+    connect(Timer2, &QTimer::timeout, this, &TObserverForm::Timer2Timer);
+    connect(Timer3, &QTimer::timeout, this, &TObserverForm::Timer3Timer);
+    Timer2->start();
+
+    QPointer<TObserverForm> self(this);
+    connect(btnOk, &QAbstractButton::clicked, this, [self] {
+        connection().runWhenFree([self] {
+            if (self)
+                self->btnOkClick();
+        });
+    });
+    connect(btnCancel, &QAbstractButton::clicked, this, &TObserverForm::btnCancelClick);
+    connect(btnHelp, &QAbstractButton::clicked, this, &TObserverForm::btnHelpClick);
+    connect(DeviceListBox1, &QListWidget::itemChanged, this, &TObserverForm::onItemChanged);
+    connect(DeviceListBox1, &QListWidget::itemClicked, this, &TObserverForm::DeviceListBox1Click);
+
+    if (QScreen *screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
+}

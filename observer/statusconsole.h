@@ -1,0 +1,77 @@
+#pragma once
+
+#include <QDialog>
+#include <QString>
+
+class QAbstractButton;
+class QGroupBox;
+class QHeaderView;
+class QLabel;
+class QListWidget;
+class QListWidgetItem;
+class QTimer;
+
+// The "Select Devices" window: lists the eight analysers with the experiment each one has,
+// lets the user tick the available ones and opens a control window for each ticked one.
+class TObserverForm : public QDialog
+{
+    Q_OBJECT
+
+public:
+    explicit TObserverForm(QWidget *owner);
+    ~TObserverForm() override;
+
+    // Builds or rebuilds the list; on failure it has shown its messages and set LoadFailed.
+    void UpdateDeviceList();
+    // 0: the request failed after a message; 1: the table has no row; 2: it has rows.
+    int CountTableRows(const QString &table);
+    // Reads the default configuration's device list and sets the items' availability and
+    // texts; false when the request or the decoding failed.
+    bool ReadDeviceConfig();
+    // True when the table has a row for the device; its experiment ID and status are then
+    // the last ones read.
+    bool ReadDeviceExperiment(const QString &table, const QString &device);
+
+    void btnOkClick();
+    void btnCancelClick();
+    void btnHelpClick();
+    void DeviceListBox1Click();
+    void DeviceListBox1ClickCheck();
+    void Timer2Timer();
+    void Timer3Timer();
+
+    bool LoadFailed = false;
+
+    void reject() override;
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void buildWindow();
+    QListWidgetItem *item(int device) const;
+    void setItemEnabled(QListWidgetItem *item, bool enabled);
+    void setItemText(QListWidgetItem *item, const QString &text);
+    bool anyTicked() const;
+    void onItemChanged();
+
+    bool m_noDeviceAvailable = false;
+    bool m_noExperimentForItem = false;
+    QString m_experimentId;
+    QString m_experimentStatus;
+    // While the list is built, check changes are no user action.
+    bool m_building = false;
+
+    QGroupBox *GroupBox1 = nullptr;
+    QListWidget *DeviceListBox1 = nullptr;
+    QAbstractButton *btnOk = nullptr;
+    QAbstractButton *btnCancel = nullptr;
+    QAbstractButton *btnHelp = nullptr;
+    QLabel *Image1 = nullptr;
+    QTimer *Timer2 = nullptr;
+    QTimer *Timer3 = nullptr;
+    QHeaderView *HeaderControl1 = nullptr;
+};
+
+extern TObserverForm *ObserverForm;

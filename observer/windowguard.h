@@ -1,0 +1,22 @@
+#pragma once
+
+class QWidget;
+
+// Marks a window as busy for the lifetime of the guard (a request, a wait or a command of
+// its own is on the stack). A window that is asked to close meanwhile hides only when the
+// last guard ends, so the main window's idle pass never frees it under its own code.
+class WindowGuard
+{
+public:
+    explicit WindowGuard(QWidget *window);
+    ~WindowGuard();
+    WindowGuard(const WindowGuard &) = delete;
+    WindowGuard &operator=(const WindowGuard &) = delete;
+
+    static bool isRunning(const QWidget *window);
+    // Hides the window once its last guard has ended.
+    static void hideWhenDone(QWidget *window);
+
+private:
+    QWidget *m_window;
+};

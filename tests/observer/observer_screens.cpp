@@ -1,0 +1,69 @@
+// Puts the selection window and a control window with its details open on the screen against
+// the demo server, and saves a picture of the screen after each:
+//   observer_screens OUTPUT_FOLDER PATH_OF_NETSERVER   (under Xvfb or a desktop)
+#include "app/zel.h"
+#include "net/netio.h"
+#include "observer/observer.h"
+#include "observer/statusconsole.h"
+#include "platform/ExceptionLog.h"
+#include "platform/TcpClient.h"
+#include "platform/widgets/CollapsiblePanel.h"
+
+#include <QAbstractButton>
+#include <QEventLoop>
+#include <QGuiApplication>
+#include <QLayout>
+#include <QListWidget>
+#include <QProcess>
+#include <QScreen>
+#include <QTimer>
+
+static void pause(int ms)
+{
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+int main(int argc, char **argv)
+{
+    ExceptionLog app(argc, argv);
+    const QString out = argv[1];
+    QProcess server;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("VASTEL_SERVER_PASSWORD", "pw");
+    env.insert("VASTEL_DEMO_PASSPHRASE", "a demo pass phrase of more than thirty-two characters");
+    server.setProcessEnvironment(env);
+    server.start(argv[2],
+                 {"--port", "0", "--db", out + "/demo.db", "--demo", "--tick", "1", "--fast-hash"});
+    server.waitForReadyRead(10000);
+    const QByteArray line = server.readLine().trimmed();
+    const quint16 port = quint16(line.mid(line.lastIndexOf(':') + 1).toUInt());
+    TZelForm zel;
+    zel.tcpClient->setHost("127.0.0.1");
+    zel.tcpClient->setPort(port);
+    zel.tcpClient->connectToServer(3000);
+    {
+        TcpExchange logon(*zel.tcpClient);
+        WriteNetString(*zel.tcpClient, "pw");
+        WriteNetString(*zel.tcpClient, "");
+        ReadNetInteger(*zel.tcpClient);
+    }
+    zel.RunExpClick();
+    auto list = ObserverWindow->findChild<QListWidget *>("DeviceListBox1");
+    list->item(0)->setCheckState(Qt::Checked);
+    list->item(2)->setCheckState(Qt::Checked);
+    pause(800);
+    QGuiApplication::primaryScreen()->grabWindow(0).save(out + "/selection.png");
+    list->item(2)->setCheckState(Qt::Unchecked);
+    ObserverWindow->findChild<QAbstractButton *>("btnOk")->click();
+    TControlForm *form = ControlForms[0];
+    form->findChild<QAbstractButton *>("btnDetails")->click();
+    form->findChild<CollapsiblePanel *>("DataPanel1")->expand();
+    form->findChild<QTimer *>("Timer1")->setInterval(1000);
+    pause(4000);
+    QGuiApplication::primaryScreen()->grabWindow(0).save(out + "/control.png");
+    server.terminate();
+    server.waitForFinished();
+    return 0;
+}

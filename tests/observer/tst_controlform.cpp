@@ -1,0 +1,688 @@
+#include "observer/observer.h"
+#include "observer/labsummary.h"
+#include "platform/Errors.h"
+#include "platform/TcpClient.h"
+#include "platform/widgets/CollapsiblePanel.h"
+#include "platform/widgets/LedDigits.h"
+#include "platform/widgets/LedLamp.h"
+#include "platform/widgets/LedMatrix.h"
+#include "platform/widgets/SimScope.h"
+#include "tests/observer/ObserverFixture.h"
+#include "tests/support/MessageBoxRecorder.h"
+#include "tests/support/ModalHelper.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QSlider>
+#include <QTest>
+#include <QTimer>
+
+using namespace DeviceScript;
+
+namespace {
+
+template <typename T = QWidget> T *child(QObject *form, const char *name)
+{
+    auto found = form->findChild<T *>(QLatin1String(name));
+    if (!found)
+        qFatal("no child %s", name);
+    return found;
+}
+
+QString label(QObject *form, const char *name)
+{
+    return child<QLabel>(form, name)->text();
+}
+
+bool on(QObject *form, const char *name)
+{
+    return child<QAbstractButton>(form, name)->isEnabled();
+}
+
+QTimer *poll(QObject *form)
+{
+    return child<QTimer>(form, "Timer1");
+}
+
+// The construction's requests for a device with a set-up row.
+void constructFromSetupRow(ScriptedServer &server, int device, const QList<QByteArray> &row)
+{
+    server.expectLine(deviceRow("xpsetup_tbl", device)).send(rows({row}));
+    server.expectLine(deviceRow("xpsetup_tbl", device)).send(rows({row}));
+}
+
+void statusRead(ScriptedServer &server, int device, const QList<QByteArray> &row)
+{
+    server.expectLine(deviceRow("xpstatus_tbl", device)).send(rows({row}));
+}
+
+// Closes the next modal window (the pause notice) as soon as it shows.
+void closeNextModal()
+{
+    onNextModal([](QWidget *w) { w->close(); });
+}
+
+} // namespace
+
+class TestControlForm : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase() { QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedKingdom)); }
+
+    void constructionSetsButtonsAndLamp_data()
+    {
+        QTest::addColumn<QByteArray>("status");
+        QTest::addColumn<QString>("buttons"); // pause stop graph results details summary
+        QTest::addColumn<bool>("lit");
+        QTest::addColumn<bool>("blinking");
+        QTest::newRow("running") << QByteArray("running") << "011111" << true << false;
+        QTest::newRow("paused") << QByteArray("paused") << "011101" << false << true;
+        QTest::newRow("stopped") << QByteArray("stopped") << "001101" << false << false;
+        QTest::newRow("other") << QByteArray("finished") << "000001" << false << false;
+    }
+    void constructionSetsButtonsAndLamp()
+    {
+        QFETCH(QByteArray, status);
+        QFETCH(QString, buttons);
+        QFETCH(bool, lit);
+        QFETCH(bool, blinking);
+        ObserverFixture fixture;
+        constructFromSetupRow(fixture.server, 3, setupRow("17", status, "Growth", "(NULL)", "0"));
+        fixture.connect();
+        MessageBoxRecorder boxes;
+        TControlForm *form = fixture.controlForm(3);
+        QVERIFY(!form->LoadFailed);
+        QCOMPARE(boxes.count(), 0);
+        QString actual;
+        for (const char *name :
+             {"btnPause", "btnStop", "btnViewGraph", "btnResults", "btnDetails", "btnSummary"})
+            actual += on(form, name) ? u'1' : u'0';
+        QCOMPARE(actual, buttons);
+        QCOMPARE(child<LedLamp>(form, "ActiveLED1")->isLit(), lit);
+        QCOMPARE(child<LedLamp>(form, "ActiveLED1")->isBlinking(), blinking);
+        QCOMPARE(label(form, "ExperimentLabel1"), QStringLiteral("17"));
+        QCOMPARE(label(form, "ActivityLabel1"), QString::fromLatin1(status));
+        QCOMPARE(child<QLineEdit>(form, "NameEdit1")->text(), QStringLiteral("Growth"));
+        QCOMPARE(child<QLineEdit>(form, "NameEdit1")->toolTip(), QStringLiteral("Growth"));
+        // A set-up row carries no running values: those labels are emptied.
+        QCOMPARE(label(form, "StartedLabel1"), QString());
+        QCOMPARE(child<LedMatrix>(form, "MachineLabel1")->text(), QString());
+        QCOMPARE(child<LedDigits>(form, "CassetteLED1")->caption(), QStringLiteral("37"));
+        QCOMPARE(child<LedDigits>(form, "CoverLED1")->caption(), QStringLiteral("38"));
+        // Set-up cells are taken as sent: "(NULL)" counts as a secondary filter.
+        QVERIFY(form->secondaryFilter());
+        QVERIFY(!form->secure());
+        QVERIFY(child<QLabel>(form, "KeyImage1")->isHidden());
+        QVERIFY(!poll(form)->isActive());
+        QVERIFY(fixture.server.waitFinished());
+        QVERIFY(fixture.server.failures().isEmpty());
+    }
+
+    void deviceWithNeitherRow()
+    {
+        ObserverFixture fixture;
+        fixture.server.expectLine(deviceRow("xpsetup_tbl", 4)).send(rows({}));
+        fixture.server.expectLine(deviceRow("xpstatus_tbl", 4)).send(rows({}));
+        fixture.server.expectLine(deviceRow("xpstatus_tbl", 4)).send(rows({}));
+        fixture.connect();
+        MessageBoxRecorder boxes;
+        TControlForm *form = fixture.controlForm(4);
+        QVERIFY(!form->LoadFailed);
+        QCOMPARE(boxes.count(), 0);
+        for (const char *name : {"btnPause", "btnStop", "btnViewGraph", "btnResults", "btnDetails"})
+            QVERIFY2(!on(form, name), name);
+        QVERIFY(on(form, "btnSummary"));
+        QVERIFY(!child<QLabel>(form, "KeyImage1")->isHidden());
+        QVERIFY(form->secure());
+        QCOMPARE(label(form, "ExperimentLabel1"), QStringLiteral("[not defined]"));
+        QVERIFY(fixture.server.waitFinished());
+        QVERIFY(fixture.server.failures().isEmpty());
+    }
+
+    void constructionFailures_data()
+    {
+        QTest::addColumn<QByteArray>("reply");
+        QTest::addColumn<QStringList>("texts");
+        QTest::newRow("server error")
+            << Wire::integer(-201)
+            << QStringList{"Server error database query", "Error during database operation!"};
+        QTest::newRow("short row")
+            << rows({{"1", "2", "3"}}) << QStringList{"Error during loading..."};
+    }
+    void constructionFailures()
+    {
+        QFETCH(QByteArray, reply);
+        QFETCH(QStringList, texts);
+        ObserverFixture fixture;
+        fixture.server.expectLine(deviceRow("xpsetup_tbl", 2)).send(rows({{"1"}}));
+        fixture.server.expectLine(deviceRow("xpsetup_tbl", 2)).send(reply);
+        fixture.connect();
+        MessageBoxRecorder boxes;
+        std::unique_ptr<TControlForm> form(fixture.controlForm(2));
+        QVERIFY(form->LoadFailed);
+        QStringList shown;
+        for (const auto &call : boxes.calls())
+            shown << call.text;
+        QCOMPARE(shown, texts);
+    }
+
+    void detailsRefreshAndPollShowNewValues()
+    {
+        ObserverFixture fixture;
+        auto &server = fixture.server;
+        constructFromSetupRow(server, 3, setupRow("17", "running"));
+        statusRead(server, 3, statusRow("18", "running"));
+        auto next = statusRow("18", "running");
+        next[10] = "30";
+        next[13] = "40.0";
+        next[14] = "Shaking";
+        statusRead(server, 3, next);
+        statusRead(server, 3, next);
+        fixture.connect();
+        MessageBoxRecorder boxes;
+        TControlForm *form = fixture.controlForm(3);
+        form->show();
+        const int closedHeight = form->height();
+        QVERIFY(child<QWidget>(form, "Panel3")->isHidden());
+
+        child<QAbstractButton>(form, "btnDetails")->click();
+        QVERIFY(form->detailsShown());
+        QVERIFY(!child<QWidget>(form, "Panel3")->isHidden());
+        QCOMPARE(child<QAbstractButton>(form, "btnDetails")->text(), QStringLiteral("Details <<"));
+        QVERIFY(form->height() > closedHeight + 100);
+        // The first refresh shows the status row, not the set-up row read at construction.
+        QCOMPARE(label(form, "ExperimentLabel1"), QStringLiteral("18"));
+        QCOMPARE(child<QLineEdit>(form, "NameEdit1")->text(), QStringLiteral("Status name"));
+        QCOMPARE(label(form, "StartedLabel1"), QStringLiteral("19/01/2010 12:00:00"));
+        QCOMPARE(label(form, "EndLabel1"), QStringLiteral("-"));
+        QCOMPARE(label(form, "NextIntervalLabel1"), QStringLiteral("19/01/2010 18:00:00"));
+        QCOMPARE(label(form, "VariationAtLabel1"), QStringLiteral("-"));
+        QCOMPARE(child<LedDigits>(form, "CassetteLED1")->caption(), QStringLiteral("37.5"));
+        QCOMPARE(child<LedDigits>(form, "CoverLED1")->caption(), QStringLiteral("38.1"));
+        QCOMPARE(label(form, "CoverFahrenheitLabel1"), QStringLiteral("100.58°F"));
+        QCOMPARE(label(form, "CassetteFahrenheitLabel1"), QStringLiteral("99.5°F"));
+        QCOMPARE(label(form, "CompletedLabel1"), QStringLiteral("25% Completed"));
+        QCOMPARE(child<QProgressBar>(form, "OverallBar1")->value(), 25);
+        QCOMPARE(child<SimScope>(form, "HeatScope1")->linePosition("Cover"), 38);
+        QCOMPARE(child<SimScope>(form, "HeatScope1")->linePosition("Cassette"), 37);
+        QCOMPARE(child<LedMatrix>(form, "MachineLabel1")->text(), QStringLiteral("Measuring"));
+        QVERIFY(on(form, "btnPause"));
+        QVERIFY(poll(form)->isActive());
+        QCOMPARE(poll(form)->interval(), 10000);
+
+        // A tick shows the next values; another activity leaves Pause as it was.
+        form->Timer1Timer();
+        QCOMPARE(label(form, "CompletedLabel1"), QStringLiteral("30% Completed"));
+        QCOMPARE(child<LedDigits>(form, "CoverLED1")->caption(), QStringLiteral("40.0"));
+        QCOMPARE(label(form, "CoverFahrenheitLabel1"), QStringLiteral("104°F"));
+        QCOMPARE(child<SimScope>(form, "HeatScope1")->linePosition("Cover"), 40);
+        QVERIFY(on(form, "btnPause"));
+        QVERIFY(poll(form)->isActive());
+
+        // Details again: the panel closes, the window shrinks, one more refresh runs.
+        child<QAbstractButton>(form, "btnDetails")->click();
+        QVERIFY(child<QWidget>(form, "Panel3")->isHidden());
+        QCOMPARE(child<QAbstractButton>(form, "btnDetails")->text(), QStringLiteral("Details >>"));
+        QCOMPARE(form->height(), closedHeight);
+        QVERIFY(poll(form)->isActive());
+        QCOMPARE(boxes.count(), 0);
+        QVERIFY(server.waitFinished());
+        QVERIFY(server.failures().isEmpty());
+    }
+
+    void measurementDetailsPanelGrowsTheWindow()
+    {
+        ObserverFixture fixture;
+        constructFromSetupRow(fixture.server, 3, setupRow("17", "running"));
+        statusRead(fixture.server, 3, statusRow("17", "running"));
+        fixture.connect();
+        TControlForm *form = fixture.controlForm(3);
+        form->show();
+        form->btnDetailsClick();
+        auto panel = child<CollapsiblePanel>(form, "DataPanel1");
+        QVERIFY(panel->isCollapsed());
+        QVERIFY(!child<QLabel>(form, "IntervalLabel1")->isVisible());
+        const int height = form->height();
+        panel->expand();
+        QVERIFY(form->height() > height + 80);
+        QVERIFY(child<QLabel>(form, "IntervalLabel1")->isVisible());
+        QCOMPARE(label(form, "IntervalLabel1"), QStringLiteral("00:10:00"));
+        panel->collapse();
+        QCOMPARE(form->height(), height);
+    }
+
+    void delayTrackBarSetsTheInterval()
+    {
+        ObserverFixture fixture;
+        constructFromSetupRow(fixture.server, 1, setupRow("17", "running"));
+        fixture.connect();
+        TControlForm *form = fixture.controlForm(1);
+        auto bar = child<QSlider>(form, "DelayTrackBar1");
+        QCOMPARE(bar->minimum(), 5);
+        QCOMPARE(bar->maximum(), 30);
+        QCOMPARE(bar->value(), 10);
+        bar->setValue(30);
+        QCOMPARE(label(form, "DelayCountLabel1"), QStringLiteral("30"));
+        QCOMPARE(poll(form)->interval(), 30000);
+    }
+
+    void refreshFailures_data()
+    {
+        QTest::addColumn<QByteArray>("reply");
+        QTest::addColumn<QStringList>("texts");
+        auto nullPercent = statusRow("17", "running");
+        nullPercent[10] = "(NULL)";
+        QTest::newRow("percent (NULL)")
+            << rows({nullPercent}) << QStringList{"Exception during network database operation!"};
+        QTest::newRow("row of 25 cells")
+            << rows({statusRow("17", "running").mid(0, 25)})
+            << QStringList{"Exception during network database operation!"};
+        QTest::newRow("server error")
+            << Wire::integer(-203)
+            << QStringList{"Server error incorrect parameters in DBAPI call",
+                           "Error during network database operation LoadFromXDB!"};
+    }
+    void refreshFailures()
+    {
+        QFETCH(QByteArray, reply);
+        QFETCH(QStringList, texts);
+        ObserverFixture fixture;
+        constructFromSetupRow(fixture.server, 3, setupRow("17", "running"));
+        statusRead(fixture.server, 3, statusRow("17", "running"));
+        fixture.server.expectLine(deviceRow("xpstatus_tbl", 3)).send(reply);
+        fixture.connect();
+        MessageBoxRecorder boxes;
+        TControlForm *form = fixture.controlForm(3);
+        form->btnDetailsClick();
+        QVERIFY(poll(form)->isActive());
+        form->Timer1Timer();
+        QVERIFY(!poll(form)->isActive());
+        QStringList shown;
+        for (const auto &call : boxes.calls())
+            shown << call.text;
+        QCOMPARE(shown, texts);
+        QCOMPARE(boxes.last().title, QStringLiteral("Error"));
+        QCOMPARE(boxes.last().flags, 0x30u);
+        QVERIFY(fixture.server.waitFinished());
+        QVERIFY(fixture.server.failures().isEmpty());
+    }
+
+    void noReadingTemperature()
+    {
+        ObserverFixture fixture;
+        constructFromSetupRow(fixture.server, 3, setupRow("17", "running"));
+        statusRead(fixture.server, 3, statusRow("17", "running"));
+        auto noReading = statusRow("17", "running");
+        noReading[13] = "--.-";
+        noReading[12] = "36.0";
+        statusRead(fixture.server, 3, noReading);
+        fixture.connect();
+        TControlForm *form = fixture.controlForm(3);
+        form->btnDetailsClick();
+        form->Timer1Timer();
+        auto scope = child<SimScope>(form, "HeatScope1");
+        QCOMPARE(scope->linePosition("Cover"), 0);
+        QCOMPARE(scope->linePosition("Cassette"), 0);
+        QCOMPARE(child<LedDigits>(form, "CoverLED1")->caption(), QStringLiteral("--.-"));
+        QCOMPARE(child<LedDigits>(form, "CassetteLED1")->caption(), QStringLiteral("36.0"));
+        QCOMPARE(label(form, "CoverFahrenheitLabel1"), QStringLiteral("100.58°F"));
+        QCOMPARE(label(form, "CassetteFahrenheitLabel1"), QStringLiteral("99.5°F"));
+        QCOMPARE(form->deviceValues().coverCelsius, 38.1);
+        QVERIFY(poll(form)->isActive());
+    }
+
+    void stoppedOrFailingDeviceIsReadTwice_data()
+    {
+        QTest::addColumn<QByteArray>("status");
+        QTest::addColumn<QByteArray>("errorFlag");
+        QTest::addColumn<bool>("secondReadFails");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("stopped") << QByteArray("stopped") << QByteArray("ok") << false << QString();
+        QTest::newRow("stopped, second read fails")
+            << QByteArray("stopped") << QByteArray("ok") << true
+            << "Error during network database operation Status:stopped!";
+        QTest::newRow("device error, second read fails")
+            << QByteArray("running") << QByteArray("error") << true
+            << "Error during network database operation Status:error!";
+    }
+    void stoppedOrFailingDeviceIsReadTwice()
+    {
+        QFETCH(QByteArray, status);
+        QFETCH(QByteArray, errorFlag);
+        QFETCH(bool, secondReadFails);
+        QFETCH(QString, message);
+        ObserverFixture fixture;
+        constructFromSetupRow(fixture.server, 3, setupRow("17", "running"));
+        statusRead(fixture.server, 3, statusRow("17", "running"));
+        auto first = statusRow("17", status);
+        first[7] = errorFlag;
+        first[14] = "Cooling down";
+        statusRead(fixture.server, 3, first);
+        if (secondReadFails) {
+            fixture.server.expectLine(deviceRow("xpstatus_tbl", 3)).send(Wire::integer(-201));
+        } else {
+            auto second = first;
+            second[14] = "Idle";
+            statusRead(fixture.server, 3, second);
+        }
+        fixture.connect();
+        MessageBoxRecorder boxes;
+        TControlForm *form = fixture.controlForm(3);
+        form->setStoppedReadDelay(0);
+        form->btnDetailsClick();
+        QVERIFY(poll(form)->isActive());
+        form->Timer1Timer();
+        QVERIFY(!poll(form)->isActive());
+        QVERIFY(!on(form, "btnPause"));
+        QVERIFY(!on(form, "btnStop"));
+        QVERIFY(!child<LedLamp>(form, "ActiveLED1")->isLit());
+        QVERIFY(!child<LedLamp>(form, "ActiveLED1")->isBlinking());
+        if (secondReadFails) {
+            QCOMPARE(boxes.count(), 2);
+            QCOMPARE(boxes.last().text, message);
+            QCOMPARE(label(form, "ActivityLabel1"), QString::fromLatin1(status));
+        } else {
+            QCOMPARE(boxes.count(), 0);
+            QCOMPARE(label(form, "ActivityLabel1"), QStringLiteral("stopped"));
+            QCOMPARE(child<LedMatrix>(form, "MachineLabel1")->text(), QStringLiteral("Idle"));
+        }
+        QVERIFY(fixture.server.waitFinished());
+        QVERIFY(fixture.server.failures().isEmpty());
+    }
+
+    void pausedStatusClosesTheDetails()
+    {
+        ObserverFixture fixture;
+        constructFromSetupRow(fixture.server, 3, setupRow("17", "running"));
+        statusRead(fixture.server, 3, statusRow("17", "paused"));
+        statusRead(fixture.server, 3, statusRow("17", "paused"));
+        fixture.connect();
+        TControlForm *form = fixture.controlForm(3);
+        form->btnDetailsClick();
+        QVERIFY(!form->detailsShown());
+        QVERIFY(!on(form, "btnDetails"));
+        QVERIFY(!on(form, "btnPause"));
+        QVERIFY(on(form, "btnStop"));
+        QVERIFY(child<LedLamp>(form, "ActiveLED1")->isBlinking());
+        QVERIFY(poll(form)->isActive());
+        QVERIFY(fixture.server.waitFinished());
+        QVERIFY(fixture.server.failures().isEmpty());
+    }
+
+    void pauseSendsTheStatusWithOneRetry_data()
+    {
+        QTest::addColumn<QList<qint32>>("codes");
+        QTest::addColumn<int>("boxCount");
+        QTest::newRow("done") << QList<qint32>{0} << 0;
+        QTest::newRow("other code counts as done") << QList<qint32>{5} << 0;
+        QTest::newRow("retry succeeds") << QList<qint32>{-201, 0} << 1;
+        QTest::newRow("retry fails too") << QList<qint32>{-201, -201} << 2;
+    }
+    void pauseSendsTheStatusWithOneRetry()
+    {
+        QFETCH(QList<qint32>, codes);
+        QFETCH(int, boxCount);
+        ObserverFixture fixture;
+        constructFromSetupRow(fixture.server, 3, setupRow("17", "running"));
+        for (qint32 code : codes)
+            fixture.server.expectLine(statusChange("17", "paused")).send(Wire::integer(code));
+        fixture.connect();
+        MessageBoxRecorder boxes;
+        TControlForm *form = fixture.controlForm(3);
+        form->setRetryDelay(0);
+        closeNextModal();
+        child<QAbstractButton>(form, "btnPause")->setEnabled(true);
+        child<QAbstractButton>(form, "btnPause")->click();
+        QCOMPARE(boxes.count(), boxCount);
+        for (const auto &call : boxes.calls()) {
+            QCOMPARE(call.text, QStringLiteral("Server error database query"));
+            QCOMPARE(call.title, QStringLiteral("Network Database"));
+        }
+        QCOMPARE(label(form, "ActivityLabel1"), QStringLiteral("paused"));
+        QVERIFY(!on(form, "btnPause"));
+        QVERIFY(on(form, "btnStop"));
+        QVERIFY(!on(form, "btnDetails"));
+        QVERIFY(child<LedLamp>(form, "ActiveLED1")->isBlinking());
+        // The poll was never started, so it stays off.
+        QVERIFY(!poll(form)->isActive());
+        QVERIFY(fixture.server.waitFinished());
+        QVERIFY(fixture.server.failures().isEmpty());
+    }
+
+    void pauseWithDetailsOpenRefreshesAndPolls()
+    {
+        ObserverFixture fixture;
+        constructFromSetupRow(fixture.server, 3, setupRow("17", "running"));
+        statusRead(fixture.server, 3, statusRow("17", "running"));
+        statusRead(fixture.server, 3, statusRow("17", "running"));
+        fixture.server.expectLine(statusChange("17", "paused")).send(Wire::integer(0));
+        fixture.connect();
+        TControlForm *form = fixture.controlForm(3);
+        form->btnDetailsClick();
+        QVERIFY(form->detailsShown());
+        closeNextModal();
+        form->btnPauseClick();
+        QVERIFY(!form->detailsShown());
+        QVERIFY(poll(form)->isActive());
+        QVERIFY(fixture.server.waitFinished());
+        QVERIFY(fixture.server.failures().isEmpty());
+    }
+
+    void stopSendsTheStatusAndRefreshes()
+    {
+        ObserverFixture fixture;
+        constructFromSetupRow(fixture.server, 3, setupRow("17", "paused"));
+        fixture.server.expectLine(statusChange("17", "stopped")).send(Wire::integer(0));
+        statusRead(fixture.server, 3, statusRow("17", "stopped"));
+        statusRead(fixture.server, 3, statusRow("17", "stopped"));
+        fixture.connect();
+        MessageBoxRecorder boxes;
+        TControlForm *form = fixture.controlForm(3);
+        form->setStoppedReadDelay(0);
+        QVERIFY(on(form, "btnStop"));
+        child<QAbstractButton>(form, "btnStop")->click();
+        QCOMPARE(boxes.count(), 0);
+        QCOMPARE(label(form, "ActivityLabel1"), QStringLiteral("stopped"));
+        QVERIFY(!on(form, "btnPause"));
+        QVERIFY(!on(form, "btnStop"));
+        QVERIFY(!on(form, "btnDetails"));
+        QVERIFY(on(form, "btnViewGraph"));
+        QVERIFY(on(form, "btnResults"));
+        QVERIFY(!poll(form)->isActive());
+        QVERIFY(fixture.server.waitFinished());
+        QVERIFY(fixture.server.failures().isEmpty());
+    }
+
+    void experimentIdWithALineBreakIsNeverSent()
+    {
+        ObserverFixture fixture;
+        constructFromSetupRow(fixture.server, 3,
+                              setupRow("17\r\nPUT DBAPI=UPDATE_STATUS ID=18", "running"));
+        fixture.connect();
+        TControlForm *form = fixture.controlForm(3);
+        QVERIFY_THROWS_EXCEPTION(Exception, form->btnStopClick());
+        QVERIFY(fixture.server.waitFinished());
+        QVERIFY(!fixture.server.received().contains("UPDATE_STATUS"));
+    }
+
+    void secondaryFilterItems_data()
+    {
+        QTest::addColumn<QByteArray>("secondary");
+        QTest::addColumn<bool>("enabled");
+        QTest::newRow("no secondary filter") << QByteArray("0") << false;
+        QTest::newRow("secondary filter") << QByteArray("1") << true;
+    }
+    void secondaryFilterItems()
+    {
+        QFETCH(QByteArray, secondary);
+        QFETCH(bool, enabled);
+        ObserverFixture fixture;
+        constructFromSetupRow(fixture.server, 3, setupRow("17", "running", "x", secondary));
+        fixture.connect();
+        TControlForm *form = fixture.controlForm(3);
+        form->GraphPop1Popup();
+        form->ResultPop1Popup();
+        QVERIFY(child<QAction>(form, "GraphFilter1")->isEnabled());
+        QVERIFY(child<QAction>(form, "ResultFilter1")->isEnabled());
+        QCOMPARE(child<QAction>(form, "GraphFilter2")->isEnabled(), enabled);
+        QCOMPARE(child<QAction>(form, "ResultFilter2")->isEnabled(), enabled);
+        QCOMPARE(child<QAction>(form, "GraphFilter2")->text(),
+                 QStringLiteral("Graphs Secondary Filter"));
+        QCOMPARE(child<QAction>(form, "ResultFilter1")->text(),
+                 QStringLiteral("Results Primary Filter"));
+    }
+
+    void summaryOpensTheViewerWithTheRowsSummary()
+    {
+        ObserverFixture fixture;
+        constructFromSetupRow(fixture.server, 3, setupRow("17", "running"));
+        fixture.connect();
+        TControlForm *form = fixture.controlForm(3);
+        QString shownText;
+        bool summaryShown = false;
+        onNextModal([&](QWidget *w) {
+            if (auto summary = dynamic_cast<TSummaryForm *>(w)) {
+                summaryShown = true;
+                shownText = summary->SummaryText;
+            }
+            w->close();
+        });
+        child<QAbstractButton>(form, "btnSummary")->click();
+        QVERIFY(summaryShown);
+        QCOMPARE(shownText, QStringLiteral("Summary of 17"));
+        QVERIFY(fixture.server.waitFinished());
+        QVERIFY(fixture.server.failures().isEmpty());
+    }
+
+    void secureSummaryAsksForThePassPhraseEachTime()
+    {
+        const QByteArray phrase = "a pass phrase of thirty-two chars!";
+        ObserverFixture fixture;
+        constructFromSetupRow(fixture.server, 3, setupRow("17", "running", "x", "0", "1"));
+        // First command: one rejected phrase, then Cancel. Second command: accepted.
+        fixture.server.expectLine("PASS ID=17").expectString(phrase).send(Wire::integer(-102));
+        fixture.server.expectLine("PASS ID=17").expectString(phrase).send(Wire::integer(0));
+        fixture.connect();
+        MessageBoxRecorder boxes;
+        TControlForm *form = fixture.controlForm(3);
+        QVERIFY(form->secure());
+        QVERIFY(!child<QLabel>(form, "KeyImage1")->isHidden());
+
+        int dialogs = 0;
+        bool summaryShown = false;
+        // Types the phrase and presses OK, or presses Cancel on the second showing.
+        std::function<void(QWidget *)> answer = [&](QWidget *w) {
+            if (dynamic_cast<TSummaryForm *>(w)) {
+                summaryShown = true;
+                w->close();
+                return;
+            }
+            ++dialogs;
+            if (dialogs == 2) {
+                child<QAbstractButton>(w, "btnCancel")->click();
+                return;
+            }
+            child<QLineEdit>(w, "PWEdit1")->setText(QString::fromLatin1(phrase));
+            // The same dialog comes back after a rejection: watch for it once it has gone.
+            QTimer::singleShot(0, [&] { onNextModal(answer); });
+            child<QAbstractButton>(w, "btnOk")->click();
+        };
+        onNextModal(answer);
+        form->btnSummaryClick();
+        QCOMPARE(dialogs, 2);
+        QVERIFY(!summaryShown);
+
+        // Nothing is remembered: the next command asks again.
+        dialogs = 2;
+        onNextModal(answer);
+        form->btnSummaryClick();
+        QCOMPARE(dialogs, 3);
+        QVERIFY(summaryShown);
+        QCOMPARE(boxes.count(), 0);
+        QVERIFY(fixture.server.waitFinished());
+        QVERIFY(fixture.server.failures().isEmpty());
+    }
+
+    void commandsWaitForTheOpenExchange()
+    {
+        ObserverFixture fixture;
+        constructFromSetupRow(fixture.server, 3, setupRow("17", "running"));
+        statusRead(fixture.server, 3, statusRow("17", "running"));
+        fixture.connect();
+        TControlForm *form = fixture.controlForm(3);
+        {
+            // Another window's reply is being read: Details is only queued.
+            TcpExchange other(*fixture.zel->tcpClient);
+            child<QAbstractButton>(form, "btnDetails")->click();
+            QVERIFY(!form->detailsShown());
+        }
+        QTRY_VERIFY(form->detailsShown());
+        QVERIFY(fixture.server.waitFinished());
+        QVERIFY(fixture.server.failures().isEmpty());
+    }
+
+    void closingDuringItsOwnRefreshHidesAfterIt()
+    {
+        ObserverFixture fixture;
+        constructFromSetupRow(fixture.server, 3, setupRow("17", "running"));
+        const QByteArray reply = rows({statusRow("17", "running")});
+        fixture.server.expectLine(deviceRow("xpstatus_tbl", 3))
+            .send(reply.left(20))
+            .stall(400)
+            .send(reply.mid(20));
+        fixture.connect();
+        TControlForm *form = fixture.controlForm(3);
+        form->show();
+        bool visibleWhileReading = false;
+        QTimer::singleShot(50, form, [&] {
+            form->close();
+            visibleWhileReading = form->isVisible();
+        });
+        form->btnDetailsClick();
+        QVERIFY(visibleWhileReading);
+        QVERIFY(form->isHidden());
+        QCOMPARE(label(form, "ExperimentLabel1"), QStringLiteral("17"));
+    }
+
+    void pollSkipsItsTickWhileAnotherReplyIsRead()
+    {
+        ObserverFixture fixture;
+        auto &server = fixture.server;
+        constructFromSetupRow(server, 1, setupRow("11", "running"));
+        constructFromSetupRow(server, 2, setupRow("12", "running"));
+        // Window 1's refresh: the reply arrives slowly, one row every 150 ms.
+        const QByteArray reply = rows(
+            {statusRow("11", "running"), statusRow("11", "running"), statusRow("11", "running")});
+        const int third = int(reply.size() / 3);
+        server.expectLine(deviceRow("xpstatus_tbl", 1))
+            .send(reply.left(third))
+            .stall(150)
+            .send(reply.mid(third, third))
+            .stall(150)
+            .send(reply.mid(2 * third));
+        // Window 2's poll comes only after that reply; its percent ends its polling.
+        auto last = statusRow("12", "running");
+        last[10] = "(NULL)";
+        statusRead(server, 2, last);
+        fixture.connect();
+        MessageBoxRecorder boxes;
+        TControlForm *first = fixture.controlForm(1);
+        TControlForm *second = fixture.controlForm(2);
+        poll(second)->setInterval(5);
+        poll(second)->start();
+        first->btnDetailsClick();
+        QTRY_VERIFY(!poll(second)->isActive());
+        QVERIFY(server.waitFinished());
+        QVERIFY(server.failures().isEmpty());
+        QCOMPARE(boxes.count(), 1);
+        QCOMPARE(label(first, "ExperimentLabel1"), QStringLiteral("11"));
+    }
+};
+
+OBSERVER_TEST_MAIN(TestControlForm)
+#include "tst_controlform.moc"

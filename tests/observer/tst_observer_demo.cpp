@@ -1,0 +1,182 @@
+#include "app/zel.h"
+#include "net/netio.h"
+#include "observer/observer.h"
+#include "observer/statusconsole.h"
+#include "platform/ExceptionLog.h"
+#include "platform/TcpClient.h"
+#include "platform/widgets/LedDigits.h"
+#include "tests/observer/ObserverFixture.h"
+#include "tests/support/MessageBoxRecorder.h"
+#include "tests/support/ModalHelper.h"
+#include "observer/labsummary.h"
+
+#include <QAbstractButton>
+#include <QLabel>
+#include <QListWidget>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <sqlite3.h>
+
+namespace {
+
+const char Password[] = "demo-server-password";
+
+// The status the server's database holds for a device's status row.
+QString storedStatus(const QString &databasePath, int device)
+{
+    sqlite3 *db = nullptr;
+    QString status;
+    if (sqlite3_open_v2(databasePath.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr) ==
+        SQLITE_OK) {
+        sqlite3_busy_timeout(db, 2000);
+        sqlite3_stmt *statement = nullptr;
+        if (sqlite3_prepare_v2(db, "SELECT status FROM xpstatus_tbl WHERE deviceid = ?1", -1,
+                               &statement, nullptr) == SQLITE_OK) {
+            sqlite3_bind_int(statement, 1, device);
+            if (sqlite3_step(statement) == SQLITE_ROW)
+                status = QString::fromUtf8(
+                    reinterpret_cast<const char *>(sqlite3_column_text(statement, 0)));
+            sqlite3_finalize(statement);
+        }
+    }
+    sqlite3_close(db);
+    return status;
+}
+
+QString label(QObject *form, const char *name)
+{
+    return form->findChild<QLabel *>(QLatin1String(name))->text();
+}
+
+// What a poll of a running device changes: progress, times and temperatures.
+QStringList runningValues(TControlForm *form)
+{
+    return {label(form, "CompletedLabel1"), label(form, "ActiveLabel1"),
+            label(form, "TimeLeftLabel1"),
+            form->findChild<LedDigits *>(QStringLiteral("CoverLED1"))->caption(),
+            form->findChild<LedDigits *>(QStringLiteral("CassetteLED1"))->caption()};
+}
+
+} // namespace
+
+class TestObserverDemo : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QVERIFY(m_dir.isValid());
+        m_database = m_dir.filePath(QStringLiteral("demo.db"));
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("VASTEL_SERVER_PASSWORD"), QLatin1String(Password));
+        env.insert(QStringLiteral("VASTEL_DEMO_PASSPHRASE"),
+                   QStringLiteral("a demo pass phrase of more than thirty-two characters"));
+        m_server.setProcessEnvironment(env);
+        m_server.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        m_server.start(qEnvironmentVariable("VASTEL_BIN_DIR") + QStringLiteral("/netserver"),
+                       {QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--db"),
+                        m_database, QStringLiteral("--demo"), QStringLiteral("--tick"),
+                        QStringLiteral("1"), QStringLiteral("--fast-hash")});
+        QVERIFY(m_server.waitForStarted(5000));
+        QTRY_VERIFY_WITH_TIMEOUT(m_server.canReadLine(), 10000);
+        const QByteArray line = m_server.readLine().trimmed();
+        QVERIFY2(line.startsWith("LISTENING "), line.constData());
+        m_port = quint16(line.mid(line.lastIndexOf(':') + 1).toUInt());
+        QVERIFY(m_port != 0);
+    }
+
+    void cleanupTestCase()
+    {
+        m_server.terminate();
+        if (!m_server.waitForFinished(5000))
+            m_server.kill();
+    }
+
+    void viewOpenPollPauseStopAndSummary()
+    {
+        MessageBoxRecorder boxes;
+        TZelForm zel;
+        TcpClient &client = *zel.tcpClient;
+        client.setHost(QStringLiteral("127.0.0.1"));
+        client.setPort(m_port);
+        client.connectToServer(3000);
+        {
+            TcpExchange logon(client);
+            WriteNetString(client, Password);
+            WriteNetString(client, QByteArray());
+            QCOMPARE(ReadNetInteger(client), 0);
+        }
+
+        // View: the selection window lists the demo's analysers.
+        zel.RunExpClick();
+        QVERIFY(ObserverWindow);
+        TObserverForm *selection = ObserverWindow;
+        QVERIFY(selection->isVisible());
+        auto list = selection->findChild<QListWidget *>(QStringLiteral("DeviceListBox1"));
+        QVERIFY(list->item(0)->text().startsWith(
+            QStringLiteral("Vessalyte C Device 1      VX-2026-0141")));
+        QCOMPARE(list->item(5)->text(), QStringLiteral("Vessalyte C Device 6 - not available"));
+        QVERIFY(list->item(0)->flags() & Qt::ItemIsEnabled);
+        QVERIFY(!(list->item(5)->flags() & Qt::ItemIsEnabled));
+
+        // Tick two running analysers and open them.
+        list->item(0)->setCheckState(Qt::Checked);
+        list->item(2)->setCheckState(Qt::Checked);
+        selection->findChild<QAbstractButton *>(QStringLiteral("btnOk"))->click();
+        QVERIFY(selection->isHidden());
+        QVERIFY(ControlForms[0]);
+        QVERIFY(ControlForms[2]);
+        TControlForm *device1 = ControlForms[0];
+        QCOMPARE(device1->windowTitle(), QStringLiteral("Network Experiment Observer:  Device #1"));
+        QCOMPARE(ControlForms[2]->windowTitle(),
+                 QStringLiteral("Network Experiment Observer:  Device #3"));
+        QCOMPARE(label(device1, "ActivityLabel1"), QStringLiteral("running"));
+        QCOMPARE(label(ControlForms[2], "ActivityLabel1"), QStringLiteral("paused"));
+
+        // Details, then polls until the demo's next step shows new values.
+        device1->findChild<QAbstractButton *>(QStringLiteral("btnDetails"))->click();
+        QVERIFY(device1->detailsShown());
+        QVERIFY(label(device1, "CompletedLabel1").endsWith(QStringLiteral("% Completed")));
+        const QStringList before = runningValues(device1);
+        device1->findChild<QTimer *>(QStringLiteral("Timer1"))->setInterval(200);
+        QTRY_VERIFY_WITH_TIMEOUT(runningValues(device1) != before, 10000);
+        QCOMPARE(boxes.count(), 0);
+
+        // Pause: the server's row now reads paused.
+        onNextModal([](QWidget *notice) { notice->close(); });
+        device1->btnPauseClick();
+        QCOMPARE(storedStatus(m_database, 1), QStringLiteral("paused"));
+        QCOMPARE(label(device1, "ActivityLabel1"), QStringLiteral("paused"));
+
+        // Stop: the server's row reads stopped, and so does the window after its double read.
+        device1->setStoppedReadDelay(0);
+        device1->btnStopClick();
+        QCOMPARE(storedStatus(m_database, 1), QStringLiteral("stopped"));
+        QCOMPARE(label(device1, "ActivityLabel1"), QStringLiteral("stopped"));
+        QVERIFY(!device1->findChild<QTimer *>(QStringLiteral("Timer1"))->isActive());
+
+        // The summary of the experiment, as its row holds it.
+        QString summaryText;
+        onNextModal([&](QWidget *w) {
+            if (auto summary = dynamic_cast<TSummaryForm *>(w))
+                summaryText = summary->SummaryText;
+            w->close();
+        });
+        device1->findChild<QAbstractButton *>(QStringLiteral("btnSummary"))->click();
+        QVERIFY(summaryText.contains(QStringLiteral("VX-2026-0141")));
+        QCOMPARE(boxes.count(), 0);
+    }
+
+private:
+    QTemporaryDir m_dir;
+    QString m_database;
+    QProcess m_server;
+    quint16 m_port = 0;
+};
+
+OBSERVER_TEST_MAIN(TestObserverDemo)
+#include "tst_observer_demo.moc"
