@@ -21,15 +21,10 @@
 #include "platform/widgets/NavPanelButton.h"
 #include "platform/widgets/NavPanelHeader.h"
 
-// Windows of other areas, opened from here once their units are part of the program.
-#if __has_include("observer/statusconsole.h")
-#include "observer/statusconsole.h"
-#define ZEL_HAS_OBSERVER 1
-#endif
-#if __has_include("observer/observer.h")
 #include "observer/observer.h"
-#define ZEL_HAS_CONTROL 1
-#endif
+#include "observer/statusconsole.h"
+
+// Windows of other areas, opened from here once their units are part of the program.
 #if __has_include("tools/convert.h")
 #include "tools/convert.h"
 #define ZEL_HAS_CONVERT 1
@@ -507,9 +502,7 @@ void TZelForm::StopExpClick()
 
 void TZelForm::RunExpClick()
 {
-#ifdef ZEL_HAS_OBSERVER
     showSingleWindow(ObserverWindow, [this] { return new TObserverForm(this); });
-#endif
 }
 
 void TZelForm::GraphsChartsWorkshop1Click()
@@ -622,13 +615,9 @@ void TZelForm::AppIdle()
 #ifdef ZEL_HAS_BARCODE
     freeHiddenWindow(BarCodeWindow);
 #endif
-#ifdef ZEL_HAS_OBSERVER
     freeHiddenWindow(ObserverWindow);
-#endif
-#ifdef ZEL_HAS_CONTROL
     for (TControlForm *&control : ControlForms)
         freeHiddenWindow(control);
-#endif
 }
 
 void TZelForm::ShowDesktopAlert(const QString &text, unsigned durationMs)
