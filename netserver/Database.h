@@ -120,5 +120,8 @@ const TableLayout &measure();
 const TableLayout &experiment();
 } // namespace Tables
 
+// A number with at most `decimals` decimals, no trailing zeros, and always '.' as the
+// decimal mark.
+std::string decimalText(double value, int decimals);
 // Formats a day number (days since 30 December 1899, the time of day as fraction).
 std::string formatDayNumber(double day);
