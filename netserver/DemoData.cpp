@@ -122,7 +122,7 @@ struct Plan
     int graphView = 0;
     std::vector<std::string> legend{}; // one piece per well; empty: no legend texts
     int historyRows = 200;
-    int plannedRows = 2000;
+    int plannedRows = 400; // about four days at a quarter of an hour
     int intervalSeconds = 900;
     double createdDaysAgo = 1.0;
     bool timedStart = false;
@@ -417,6 +417,7 @@ std::vector<Plan> samplePlans(int tickSeconds)
          .secondary = 5,
          .customWells = {3, 15, 27, 39, 51},
          .historyRows = 200,
+         .plannedRows = 2000,
          .intervalSeconds = tickSeconds,
          .createdDaysAgo = 0.4,
          .statusRow = true,
@@ -439,6 +440,7 @@ std::vector<Plan> samplePlans(int tickSeconds)
                                                         std::to_string(i % 6 + 1);
                             }),
          .historyRows = 180,
+         .plannedRows = 2000,
          .intervalSeconds = tickSeconds,
          .createdDaysAgo = 0.3,
          .shakingMode = "Orbital Strong",
@@ -514,6 +516,7 @@ std::vector<Plan> samplePlans(int tickSeconds)
          .primary = 1,
          .customWells = {1, 2, 3, 4},
          .historyRows = 220,
+         .plannedRows = 2000,
          .intervalSeconds = tickSeconds,
          .createdDaysAgo = 0.5,
          .shakingTiming = 3,
