@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -34,6 +35,11 @@ public:
     Statement &bind(int index, int value) { return bind(index, static_cast<long long>(value)); }
     Statement &bind(int index, double value);
     Statement &bindNull(int index);
+    // An empty optional binds NULL.
+    template <typename Value> Statement &bind(int index, const std::optional<Value> &value)
+    {
+        return value ? bind(index, *value) : bindNull(index);
+    }
     // Binds the values in order, from parameter 1.
     template <typename... Values> Statement &bindAll(const Values &...values)
     {

@@ -3,11 +3,12 @@
 #include "netserver/Database.h"
 #include "netserver/DayNumber.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
-#include <cstdio>
-#include <numeric>
+#include <cstdlib>
+#include <optional>
 
 namespace DemoData {
 
@@ -296,6 +297,12 @@ void addMeasurement(Statement &insert,
         .run();
 }
 
+// A day number that a row holds only when `on`, else NULL.
+std::optional<double> dayIf(bool on, double day)
+{
+    return on ? std::optional(day) : std::nullopt;
+}
+
 void writeStatusRow(Database &db, const Plan &plan, const Timeline &t, double now)
 {
     const bool running = plan.state == "running";
@@ -303,45 +310,25 @@ void writeStatusRow(Database &db, const Plan &plan, const Timeline &t, double no
     const int rows = plan.historyRows;
     const double updated = running ? now : t.lastAt;
     const double percent = std::min(100.0, 100.0 * rows / plan.plannedRows);
-    const long long active = std::llround((updated - t.started) * 86400.0);
-    Statement insert(db.handle(), insertSql(Tables::status()));
-    insert.bind(1, plan.device)
-        .bind(2, plan.id)
-        .bind(3, plan.name)
-        .bind(4, plan.state == "finished" ? "stopped" : plan.state)
-        .bind(5, t.started)
-        .bind(6, updated)
-        .bindNull(7);
-    if (held)
-        insert.bindNull(8);
-    else
-        insert.bind(8, updated);
-    insert.bind(9, DayNumber::duration(active))
-        .bind(10, (long long)percent)
-        .bind(11, rows)
-        // A paused analyser keeps its temperatures; a stopped one reports none.
-        .bind(12, held ? fixed(plan.cassette, 1) : std::string("--.-"))
-        .bind(13, held ? fixed(plan.cover, 1) : std::string("--.-"))
-        .bind(14, running                  ? activities[(rows + 4) % 5]
-                  : plan.state == "paused" ? "Paused"
-                                           : "0")
-        .bind(15, held ? DayNumber::duration((long long)(plan.plannedRows - rows) *
-                                             plan.intervalSeconds)
-                       : std::string("-"))
-        .bind(16, summaryText(plan))
-        .bind(17, plan.createdBy)
-        .bind(18, DayNumber::duration(plan.intervalSeconds));
-    if (running)
-        insert.bind(19, now + t.interval);
-    else
-        insert.bindNull(19);
-    insert.bind(20, shakingText(plan)).bind(21, "00:00:30").bind(22, plan.variation ? "Yes" : "No");
-    if (plan.variation)
-        insert.bind(23, t.variationAt());
-    else
-        insert.bindNull(23);
-    insert.bind(24, flag(plan.secondary)).bind(25, flag(plan.secure));
-    insert.run();
+    const long long remaining = (long long)(plan.plannedRows - rows) * plan.intervalSeconds;
+    // A paused analyser keeps its temperatures; a stopped one reports none.
+    const std::string noReading = "--.-";
+    Statement(db.handle(), insertSql(Tables::status()))
+        .bindAll(plan.device, plan.id, plan.name,
+                 std::string(plan.state == "finished" ? "stopped" : plan.state), t.started, updated,
+                 std::optional<std::string>(), dayIf(!held, updated),
+                 DayNumber::duration(std::llround((updated - t.started) * 86400.0)),
+                 (long long)percent, rows, held ? fixed(plan.cassette, 1) : noReading,
+                 held ? fixed(plan.cover, 1) : noReading,
+                 std::string(running                  ? activities[(rows + 4) % 5]
+                             : plan.state == "paused" ? "Paused"
+                                                      : "0"),
+                 held ? DayNumber::duration(remaining) : std::string("-"), summaryText(plan),
+                 plan.createdBy, DayNumber::duration(plan.intervalSeconds),
+                 dayIf(running, now + t.interval), shakingText(plan), std::string("00:00:30"),
+                 std::string(plan.variation ? "Yes" : "No"), dayIf(plan.variation, t.variationAt()),
+                 flag(plan.secondary), flag(plan.secure))
+        .run();
 }
 
 void writeSetupRow(Database &db, const Plan &plan, const Timeline &t)
@@ -371,17 +358,9 @@ void writeExperiment(
                    plan.createdBy, now, plan.name, plan.description, plan.notes, plan.contact,
                    scheduleSettings(plan, t), numberList(plan.wells, 0), filters,
                    temperatureSettings(plan), shakingSettings(plan), graphSettings(plan),
-                   summaryText(plan), flag(plan.secondary), flag(plan.secure));
-    if (plan.secure)
-        record.bind(21, hash);
-    else
-        record.bindNull(21);
-    record.bind(22, plan.primary)
-        .bind(23, plan.secondary)
-        .bind(24, plan.plannedRows)
-        .bind(25, plan.intervalSeconds)
-        .bind(26, plan.cassette)
-        .bind(27, plan.cover);
+                   summaryText(plan), flag(plan.secondary), flag(plan.secure),
+                   plan.secure ? std::optional(hash) : std::nullopt, plan.primary, plan.secondary,
+                   plan.plannedRows, plan.intervalSeconds, plan.cassette, plan.cover);
     record.run();
 
     for (int row = 0; row < plan.historyRows; ++row) {
@@ -675,17 +654,10 @@ int advance(Database &db, double now)
         const double since = started.step() ? started.real(0) : now;
         update.bindAll(r.id, now, percent, done, fixed(cassette, 1), fixed(cover, 1),
                        std::string(finished ? "Experiment finished" : activities[row % 5]),
-                       DayNumber::duration((long long)(r.planned - done) * r.interval));
-        if (finished)
-            update.bindNull(9);
-        else
-            update.bind(9, now + r.interval / 86400.0);
-        update.bind(10, DayNumber::duration(std::llround((now - since) * 86400.0)))
-            .bind(11, finished ? "stopped" : "running");
-        if (finished)
-            update.bind(12, now);
-        else
-            update.bindNull(12);
+                       DayNumber::duration((long long)(r.planned - done) * r.interval),
+                       dayIf(!finished, now + r.interval / 86400.0),
+                       DayNumber::duration(std::llround((now - since) * 86400.0)),
+                       std::string(finished ? "stopped" : "running"), dayIf(finished, now));
         update.run();
         if (finished) {
             Statement(db.handle(), "UPDATE experiment_tbl SET state = 'stopped', modified = ?2"
