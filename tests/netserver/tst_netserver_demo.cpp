@@ -333,6 +333,7 @@ void TestNetserverDemo::experimentRecordsAndMeasurements()
                 QCOMPARE(row.size(), 12);
                 QCOMPARE(row[3], filter);
                 QVERIFY(isDayNumber(row[5]));
+                QVERIFY(ParseDecimal(row[5]) <= m_now); // nothing measured in the future
                 QCOMPARE(QByteArray::fromStdString(DayNumber::timeOfDay(row[5].toDouble())),
                          row[6]);
                 QVERIFY(isDecimal(row[7]) && isDecimal(row[8]) && isDecimal(row[9]));
