@@ -57,10 +57,23 @@ bool Connection::fill(int timeoutMs)
     }
 }
 
+void Connection::startDeadline()
+{
+    m_deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(m_limits.ioTimeoutMs);
+}
+
+int Connection::msBeforeDeadline() const
+{
+    // Past the deadline, bytes that have already arrived are still taken (a wait of 0).
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+        m_deadline - std::chrono::steady_clock::now());
+    return int(std::max<long long>(left.count(), 0));
+}
+
 void Connection::need(size_t bytes)
 {
     while (m_in.size() - m_inPos < bytes) {
-        if (!fill(m_limits.ioTimeoutMs))
+        if (!fill(msBeforeDeadline()))
             throw ConnectionClosed("client closed the connection in the middle of a request");
     }
 }
@@ -68,7 +81,12 @@ void Connection::need(size_t bytes)
 bool Connection::readLine(std::string &line)
 {
     size_t scanned = 0; // unread bytes already searched for the line end
+    bool begun = false;
     for (;;) {
+        if (!begun && m_inPos < m_in.size()) {
+            startDeadline();
+            begun = true;
+        }
         const size_t end = m_in.find('\n', m_inPos + scanned);
         if (end != std::string::npos) {
             size_t length = end - m_inPos;
@@ -83,9 +101,8 @@ bool Connection::readLine(std::string &line)
         scanned = m_in.size() - m_inPos;
         if (scanned > m_limits.maxLineBytes + 1)
             throw LimitExceeded(-202, "request line too long");
-        const bool idle = scanned == 0;
-        if (!fill(idle ? -1 : m_limits.ioTimeoutMs)) {
-            if (idle)
+        if (!fill(begun ? msBeforeDeadline() : -1)) {
+            if (!begun)
                 return false;
             throw ConnectionClosed("client closed the connection in the middle of a line");
         }
@@ -117,7 +134,8 @@ std::string Connection::readText(int lengthCode)
 bool Connection::startText(std::string &text, int lengthCode)
 {
     // The logon follows the connect at once; a client that stays silent is let go.
-    if (m_inPos == m_in.size() && !fill(m_limits.ioTimeoutMs))
+    startDeadline();
+    if (m_inPos == m_in.size() && !fill(msBeforeDeadline()))
         return false;
     text = readText(lengthCode);
     return true;

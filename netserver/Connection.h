@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <stdexcept>
 #include <string>
@@ -29,8 +30,12 @@ private:
 struct ConnectionLimits
 {
     size_t maxLineBytes = 4096;
-    size_t maxTextBytes = 4 * 1024 * 1024;
-    int ioTimeoutMs = 30000; // for the rest of a request once it has begun, and for writes
+    // Every text a client sends is a password or a pass phrase.
+    size_t maxTextBytes = 64 * 1024;
+    // The whole of a request must arrive within this time once its first byte has come (the
+    // logon within this time of the connect), so a trickle of bytes cannot keep a thread;
+    // also the time a write may stall.
+    int ioTimeoutMs = 30000;
     // A client must take at least this much of its reply in every time-out period, or the
     // server lets it go: a trickle of window updates cannot keep a thread forever.
     size_t minReplyBytesPerTimeout = 64 * 1024;
@@ -71,11 +76,15 @@ private:
     // Reads more bytes; timeoutMs < 0 waits without limit. False on end of stream.
     bool fill(int timeoutMs);
     void need(size_t bytes);
+    // The request now being read must be complete by ioTimeoutMs from now.
+    void startDeadline();
+    int msBeforeDeadline() const;
 
     int m_socket = -1;
     ConnectionLimits m_limits;
     std::string m_in;
     size_t m_inPos = 0;
+    std::chrono::steady_clock::time_point m_deadline;
     std::string m_out;
     size_t m_markAt = 0;
     bool m_sentSinceMark = false;

@@ -354,12 +354,12 @@ const TableLayout &experiment()
 
 } // namespace Tables
 
-std::string formatDayNumber(double day)
+std::string decimalText(double value, int decimals)
 {
     // to_chars never uses the process locale, so the decimal mark is always '.'.
     char buffer[64];
     const auto result =
-        std::to_chars(buffer, buffer + sizeof buffer, day, std::chars_format::fixed, 8);
+        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals);
     std::string text(buffer, result.ptr);
     if (text.find('.') != std::string::npos) {
         while (text.back() == '0')
@@ -368,4 +368,9 @@ std::string formatDayNumber(double day)
             text.pop_back();
     }
     return text;
+}
+
+std::string formatDayNumber(double day)
+{
+    return decimalText(day, 8);
 }

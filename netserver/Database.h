@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -34,6 +35,11 @@ public:
     Statement &bind(int index, int value) { return bind(index, static_cast<long long>(value)); }
     Statement &bind(int index, double value);
     Statement &bindNull(int index);
+    // An empty optional binds NULL.
+    template <typename Value> Statement &bind(int index, const std::optional<Value> &value)
+    {
+        return value ? bind(index, *value) : bindNull(index);
+    }
     // Binds the values in order, from parameter 1.
     template <typename... Values> Statement &bindAll(const Values &...values)
     {
@@ -120,5 +126,8 @@ const TableLayout &measure();
 const TableLayout &experiment();
 } // namespace Tables
 
+// A number with at most `decimals` decimals, no trailing zeros, and always '.' as the
+// decimal mark.
+std::string decimalText(double value, int decimals);
 // Formats a day number (days since 30 December 1899, the time of day as fraction).
 std::string formatDayNumber(double day);

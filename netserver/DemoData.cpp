@@ -3,10 +3,12 @@
 #include "netserver/Database.h"
 #include "netserver/DayNumber.h"
 
+#include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdint>
-#include <cstdio>
-#include <numeric>
+#include <cstdlib>
+#include <optional>
 
 namespace DemoData {
 
@@ -36,11 +38,18 @@ double unit(std::uint64_t &state)
     return double(state >> 11) / double(1ull << 53);
 }
 
+// Decimal text with a '.' whatever the process locale.
 std::string fixed(double value, int decimals)
 {
     char text[64];
-    std::snprintf(text, sizeof text, "%.*f", decimals, value);
-    return text;
+    const auto result =
+        std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, decimals);
+    return std::string(text, result.ptr);
+}
+
+std::string flag(bool on)
+{
+    return on ? "1" : "0";
 }
 
 std::string numberList(const std::vector<int> &numbers, int offset)
@@ -59,60 +68,121 @@ std::vector<int> wellRange(int first, int count, int step = 1)
     return wells;
 }
 
+// One legend piece per well, from the well's position.
+template <typename Piece> std::vector<std::string> legendOf(int wells, Piece piece)
+{
+    std::vector<std::string> legend;
+    for (int i = 0; i < wells; ++i)
+        legend.push_back(piece(i));
+    return legend;
+}
+
+// "INSERT INTO <table>(<every cell's column but the key>, <extra>) VALUES(?1, ...)": values
+// are bound in the order of the cells the server sends, so each lands at its cell.
+std::string insertSql(const TableLayout &table, const std::vector<std::string_view> &extra = {})
+{
+    std::vector<std::string_view> columns(table.columns.begin() + 1, table.columns.end());
+    columns.insert(columns.end(), extra.begin(), extra.end());
+    std::string names;
+    std::string values;
+    for (size_t i = 0; i < columns.size(); ++i) {
+        names += (i ? ", " : "") + std::string(columns[i]);
+        values += (i ? ", ?" : "?") + std::to_string(i + 1);
+    }
+    return "INSERT INTO " + std::string(table.name) + "(" + names + ") VALUES(" + values + ")";
+}
+
 const char *const activities[] = {"Measuring", "Shaking", "Measurement cycle", "Incubating",
                                   "Experiment running"};
+
+// A temperature variation starts this long after the first measurement.
+constexpr int variationDays = 1;
+constexpr int variationHours = 12;
 
 // The plan of one sample experiment.
 struct Plan
 {
-    std::string id;
+    std::string id{};
     int device = 1;
-    std::string state; // running, paused, stopped, finished
-    std::string name;
+    std::string state{}; // running, paused, stopped, finished
+    std::string name{};
     std::string description = "[none]";
     std::string notes = "[none]";
     std::string contact = "0";
     std::string createdBy = "lab.operator";
-    std::vector<int> wells;
+    std::vector<int> wells{};
     int primary = 1;
     int secondary = 0; // 0: no secondary filter
     double cassette = 37.0;
     double cover = 38.0;
     bool coverAbove = true;
+    int preheatHours = 0; // 0: preheat until the temperature is stable
     bool variation = false;
     bool secure = false;
-    std::vector<int> customWells; // a custom graph view when not empty
+    std::vector<int> customWells{}; // a custom graph view when not empty
     int graphView = 0;
-    std::vector<std::string> legend; // one piece per well; empty: no legend texts
+    std::vector<std::string> legend{}; // one piece per well; empty: no legend texts
     int historyRows = 200;
-    int plannedRows = 2000;
+    int plannedRows = 400; // about four days at a quarter of an hour
     int intervalSeconds = 900;
     double createdDaysAgo = 1.0;
     bool timedStart = false;
     bool ignoreLow = false;
     bool userBlank = false;
     std::string shakingMode = "Linear Medium";
+    bool userMode = false;
     int intensity = 2;
     int shakingTiming = 0;
+    bool pulseOverride = false;
     bool statusRow = false;
     bool setupRow = false;
-    bool deviceError = false;
 };
 
-std::string scheduleSettings(const Plan &plan, double created)
+// When an experiment ran: set up, first measured, and measured for the last time.
+struct Timeline
+{
+    double created = 0;
+    double started = 0;
+    double firstAt = 0;
+    double lastAt = 0;
+    double interval = 0; // days
+    double variationAt() const { return firstAt + variationDays + variationHours / 24.0; }
+};
+
+Timeline timelineOf(const Plan &plan, double now)
+{
+    Timeline t;
+    t.interval = plan.intervalSeconds / 86400.0;
+    t.created = std::round((now - plan.createdDaysAgo) * 86400.0) / 86400.0;
+    if (plan.state == "running") {
+        // The history ends one interval before now; a running experiment goes on from there.
+        t.firstAt = now - plan.historyRows * t.interval;
+        t.started = t.firstAt - 0.01;
+    } else {
+        // A timed start begins at 08:00 on the day after the set-up; a manual one soon after.
+        t.started = plan.timedStart ? std::floor(t.created) + 1.0 + 8.0 / 24.0
+                                    : t.created + 0.01 + t.interval;
+        t.firstAt = t.started + 0.01;
+    }
+    t.lastAt = t.firstAt + (plan.historyRows - 1) * t.interval;
+    return t;
+}
+
+std::string scheduleSettings(const Plan &plan, const Timeline &t)
 {
     const long long runSeconds = (long long)plan.plannedRows * plan.intervalSeconds;
     const std::string runDays = std::to_string(runSeconds / 86400);
     const std::string runHours = std::to_string(runSeconds % 86400 / 3600);
-    const std::string intervalHours = fixed(plan.intervalSeconds / 3600.0, 4);
+    const std::string intervalDays = std::to_string(plan.intervalSeconds / 86400);
+    const std::string intervalHours = decimalText(plan.intervalSeconds % 86400 / 3600.0, 4);
     if (!plan.timedStart)
-        return joinList({runDays, runHours, "0", intervalHours, "0", "0", "0", "00:00:00",
+        return joinList({runDays, runHours, intervalDays, intervalHours, "0", "0", "0", "00:00:00",
                          "00:00:00", "00:00:00", "0", "0", "0", "0"},
                         ';');
-    const double start = std::floor(created) + 8.0 / 24.0;
-    const double end = start + double(runSeconds) / 86400.0;
-    return joinList({runDays, runHours, "0", intervalHours, "1", formatDayNumber(start),
-                     formatDayNumber(end), DayNumber::timeOfDay(start), DayNumber::timeOfDay(end),
+    const double end = t.started + double(runSeconds) / 86400.0;
+    return joinList({runDays, runHours, intervalDays, intervalHours, "1",
+                     formatDayNumber(t.started), formatDayNumber(end),
+                     DayNumber::timeOfDay(t.started), DayNumber::timeOfDay(end),
                      DayNumber::duration(runSeconds), runDays, runHours,
                      std::to_string(runSeconds % 3600 / 60), std::to_string(runSeconds % 60)},
                     ';');
@@ -120,21 +190,28 @@ std::string scheduleSettings(const Plan &plan, double created)
 
 std::string temperatureSettings(const Plan &plan)
 {
-    const auto flag = [](bool on) { return std::string(on ? "1" : "0"); };
-    return joinList({fixed(plan.cassette, 1), "1", "0", "0", flag(plan.coverAbove),
-                     fixed(plan.cover, 1), flag(plan.variation), plan.variation ? "1" : "0",
-                     plan.variation ? "12" : "0", fixed(plan.cassette - 7.0, 1),
-                     flag(plan.coverAbove), fixed(plan.cover - 7.0, 1)},
+    const bool hours = plan.preheatHours > 0;
+    return joinList({fixed(plan.cassette, 1), flag(!hours), flag(hours),
+                     std::to_string(plan.preheatHours), flag(plan.coverAbove), fixed(plan.cover, 1),
+                     flag(plan.variation), plan.variation ? std::to_string(variationDays) : "0",
+                     plan.variation ? std::to_string(variationHours) : "0",
+                     fixed(plan.cassette - 7.0, 1), flag(plan.coverAbove),
+                     fixed(plan.cover - 7.0, 1)},
                     ';');
+}
+
+std::string shakingCommand(const Plan &plan)
+{
+    return "SHK" + std::to_string(plan.intensity) + "T" + std::to_string(plan.shakingTiming);
 }
 
 std::string shakingSettings(const Plan &plan)
 {
-    const std::string command =
-        "SHK" + std::to_string(plan.intensity) + "T" + std::to_string(plan.shakingTiming);
-    return joinList({"1", "0", "0", std::to_string(plan.shakingTiming), "0", plan.shakingMode, "0",
-                     "1", std::to_string(plan.intensity), std::to_string(command.size()), command,
-                     "500", "00:00:30", "00:00:05"},
+    const std::string command = shakingCommand(plan);
+    return joinList({"1", flag(plan.pulseOverride), "0", std::to_string(plan.shakingTiming), "0",
+                     plan.shakingMode, flag(plan.userMode), "1", std::to_string(plan.intensity),
+                     std::to_string(command.size()), command, "500", "00:00:30",
+                     plan.pulseOverride ? "every 5 s" : "00:00:05"},
                     ';');
 }
 
@@ -146,9 +223,10 @@ std::string graphSettings(const Plan &plan)
     std::string pieces;
     for (const auto &piece : legend)
         pieces += (pieces.empty() ? "" : ",") + piece;
-    return joinList({plan.customWells.empty() ? "0" : "1", numberList(plan.customWells, 0),
-                     std::to_string(plan.graphView), plan.ignoreLow ? "1" : "0", "0.050",
-                     plan.userBlank ? "1" : "0", "0.045", plan.userBlank ? "1" : "0", "0.047",
+    // A blank for the secondary filter is set only where there is one.
+    return joinList({flag(!plan.customWells.empty()), numberList(plan.customWells, 0),
+                     std::to_string(plan.graphView), flag(plan.ignoreLow), "0.050",
+                     flag(plan.userBlank), "0.045", flag(plan.userBlank && plan.secondary), "0.047",
                      pieces},
                     ';');
 }
@@ -184,10 +262,7 @@ std::string summaryText(const Plan &plan)
 struct Insert
 {
     explicit Insert(Database &db)
-        : measurement(db.handle(),
-                      "INSERT INTO xpmeasure_tbl(experimentid, deviceid, filter, channel, mdate,"
-                      " mtime, cassettetemp, covertemp, blank, wells, absorbance)"
-                      " VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11)")
+        : measurement(db.handle(), insertSql(Tables::measure()))
     {}
     Statement measurement;
 };
@@ -214,291 +289,246 @@ void addMeasurement(Statement &insert,
     // Whole seconds, so the day number and the time of day name the same moment.
     when = std::round(when * 86400.0) / 86400.0;
     insert.reset();
-    insert.bind(1, id)
-        .bind(2, device)
-        .bind(3, filter)
-        .bind(4, secondary ? "Secondary" : "Primary")
-        .bind(5, when)
-        .bind(6, DayNumber::timeOfDay(when))
-        .bind(7, fixed(cassette + (unit(noise) - 0.5) * 0.4, 1))
-        .bind(8, fixed(cover + (unit(noise) - 0.5) * 0.4, 1))
-        .bind(9, fixed(0.040 + unit(noise) * 0.006, 4))
-        .bind(10, numberList(wells, 100))
-        .bind(11, values);
-    insert.run();
+    insert
+        .bindAll(id, device, filter, std::string(secondary ? "Secondary" : "Primary"), when,
+                 DayNumber::timeOfDay(when), fixed(cassette + (unit(noise) - 0.5) * 0.4, 1),
+                 fixed(cover + (unit(noise) - 0.5) * 0.4, 1), fixed(0.040 + unit(noise) * 0.006, 4),
+                 numberList(wells, 100), values)
+        .run();
 }
 
-void writeStatusRow(Database &db, const Plan &plan, double started, double now, int rows)
+// A day number that a row holds only when `on`, else NULL.
+std::optional<double> dayIf(bool on, double day)
+{
+    return on ? std::optional(day) : std::nullopt;
+}
+
+void writeStatusRow(Database &db, const Plan &plan, const Timeline &t, double now)
 {
     const bool running = plan.state == "running";
     const bool held = running || plan.state == "paused";
+    const int rows = plan.historyRows;
+    const double updated = running ? now : t.lastAt;
     const double percent = std::min(100.0, 100.0 * rows / plan.plannedRows);
-    const long long active = std::llround((now - started) * 86400.0);
-    Statement insert(db.handle(),
-                     "INSERT INTO xpstatus_tbl(deviceid, experimentid, name, status, started,"
-                     " lastupdate, deviceerror, ended, timeactive, percent, measurements,"
-                     " cassettetemp, covertemp, activity, timeremaining, summary, operator,"
-                     " interval, nextmeasurement, shaking, shakeduration, variation,"
-                     " variationat, secondaryflag, secureflag) VALUES(?1, ?2, ?3, ?4, ?5, ?6,"
-                     " ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, ?15, ?16, ?17, ?18, ?19, ?20, ?21,"
-                     " ?22, ?23, ?24, ?25)");
-    insert.bind(1, plan.device)
-        .bind(2, plan.id)
-        .bind(3, plan.name)
-        .bind(4, plan.state == "finished" ? "stopped" : plan.state)
-        .bind(5, started)
-        .bind(6, now);
-    if (plan.deviceError)
-        insert.bind(7, "error");
-    else
-        insert.bindNull(7);
-    if (running || plan.state == "paused")
-        insert.bindNull(8);
-    else
-        insert.bind(8, now);
-    insert.bind(9, DayNumber::duration(active))
-        .bind(10, (long long)percent)
-        .bind(11, rows)
-        // A paused analyser keeps its temperatures; a stopped one reports none.
-        .bind(12, held ? fixed(plan.cassette, 1) : std::string("--.-"))
-        .bind(13, held ? fixed(plan.cover, 1) : std::string("--.-"))
-        .bind(14, running                  ? activities[(rows + 4) % 5]
-                  : plan.state == "paused" ? "Paused"
-                                           : "0")
-        .bind(15,
-              running || plan.state == "paused"
-                  ? DayNumber::duration((long long)(plan.plannedRows - rows) * plan.intervalSeconds)
-                  : std::string("-"))
-        .bind(16, summaryText(plan))
-        .bind(17, plan.createdBy)
-        .bind(18, DayNumber::duration(plan.intervalSeconds));
-    if (running)
-        insert.bind(19, now + plan.intervalSeconds / 86400.0);
-    else
-        insert.bindNull(19);
-    insert.bind(20, shakingText(plan)).bind(21, "00:00:30").bind(22, plan.variation ? "Yes" : "No");
-    if (plan.variation)
-        insert.bind(23, started + 0.5);
-    else
-        insert.bindNull(23);
-    insert.bind(24, plan.secondary ? "1" : "0").bind(25, plan.secure ? "1" : "0");
-    insert.run();
+    const long long remaining = (long long)(plan.plannedRows - rows) * plan.intervalSeconds;
+    // A paused analyser keeps its temperatures; a stopped one reports none.
+    const std::string noReading = "--.-";
+    Statement(db.handle(), insertSql(Tables::status()))
+        .bindAll(plan.device, plan.id, plan.name,
+                 std::string(plan.state == "finished" ? "stopped" : plan.state), t.started, updated,
+                 std::optional<std::string>(), dayIf(!held, updated),
+                 DayNumber::duration(std::llround((updated - t.started) * 86400.0)),
+                 (long long)percent, rows, held ? fixed(plan.cassette, 1) : noReading,
+                 held ? fixed(plan.cover, 1) : noReading,
+                 std::string(running                  ? activities[(rows + 4) % 5]
+                             : plan.state == "paused" ? "Paused"
+                                                      : "0"),
+                 held ? DayNumber::duration(remaining) : std::string("-"), summaryText(plan),
+                 plan.createdBy, DayNumber::duration(plan.intervalSeconds),
+                 dayIf(running, now + t.interval), shakingText(plan), std::string("00:00:30"),
+                 std::string(plan.variation ? "Yes" : "No"), dayIf(plan.variation, t.variationAt()),
+                 flag(plan.secondary), flag(plan.secure))
+        .run();
 }
 
-void writeSetupRow(Database &db, const Plan &plan, double created)
+void writeSetupRow(Database &db, const Plan &plan, const Timeline &t)
 {
-    Statement insert(db.handle(),
-                     "INSERT INTO xpsetup_tbl(deviceid, experimentid, created, operator, status,"
-                     " name, description, primaryfilter, secondaryfilter, wellcount, interval,"
-                     " runlength, cassettetemp, shaking, assigned, summary, secondaryflag,"
-                     " secureflag) VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12,"
-                     " ?13, ?14, ?15, ?16, ?17, ?18)");
-    insert.bindAll(plan.device, plan.id, created, plan.createdBy,
-                   std::string(plan.state == "finished" ? "stopped" : plan.state), plan.name,
-                   plan.description, plan.primary, plan.secondary, int(plan.wells.size()),
-                   DayNumber::duration(plan.intervalSeconds),
-                   DayNumber::duration((long long)plan.plannedRows * plan.intervalSeconds),
-                   fixed(plan.cassette, 1), shakingText(plan), created + 0.01, summaryText(plan),
-                   std::string(plan.secondary ? "1" : "0"), std::string(plan.secure ? "1" : "0"));
-    insert.run();
+    Statement(db.handle(), insertSql(Tables::setup()))
+        .bindAll(plan.device, plan.id, t.created, plan.createdBy,
+                 std::string(plan.state == "finished" ? "stopped" : plan.state), plan.name,
+                 plan.description, plan.primary, plan.secondary, int(plan.wells.size()),
+                 DayNumber::duration(plan.intervalSeconds),
+                 DayNumber::duration((long long)plan.plannedRows * plan.intervalSeconds),
+                 fixed(plan.cassette, 1), shakingText(plan), t.created + 0.01, summaryText(plan),
+                 flag(plan.secondary), flag(plan.secure))
+        .run();
 }
 
 void writeExperiment(
     Database &db, Insert &insert, const Plan &plan, const std::string &hash, double now)
 {
-    const double created = std::round((now - plan.createdDaysAgo) * 86400.0) / 86400.0;
-    Statement record(db.handle(),
-                     "INSERT INTO experiment_tbl(experimentid, deviceid, state, timecreated,"
-                     " datecreated, createdby, modified, name, description, notes, contactinfo,"
-                     " schedulesettings, selectedwells, filtersettings, temperaturesettings,"
-                     " shakingsettings, graphsettings, summary, secondaryfilter, secure,"
-                     " passhash, primaryfilterno, secondaryfilterno, plannedrows, intervalsec,"
-                     " cassetteset, coverset) VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10,"
-                     " ?11, ?12, ?13, ?14, ?15, ?16, ?17, ?18, ?19, ?20, ?21, ?22, ?23, ?24,"
-                     " ?25, ?26, ?27)");
+    const Timeline t = timelineOf(plan, now);
+    Statement record(
+        db.handle(),
+        insertSql(Tables::experiment(), {"passhash", "primaryfilterno", "secondaryfilterno",
+                                         "plannedrows", "intervalsec", "cassetteset", "coverset"}));
     const std::string filters = joinList(
-        {std::to_string(plan.primary), plan.secondary ? "1" : "0", std::to_string(plan.secondary)},
-        ';');
-    record.bindAll(plan.id, plan.device, plan.state, DayNumber::timeOfDay(created), created,
+        {std::to_string(plan.primary), flag(plan.secondary), std::to_string(plan.secondary)}, ';');
+    record.bindAll(plan.id, plan.device, plan.state, DayNumber::timeOfDay(t.created), t.created,
                    plan.createdBy, now, plan.name, plan.description, plan.notes, plan.contact,
-                   scheduleSettings(plan, created), numberList(plan.wells, 0), filters,
+                   scheduleSettings(plan, t), numberList(plan.wells, 0), filters,
                    temperatureSettings(plan), shakingSettings(plan), graphSettings(plan),
-                   summaryText(plan), std::string(plan.secondary ? "1" : "0"),
-                   std::string(plan.secure ? "1" : "0"));
-    if (plan.secure)
-        record.bind(21, hash);
-    else
-        record.bindNull(21);
-    record.bind(22, plan.primary)
-        .bind(23, plan.secondary)
-        .bind(24, plan.plannedRows)
-        .bind(25, plan.intervalSeconds)
-        .bind(26, plan.cassette)
-        .bind(27, plan.cover);
+                   summaryText(plan), flag(plan.secondary), flag(plan.secure),
+                   plan.secure ? std::optional(hash) : std::nullopt, plan.primary, plan.secondary,
+                   plan.plannedRows, plan.intervalSeconds, plan.cassette, plan.cover);
     record.run();
 
-    // The history ends one interval before now; a running experiment goes on from there.
-    const double lastAt = plan.state == "running"
-                              ? now - plan.intervalSeconds / 86400.0
-                              : created + 0.02 + plan.historyRows * plan.intervalSeconds / 86400.0;
-    const double firstAt = lastAt - (plan.historyRows - 1) * plan.intervalSeconds / 86400.0;
     for (int row = 0; row < plan.historyRows; ++row) {
-        const double when = firstAt + row * plan.intervalSeconds / 86400.0;
-        addMeasurement(insert.measurement, plan.id, plan.device, plan.wells, plan.primary, false,
-                       row, when, plan.cassette, plan.cover);
-        if (plan.secondary)
-            addMeasurement(insert.measurement, plan.id, plan.device, plan.wells, plan.secondary,
-                           true, row, when, plan.cassette, plan.cover);
+        const double when = t.firstAt + row * t.interval;
+        // From the variation on, the analyser holds the variation's temperatures.
+        const double shift = plan.variation && when >= t.variationAt() ? 7.0 : 0.0;
+        for (const bool secondary : {false, true}) {
+            if (secondary && !plan.secondary)
+                continue;
+            addMeasurement(insert.measurement, plan.id, plan.device, plan.wells,
+                           secondary ? plan.secondary : plan.primary, secondary, row, when,
+                           plan.cassette - shift, plan.cover - shift);
+        }
     }
     if (plan.statusRow)
-        writeStatusRow(db, plan, firstAt - 0.01, plan.state == "running" ? now : lastAt,
-                       plan.historyRows);
+        writeStatusRow(db, plan, t, now);
     if (plan.setupRow)
-        writeSetupRow(db, plan, created);
+        writeSetupRow(db, plan, t);
 }
 
 std::vector<Plan> samplePlans(int tickSeconds)
 {
-    std::vector<Plan> plans;
-    Plan p;
-
-    p = Plan{};
-    p.id = "VX-2026-0141";
-    p.device = 1;
-    p.state = "running";
-    p.name = "Kinase inhibitor screen, plate 4";
-    p.description = "Dose response of twelve inhibitors in eight dilutions";
-    p.notes = "Reagents thawed at 07:30. Plate sealed with breathable film.";
-    p.contact = "1:m.keller@vastel-lab.example:lab.alerts@vastel-lab.example";
-    p.wells = wellRange(1, 96);
-    p.primary = 2;
-    p.secondary = 5;
-    p.customWells = {3, 15, 27, 39, 51};
-    p.historyRows = 200;
-    p.intervalSeconds = tickSeconds;
-    p.createdDaysAgo = 0.4;
-    p.statusRow = true;
-    p.setupRow = true;
-    plans.push_back(p);
-
-    p = Plan{};
-    p.id = "VX-2026-0142";
-    p.device = 2;
-    p.state = "running";
-    p.name = "Confidential growth assay";
-    p.description = "Strain panel under NDA; measurements protected";
-    p.contact = "0:r.novak@vastel-lab.example";
-    p.wells = wellRange(1, 24);
-    p.primary = 6;
-    p.secure = true;
-    p.graphView = 1;
-    for (int i = 0; i < 24; ++i)
-        p.legend.push_back(i % 6 == 5 ? "0"
-                                      : "Strain " + std::string(1, char('A' + i / 6)) +
-                                            std::to_string(i % 6 + 1));
-    p.historyRows = 180;
-    p.intervalSeconds = tickSeconds;
-    p.createdDaysAgo = 0.3;
-    p.shakingMode = "Orbital Strong";
-    p.intensity = 3;
-    p.statusRow = true;
-    plans.push_back(p);
-
-    p = Plan{};
-    p.id = "VX-2026-0139";
-    p.device = 3;
-    p.state = "paused";
-    p.name = "Temperature shift, E. coli K-12";
-    p.notes = "Paused for a reagent top-up.";
-    p.contact = "1:a.lindqvist@vastel-lab.example";
-    p.wells = wellRange(101, 48);
-    p.primary = 3;
-    p.secondary = 7;
-    p.cassette = 30.0;
-    p.cover = 31.0;
-    p.variation = true;
-    for (int i = 0; i < 48; ++i)
-        p.legend.push_back(i < 8 ? "Blank" : "Sample " + std::to_string(i - 7));
-    p.historyRows = 240;
-    p.createdDaysAgo = 3.2;
-    p.ignoreLow = true;
-    p.statusRow = true;
-    plans.push_back(p);
-
-    p = Plan{};
-    p.id = "VX-2026-0131";
-    p.device = 4;
-    p.state = "stopped";
-    p.name = "Biofilm formation, stopped early";
-    p.description = "Stopped after contamination in row C";
-    p.wells = wellRange(1, 24, 2);
-    p.primary = 4;
-    p.historyRows = 160;
-    p.createdDaysAgo = 5.5;
-    p.userBlank = true;
-    p.statusRow = true;
-    plans.push_back(p);
-
-    p = Plan{};
-    p.id = "VX-2026-0137";
-    p.device = 5;
-    p.state = "stopped";
-    p.name = "Yeast viability, archived set-up";
-    p.wells = wellRange(181, 12);
-    p.primary = 5;
-    p.historyRows = 120;
-    p.createdDaysAgo = 4.0;
-    p.shakingMode = "Irregular Low";
-    p.intensity = 5;
-    p.shakingTiming = 1;
-    p.setupRow = true;
-    plans.push_back(p);
-
-    p = Plan{};
-    p.id = "VX-2026-0143";
-    p.device = 7;
-    p.state = "running";
-    p.name = "Antibiotic MIC series";
-    p.description = "Ampicillin, twofold dilutions";
-    p.contact = "1";
-    p.wells = wellRange(1, 60);
-    p.primary = 1;
-    p.customWells = {1, 2, 3, 4};
-    p.historyRows = 220;
-    p.intervalSeconds = tickSeconds;
-    p.createdDaysAgo = 0.5;
-    p.shakingTiming = 3;
-    p.statusRow = true;
-    plans.push_back(p);
+    std::vector<Plan> plans = {
+        {.id = "VX-2026-0141",
+         .device = 1,
+         .state = "running",
+         .name = "Kinase inhibitor screen, plate 4",
+         .description = "Dose response of twelve inhibitors in eight dilutions",
+         .notes = "Reagents thawed at 07:30. Plate sealed with breathable film.",
+         .contact = "1:m.keller@vastel-lab.example:lab.alerts@vastel-lab.example",
+         .wells = wellRange(1, 96),
+         .primary = 2,
+         .secondary = 5,
+         .customWells = {3, 15, 27, 39, 51},
+         .historyRows = 200,
+         .plannedRows = 2000,
+         .intervalSeconds = tickSeconds,
+         .createdDaysAgo = 0.4,
+         .statusRow = true,
+         .setupRow = true},
+        {.id = "VX-2026-0142",
+         .device = 2,
+         .state = "running",
+         .name = "Confidential growth assay",
+         .description = "Strain panel under NDA; measurements protected",
+         .contact = "0:r.novak@vastel-lab.example",
+         .wells = wellRange(1, 24),
+         .primary = 6,
+         .preheatHours = 2,
+         .secure = true,
+         .graphView = 1,
+         .legend = legendOf(24,
+                            [](int i) {
+                                return i % 6 == 5 ? std::string("0")
+                                                  : "Strain " + std::string(1, char('A' + i / 6)) +
+                                                        std::to_string(i % 6 + 1);
+                            }),
+         .historyRows = 180,
+         .plannedRows = 2000,
+         .intervalSeconds = tickSeconds,
+         .createdDaysAgo = 0.3,
+         .shakingMode = "Orbital Strong",
+         .intensity = 3,
+         .statusRow = true},
+        {.id = "VX-2026-0139",
+         .device = 3,
+         .state = "paused",
+         .name = "Temperature shift, E. coli K-12",
+         .notes = "Paused for a reagent top-up.",
+         .contact = "1:a.lindqvist@vastel-lab.example",
+         .wells = wellRange(101, 48),
+         .primary = 3,
+         .secondary = 7,
+         .cassette = 30.0,
+         .cover = 31.0,
+         .variation = true,
+         .legend = legendOf(48,
+                            [](int i) {
+                                return i < 8 ? std::string("Blank")
+                                             : "Sample " + std::to_string(i - 7);
+                            }),
+         .historyRows = 240,
+         .createdDaysAgo = 3.2,
+         .ignoreLow = true,
+         .statusRow = true},
+        {.id = "VX-2026-0131",
+         .device = 4,
+         .state = "stopped",
+         .name = "Biofilm formation, stopped early",
+         .description = "Stopped after contamination in row C",
+         .wells = wellRange(1, 24, 2),
+         .primary = 4,
+         .historyRows = 160,
+         .createdDaysAgo = 5.5,
+         .userBlank = true,
+         .shakingMode = "Pulse Custom",
+         .userMode = true,
+         .intensity = 8,
+         .pulseOverride = true,
+         .statusRow = true},
+        {.id = "VX-2026-0137",
+         .device = 5,
+         .state = "stopped",
+         .name = "Yeast viability, archived set-up",
+         .wells = wellRange(181, 12),
+         .primary = 5,
+         .historyRows = 120,
+         .createdDaysAgo = 4.0,
+         .shakingMode = "Irregular Low",
+         .intensity = 5,
+         .shakingTiming = 1,
+         .setupRow = true},
+        // Assigned to an analyser that is switched off for service: its row is there, but
+        // the device is not available.
+        {.id = "VX-2026-0144",
+         .device = 6,
+         .state = "paused",
+         .name = "Plate reader check, waiting for service",
+         .wells = wellRange(1, 8),
+         .primary = 8,
+         .historyRows = 120,
+         .createdDaysAgo = 2.0,
+         .shakingTiming = 4,
+         .setupRow = true},
+        {.id = "VX-2026-0143",
+         .device = 7,
+         .state = "running",
+         .name = "Antibiotic MIC series",
+         .description = "Ampicillin, twofold dilutions",
+         .contact = "1",
+         .wells = wellRange(1, 60),
+         .primary = 1,
+         .customWells = {1, 2, 3, 4},
+         .historyRows = 220,
+         .plannedRows = 2000,
+         .intervalSeconds = tickSeconds,
+         .createdDaysAgo = 0.5,
+         .shakingTiming = 3,
+         .statusRow = true},
+    };
 
     const char *const finishedNames[] = {
         "Enzyme kinetics, lactate dehydrogenase", "Cell density calibration", "Phage lysis curves",
         "Protected formulation study", "Overnight growth, wild type"};
     const int finishedDevices[] = {1, 2, 6, 3, 7};
     for (int i = 0; i < 5; ++i) {
-        p = Plan{};
-        p.id = "VX-2026-01" + std::to_string(10 + i * 4);
-        p.device = finishedDevices[i];
-        p.state = "finished";
-        p.name = finishedNames[i];
-        p.description = i % 2 ? "[none]" : "Routine run of the workshop series";
-        p.notes = i == 2 ? "Lysis visible from hour 9 in most wells." : "[none]";
-        p.contact = i % 2 ? "0" : "1:lab.alerts@vastel-lab.example";
-        p.wells = wellRange(1 + i * 10, 16 + i * 8);
-        p.primary = 1 + i;
-        p.secondary = i % 2 ? 8 : 0;
-        p.secure = i == 3;
-        p.timedStart = i == 1 || i == 4;
-        p.graphView = i % 2;
+        Plan p{.id = "VX-2026-01" + std::to_string(10 + i * 4),
+               .device = finishedDevices[i],
+               .state = "finished",
+               .name = finishedNames[i],
+               .description = i % 2 ? "[none]" : "Routine run of the workshop series",
+               .notes = i == 2 ? "Lysis visible from hour 9 in most wells." : "[none]",
+               .contact = i % 2 ? "0" : "1:lab.alerts@vastel-lab.example",
+               .wells = wellRange(1 + i * 10, 16 + i * 8),
+               .primary = 1 + i,
+               .secondary = i % 2 ? 8 : 0,
+               .secure = i == 3,
+               .graphView = i % 2,
+               .historyRows = 250 + i * 30,
+               .plannedRows = 250 + i * 30,
+               .createdDaysAgo = 30.0 - i * 5.0,
+               .timedStart = i == 1 || i == 4};
         if (i == 0)
             p.customWells = {p.wells[0], p.wells[1]};
-        if (i == 2) {
-            for (size_t w = 0; w < p.wells.size(); ++w)
-                p.legend.push_back(w % 4 ? "Phage T" + std::to_string(w % 4) : "0");
-        }
-        p.historyRows = 250 + i * 30;
-        p.plannedRows = p.historyRows;
-        p.createdDaysAgo = 30.0 - i * 5.0;
+        if (i == 2)
+            p.legend = legendOf(int(p.wells.size()), [](int w) {
+                return w % 4 ? "Phage T" + std::to_string(w % 4) : std::string("0");
+            });
         plans.push_back(p);
     }
     return plans;
@@ -553,7 +583,7 @@ void fill(Database &db, const std::string &passPhraseHash, double now, int tickS
     Transaction transaction(db);
     Statement(db.handle(), "INSERT INTO config_tbl(configname, description, devicedata, modified)"
                            " VALUES('DEFAULT', 'Laboratory network, building C', ?1, ?2)")
-        .bindAll(std::string("1:1:2:1:3:1:4:1:5:1:6:0:7:1:8:0"), now)
+        .bindAll(std::string("1:1:2:1:3:1:4:1:5:1:6:0:7:1:8:1"), now)
         .run();
     Insert insert(db);
     for (const Plan &plan : samplePlans(tickSeconds))
@@ -624,17 +654,10 @@ int advance(Database &db, double now)
         const double since = started.step() ? started.real(0) : now;
         update.bindAll(r.id, now, percent, done, fixed(cassette, 1), fixed(cover, 1),
                        std::string(finished ? "Experiment finished" : activities[row % 5]),
-                       DayNumber::duration((long long)(r.planned - done) * r.interval));
-        if (finished)
-            update.bindNull(9);
-        else
-            update.bind(9, now + r.interval / 86400.0);
-        update.bind(10, DayNumber::duration(std::llround((now - since) * 86400.0)))
-            .bind(11, finished ? "stopped" : "running");
-        if (finished)
-            update.bind(12, now);
-        else
-            update.bindNull(12);
+                       DayNumber::duration((long long)(r.planned - done) * r.interval),
+                       dayIf(!finished, now + r.interval / 86400.0),
+                       DayNumber::duration(std::llround((now - since) * 86400.0)),
+                       std::string(finished ? "stopped" : "running"), dayIf(finished, now));
         update.run();
         if (finished) {
             Statement(db.handle(), "UPDATE experiment_tbl SET state = 'stopped', modified = ?2"

@@ -67,7 +67,7 @@ std::string usageText()
            "                        the running ones on\n"
            "  --tick SECONDS        demo step interval (5); 0 stops the demo from moving\n"
            "  --password-file FILE  server password from the first line of FILE\n"
-           "  --io-timeout SECONDS  time a client may stall inside a request (30)\n"
+           "  --io-timeout SECONDS  time within which a begun request must arrive whole (30)\n"
            "  --fast-hash           cheapest password hashing; for test suites only\n\n"
            "Settings: VASTEL_SERVER_PASSWORD (server password, unless --password-file),\n"
            "VASTEL_DEMO_PASSPHRASE (pass phrase of the demo's secure experiments, at least\n"

@@ -1,9 +1,14 @@
 // The demo database as the client's windows read it: every cell at its column, every list in
 // the item layout the readers split, and running experiments that move on.
+#include "common/ParseDecimal.h"
+#include "common/SplitDelimited.h"
 #include "net/netio.h"
 #include "netserver/DayNumber.h"
 #include "netserver/DemoData.h"
 #include "netserver/Secrets.h"
+#include "observer/devicedata.h"
+#include "observer/devicerecord.h"
+#include "platform/AnsiText.h"
 #include "tests/netserver/RawClient.h"
 #include "tests/netserver/ServerFixture.h"
 
@@ -17,47 +22,15 @@ namespace {
 
 const QByteArray demoPhrase = "demo pass phrase for the tests, 0123456789";
 
-// The client's list splitting: items end at the separator or a blank unless quoted, a
-// doubled quote inside quotes stands for one.
+// A list field split as the client's readers split it.
 QList<QByteArray> split(const QByteArray &text, char sep)
 {
-    QList<QByteArray> items;
-    qsizetype at = 0;
-    const auto skipBlanks = [&] {
-        while (at < text.size() && quint8(text[at]) >= 1 && quint8(text[at]) <= 0x20)
-            ++at;
-    };
-    skipBlanks();
-    while (at < text.size()) {
-        QByteArray item;
-        if (text[at] == '"') {
-            ++at;
-            while (at < text.size()) {
-                if (text[at] == '"') {
-                    if (at + 1 < text.size() && text[at + 1] == '"') {
-                        item += '"';
-                        at += 2;
-                        continue;
-                    }
-                    ++at;
-                    break;
-                }
-                item += text[at++];
-            }
-        } else {
-            while (at < text.size() && quint8(text[at]) > 0x20 && text[at] != sep)
-                item += text[at++];
-        }
-        items.append(item);
-        skipBlanks();
-        if (at < text.size() && text[at] == sep) {
-            if (at == text.size() - 1)
-                items.append(QByteArray());
-            ++at;
-            skipBlanks();
-        }
-    }
-    return items;
+    QStringList items;
+    SplitDelimited(fromAnsi(text), QLatin1Char(sep), items);
+    QList<QByteArray> out;
+    for (const QString &item : items)
+        out.append(toAnsi(item));
+    return out;
 }
 
 bool isInteger(const QByteArray &text, int low = INT_MIN, int high = INT_MAX)
@@ -76,9 +49,8 @@ bool isDecimal(const QByteArray &text)
 
 bool isDayNumber(const QByteArray &text)
 {
-    bool ok = false;
-    const double day = text.toDouble(&ok);
-    return ok && day > 40000 && day < 60000;
+    const double day = ParseDecimal(text);
+    return text.size() < 40 && day > 40000 && day < 60000;
 }
 
 bool isFlag(const QByteArray &text)
@@ -155,6 +127,8 @@ void checkRecord(const QList<QByteArray> &cell)
         QVERIFY(isFlag(graph[i]));
     for (int i : {4, 6, 8})
         QVERIFY(isDecimal(graph[i]));
+    // A blank of the secondary filter only where the experiment has one.
+    QVERIFY(graph[7] == "0" || filters[1] == "1");
     QList<QByteArray> legend = graph[9].split(',');
     legend.removeAll(QByteArray());
     QCOMPARE(legend.size(), wells.size());
@@ -210,58 +184,82 @@ void TestNetserverDemo::devicesAndTheirRows()
     const RawClient::RowSet config = request(DbapiRequest::deviceConfiguration());
     QVERIFY(config.ok);
     QCOMPARE(config.count, 1);
-    const QList<QByteArray> devicedata = split(config.rows[0][3], ':');
-    QCOMPARE(devicedata.size(), 16);
+    QCOMPARE(split(config.rows[0][3], ':').size(), 16);
+    const auto availability = DecodeDeviceData(fromAnsi(config.rows[0][3]));
     std::set<int> available;
     for (int d = 1; d <= 8; ++d) {
-        QCOMPARE(devicedata[2 * d - 2].toInt(), d);
-        if (devicedata[2 * d - 1] != "0")
+        QVERIFY(availability[d - 1] != DeviceAvailability::Unlisted);
+        if (availability[d - 1] == DeviceAvailability::Available)
             available.insert(d);
     }
     QVERIFY(available.size() >= 4 && available.size() < 8);
 
-    std::map<QByteArray, int> statusRows; // status text -> number of devices
+    std::map<QString, int> statusRows; // status text -> number of available devices
     int bothRows = 0;
     int setupOnly = 0;
+    int withoutRows = 0;
+    int unavailableWithRow = 0;
     int secure = 0;
     for (int d = 1; d <= 8; ++d) {
         const RawClient::RowSet setup = request(DbapiRequest::deviceRow("xpsetup_tbl", d));
         const RawClient::RowSet status = request(DbapiRequest::deviceRow("xpstatus_tbl", d));
         QVERIFY(setup.ok && status.ok);
+        // The control window's readers take each row without an error, and what they keep
+        // is what its labels, lamp and buttons need.
         for (const auto &row : setup.rows) {
             QCOMPARE(row.size(), 19);
-            QVERIFY(isStatus(row[5]));
-            QVERIFY(!row[2].isEmpty() && !row[6].isEmpty());
-            QVERIFY(isFlag(row[17]) && isFlag(row[18]));
+            DeviceValues values;
+            ApplySetupRow(values, RowCells(row));
+            QVERIFY(isStatus(toAnsi(values.status)));
+            QVERIFY(!values.experimentId.isEmpty() && !values.experimentName.isEmpty());
+            // Taken as sent: only "0" means no secondary filter, no pass phrase.
+            QVERIFY(isFlag(toAnsi(values.secondaryFilterText)) &&
+                    isFlag(toAnsi(values.secureText)));
         }
         for (const auto &row : status.rows) {
             QCOMPARE(row.size(), 26);
-            QVERIFY(isStatus(row[4]));
-            ++statusRows[row[4]];
-            QVERIFY(isDayNumber(row[5]));
+            DeviceValues values;
+            ApplyStatusRow(values, RowCells(row));
+            QVERIFY(isStatus(toAnsi(values.status)));
+            statusRows[values.status] += available.count(d);
+            QVERIFY(isDayNumber(row[5]) && values.started != "-");
             QVERIFY(row[8] == "(NULL)" || isDayNumber(row[8]));
-            QVERIFY(isInteger(row[10], 0, 100));
-            for (int c : {12, 13})
-                QVERIFY(row[c] == "--.-" || (isDecimal(row[c]) && row[c].size() < 20));
-            QVERIFY(!row[14].isEmpty());
+            QCOMPARE(values.ended == "-", values.status != "stopped");
+            const int percent = PercentValue(values.percentCompleted);
+            QVERIFY(percent >= 0 && percent <= 100);
+            for (const QString &temperature : {values.cassetteTemperature, values.coverTemperature})
+                QVERIFY(temperature == "--.-" ||
+                        (isDecimal(toAnsi(temperature)) && temperature.size() < 20));
+            QVERIFY(!values.machineActivity.isEmpty());
             for (int c : {19, 23})
                 QVERIFY(row[c] == "(NULL)" || isDayNumber(row[c]));
             QVERIFY(isFlag(row[24]) && isFlag(row[25]));
-            secure += row[25] == "1";
-            if (row[4] == "running") {
-                QVERIFY(row[12] != "--.-" && row[13] != "--.-");
-                QVERIFY(isDayNumber(row[19]));
-                QVERIFY(row[7] != "error");
+            secure += values.secureText != "0";
+            if (values.status == "running") {
+                QVERIFY(values.cassetteCelsius > 20 && values.coverCelsius > 20);
+                QVERIFY(values.nextMeasurement != "-");
+                QVERIFY(values.deviceError != "error");
+                QVERIFY(ActivityAllowsPause(values.machineActivity) ||
+                        values.machineActivity == "Shaking" ||
+                        values.machineActivity == "Incubating");
             }
         }
-        bothRows += setup.count > 0 && status.count > 0 && available.count(d);
-        setupOnly += setup.count > 0 && status.count == 0 && available.count(d);
+        const bool rows = setup.count > 0 || status.count > 0;
+        if (!available.count(d)) {
+            unavailableWithRow += rows;
+            continue;
+        }
+        bothRows += setup.count > 0 && status.count > 0;
+        setupOnly += setup.count > 0 && status.count == 0;
+        withoutRows += !rows;
     }
     QVERIFY(statusRows["running"] >= 2);
     QVERIFY(statusRows["paused"] >= 1);
     QVERIFY(statusRows["stopped"] >= 1);
     QVERIFY(bothRows >= 1);
     QVERIFY(setupOnly >= 1);
+    QVERIFY(withoutRows >= 1);
+    QVERIFY(unavailableWithRow >= 1);
     QVERIFY(secure >= 1);
 
     // The device selection window first asks whether each table has rows at all.
@@ -288,6 +286,8 @@ void TestNetserverDemo::experimentRecordsAndMeasurements()
     int withoutSecondary = 0;
     int customViews = 0;
     int customLegends = 0;
+    std::map<QByteArray, int> settings; // set-up choices the tree shows, by name
+
     for (const QByteArray &id : ids) {
         const RawClient::RowSet record = request(DbapiRequest::experimentRecord(id));
         QVERIFY(record.ok);
@@ -302,6 +302,16 @@ void TestNetserverDemo::experimentRecordsAndMeasurements()
         (cell[19] == "1" ? withSecondary : withoutSecondary)++;
         customViews += graph[0] == "1";
         customLegends += graph[9].split(',').count("0") < wells.size();
+        const QList<QByteArray> schedule = split(cell[12], ';');
+        const QList<QByteArray> temperature = split(cell[15], ';');
+        const QList<QByteArray> shaking = split(cell[16], ';');
+        settings["timed start"] += schedule[4] == "1";
+        settings["preheat hours"] += temperature[2] == "1";
+        settings["variation"] += temperature[6] == "1";
+        settings["pulse override"] += shaking[1] == "1";
+        settings["user mode"] += shaking[6] != "0";
+        settings["ignore low"] += graph[3] == "1";
+        settings["user blank"] += graph[5] == "1";
 
         const bool secure = cell[20] == "1";
         for (const QByteArray channel : {"Primary", "Secondary"}) {
@@ -323,6 +333,7 @@ void TestNetserverDemo::experimentRecordsAndMeasurements()
                 QCOMPARE(row.size(), 12);
                 QCOMPARE(row[3], filter);
                 QVERIFY(isDayNumber(row[5]));
+                QVERIFY(ParseDecimal(row[5]) <= m_now); // nothing measured in the future
                 QCOMPARE(QByteArray::fromStdString(DayNumber::timeOfDay(row[5].toDouble())),
                          row[6]);
                 QVERIFY(isDecimal(row[7]) && isDecimal(row[8]) && isDecimal(row[9]));
@@ -332,11 +343,19 @@ void TestNetserverDemo::experimentRecordsAndMeasurements()
                 for (const QByteArray &value : values)
                     QVERIFY(isDecimal(value) && value.toDouble() > 0 && value.toDouble() < 4);
             }
+            // A timed start's measurements lie between its start and its end.
+            const QList<QByteArray> schedule = split(cell[12], ';');
+            if (schedule[4] == "1") {
+                QVERIFY(ParseDecimal(rows.rows.first()[5]) >= ParseDecimal(schedule[5]));
+                QVERIFY(ParseDecimal(rows.rows.last()[5]) <= ParseDecimal(schedule[6]));
+            }
         }
     }
     QVERIFY(withSecondary >= 1 && withoutSecondary >= 1);
     QVERIFY(customViews >= 1);
     QVERIFY(customLegends >= 1);
+    for (const auto &[name, count] : settings)
+        QVERIFY2(count >= 1, name.constData());
 }
 
 void TestNetserverDemo::runningExperimentsMoveOn()

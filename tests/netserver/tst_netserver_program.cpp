@@ -158,7 +158,8 @@ void TestNetserverProgram::killInTheMiddleOfTheDemoLeavesNoHalfWrittenRow()
                                    " e.experimentid AND m.channel = 'Primary'),"
                                    " (SELECT COUNT(*) FROM xpmeasure_tbl m WHERE m.experimentid ="
                                    " e.experimentid AND m.channel = 'Secondary'),"
-                                   " s.measurements FROM experiment_tbl e JOIN xpstatus_tbl s"
+                                   " s.measurements, s.lastupdate > e.modified"
+                                   " FROM experiment_tbl e JOIN xpstatus_tbl s"
                                    " ON s.experimentid = e.experimentid WHERE e.state = 'running'");
     int experiments = 0;
     int moved = 0;
@@ -167,7 +168,7 @@ void TestNetserverProgram::killInTheMiddleOfTheDemoLeavesNoHalfWrittenRow()
         const long long primary = running.integer(2);
         QCOMPARE(running.integer(3), running.integer(1) ? primary : 0);
         QCOMPARE(running.integer(4), primary);
-        moved += primary > 200;
+        moved += running.integer(5) != 0; // a step has been written since the fill
     }
     QVERIFY(experiments >= 2);
     QVERIFY(moved >= 1);

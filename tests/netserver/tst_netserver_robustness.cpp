@@ -51,6 +51,8 @@ private Q_SLOTS:
     void disconnectInTheMiddle_data();
     void disconnectInTheMiddle();
     void stalledClientHoldsUpNobody();
+    void tricklingClientIsLetGo_data();
+    void tricklingClientIsLetGo();
     void clientThatStopsReadingHoldsUpNobody();
     void fiftyClientsAtOnce();
 };
@@ -126,6 +128,9 @@ void TestNetserverRobustness::badInput_data()
         << line(DbapiRequest::measurements("EXP-S", true, 1, "Primary")) +
                Wire::integer(64 * 1024 * 1024)
         << -203 << closes;
+    QTest::newRow("pass phrase longer than any real one")
+        << line(DbapiRequest::passPhraseCheck("EXP-S")) + Wire::integer(1024 * 1024) << -203
+        << closes;
     QTest::newRow("negative pass phrase length")
         << line(DbapiRequest::passPhraseCheck("EXP-S")) + Wire::integer(-5) << -205 << 0;
     QTest::newRow("garbage bytes")
@@ -219,6 +224,37 @@ void TestNetserverRobustness::stalledClientHoldsUpNobody()
     QVERIFY(silent.closedByPeer(5000));
     QVERIFY(other->sendLine(DbapiRequest::experimentRecord("EXP-A")));
     QCOMPARE(other->read(recordA().size()), recordA());
+}
+
+void TestNetserverRobustness::tricklingClientIsLetGo_data()
+{
+    QTest::addColumn<bool>("loggedOn");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::newRow("logon") << false
+                           << Wire::string(ServerFixture::password) + Wire::string("second value");
+    QTest::newRow("request line") << true << Wire::line(DbapiRequest::experimentRecord("EXP-A"));
+}
+
+void TestNetserverRobustness::tricklingClientIsLetGo()
+{
+    // One byte well within every time-out, but the whole far beyond it: the request as a
+    // whole must arrive in time, or one client per thread could hold the server for ever.
+    QFETCH(bool, loggedOn);
+    QFETCH(QByteArray, bytes);
+    ConnectionLimits limits = ServerFixture::quickLimits();
+    limits.ioTimeoutMs = 250;
+    ServerFixture server(limits);
+    std::unique_ptr<RawClient> client =
+        loggedOn ? server.logOn() : std::make_unique<RawClient>(server.port());
+    QVERIFY(client && client->isConnected());
+    for (const char byte : bytes) {
+        if (!client->send(QByteArray(1, byte)))
+            break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(25));
+    }
+    bool answered = false;
+    client->readInteger(&answered);
+    QVERIFY2(!answered, "the server waited for a trickling client");
 }
 
 void TestNetserverRobustness::clientThatStopsReadingHoldsUpNobody()
