@@ -63,6 +63,7 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <QMenuBar>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QShowEvent>
 #include <QTimer>
@@ -339,7 +340,7 @@ void TZelForm::File1Click()
 {
     const bool connected = tcpClient->connected();
     findChild<QAction *>(QStringLiteral("ConnecttoVessalyteCNetworkServer1"))
-        ->setEnabled(!connected);
+        ->setEnabled(!connected && !m_connecting);
     findChild<QAction *>(QStringLiteral("DisconnectfromVessalyteCNetworkServer1"))
         ->setEnabled(connected);
 }
@@ -361,6 +362,13 @@ void TZelForm::Run1Click()
 
 void TZelForm::ConnecttoVessalyteCNetworkServer1Click()
 {
+    // The connect and the logon let messages run while they wait; the command is not started
+    // a second time meanwhile.
+    if (m_connecting)
+        return;
+    m_connecting = true;
+    const auto done = qScopeGuard([this] { m_connecting = false; });
+
     for (;;) {
         auto dialog = std::make_unique<TLoginForm>(this);
         if (dialog->exec() != QDialog::Accepted)
@@ -380,6 +388,7 @@ void TZelForm::ConnecttoVessalyteCNetworkServer1Click()
 
         tcpClient->setHost(Host);
         tcpClient->setPort(Port);
+        QString refused;
         {
             CursorGuard cursor;
             try {
@@ -387,12 +396,15 @@ void TZelForm::ConnecttoVessalyteCNetworkServer1Click()
             } catch (const SocketError &error) {
                 if (error.errorCode() != 10061)
                     throw;
-                MessageBox(QStringLiteral("Exception while connecting (WSAECONNREFUSED): ") +
-                               error.message() +
-                               QStringLiteral("  Server may be down!  Contact your administrator!"),
-                           QStringLiteral("Socket Error"), MB_ICONEXCLAMATION);
-                return;
+                refused = error.message();
             }
+        }
+        if (!refused.isNull()) {
+            // Shown with the normal cursor back, so the box does not look busy.
+            MessageBox(QStringLiteral("Exception while connecting (WSAECONNREFUSED): ") + refused +
+                           QStringLiteral("  Server may be down!  Contact your administrator!"),
+                       QStringLiteral("Socket Error"), MB_ICONEXCLAMATION);
+            return;
         }
 
         qint32 code = 0;

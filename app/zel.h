@@ -95,6 +95,7 @@ private:
     QLabel *StatusLabel1 = nullptr;
     QTimer *Timer1 = nullptr;
     bool m_shown = false;
+    bool m_connecting = false; // the connect command runs
 };
 
 extern TZelForm *ZelForm;             // set by the constructor

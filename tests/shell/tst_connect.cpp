@@ -9,6 +9,7 @@
 #include "tests/support/ScriptedServer.h"
 #include "tests/support/Wire.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QFile>
 #include <QLineEdit>
@@ -86,6 +87,7 @@ private Q_SLOTS:
     void timeOutFieldInSeconds();
     void unknownHostPassesOn();
     void disconnectAsks();
+    void connectNotStartedTwice();
 
 private:
     TZelForm *m_form = nullptr;
@@ -422,6 +424,34 @@ void TestConnect::disconnectAsks()
     m_form->DisconnectfromVessalyteCNetworkServer1Click();
     QVERIFY(!m_form->tcpClient->connected());
     QCOMPARE(boxes.count(), 3);
+}
+
+void TestConnect::connectNotStartedTwice()
+{
+    // Messages run while the logon waits for its answer: File offers no second Connect, and
+    // the command run again meanwhile opens no second dialog.
+    ScriptedServer server;
+    server.expectString("pw").expectString("").stall(300).sendInteger(0);
+    server.start();
+    bool connectOffered = true;
+    int dialogsDuringLogon = -1;
+    LoginScript script({[&](TLoginForm *d) {
+        typeAndConnect(QStringLiteral("127.0.0.1"), server.port(), QStringLiteral("pw"))(d);
+        QTimer::singleShot(100, m_form, [&] {
+            m_form->File1Click();
+            connectOffered =
+                m_form->findChild<QAction *>(QStringLiteral("ConnecttoVessalyteCNetworkServer1"))
+                    ->isEnabled();
+            m_form->ConnecttoVessalyteCNetworkServer1Click();
+            dialogsDuringLogon = script.shown();
+        });
+    }});
+    m_form->ConnecttoVessalyteCNetworkServer1Click();
+    QVERIFY(server.waitFinished());
+    QVERIFY(m_form->tcpClient->connected());
+    QVERIFY(!connectOffered);
+    QCOMPARE(dialogsDuringLogon, 1);
+    QCOMPARE(script.shown(), 1);
 }
 
 SHELL_TEST_MAIN(TestConnect)
