@@ -638,7 +638,10 @@ void TZelForm::ShowDesktopAlert(const QString &text, unsigned durationMs)
     alert->setHeaderText(QStringLiteral("Vastel Lab Network"));
     alert->setMessageText(text);
     alert->setImage(MessageImage1->pixmap());
-    connect(alert, &DesktopAlert::messageClicked, this, &TZelForm::AlertMessageClick);
+    // The box comes up once the click is over: the alert goes on fading and frees itself
+    // while the box is open, which it must not do under its own click handler.
+    connect(alert, &DesktopAlert::messageClicked, this, &TZelForm::AlertMessageClick,
+            Qt::QueuedConnection);
     alert->setFadeIn(80, 10);
     alert->setDisplayDuration(int(durationMs));
     alert->setFadeOut(150, 15);

@@ -236,6 +236,12 @@ void TLoginForm::keyPressEvent(QKeyEvent *event)
     if (event->key() == Qt::Key_Escape || event->key() == Qt::Key_Return ||
         event->key() == Qt::Key_Enter) {
         event->accept();
+        // Enter has finished the field being edited already; Esc leaves it just the same, so
+        // a number typed there is brought into its range before it is used.
+        if (event->key() == Qt::Key_Escape) {
+            if (auto edit = qobject_cast<QLineEdit *>(focusWidget()))
+                Q_EMIT edit->editingFinished();
+        }
         btnOkClick();
         return;
     }

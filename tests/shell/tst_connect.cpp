@@ -259,6 +259,24 @@ void TestConnect::numberFieldsKeepTheirRange()
         Q_EMIT c.field->editingFinished(); // the field is left
         QCOMPARE(c.field->text(), QString::fromLatin1(c.left));
     }
+    // Esc, like Enter, runs the checks with the field being edited left behind.
+    {
+        MessageBoxRecorder boxes;
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowActive(&dialog));
+        dialog.HostEdit1->clear();
+        for (QLineEdit *field : {dialog.PortEdit1, dialog.TimeOutEdit1}) {
+            field->setFocus();
+            field->setText(QStringLiteral("99"));
+            for (const Qt::Key key : {Qt::Key_Escape, Qt::Key_Return}) {
+                field->setText(QStringLiteral("99"));
+                QTest::keyClick(field, key);
+                QCOMPARE(field->text(), QLatin1String(field == dialog.PortEdit1 ? "49152" : "60"));
+            }
+        }
+        QCOMPARE(boxes.count(), 4); // the host is empty: the dialog stays
+        QVERIFY(dialog.isVisible());
+    }
     // Only digits get into a number field.
     dialog.PortEdit1->clear();
     QTest::keyClicks(dialog.PortEdit1, QStringLiteral("5a1-0"));

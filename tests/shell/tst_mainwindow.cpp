@@ -286,7 +286,7 @@ void TestMainWindow::desktopAlert()
             alert->geometry().bottom() > area.bottom() - 40);
 
     QTest::mouseClick(alert->findChild<QLabel *>(QStringLiteral("MessageText")), Qt::LeftButton);
-    QCOMPARE(boxes.count(), 1);
+    QTRY_COMPARE(boxes.count(), 1);
     QCOMPARE(boxes.last().text, QStringLiteral("Vastel Lab Network"));
 
     QPointer<DesktopAlert> gone(alert);
