@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QLockFile>
 #include <QProcess>
 #include <QPushButton>
 #include <QTimer>
@@ -51,6 +52,7 @@ private Q_SLOTS:
     void noScreenshotWhileASecretIsShown();
     void secondStartRestoresTheFirst();
     void staleInstanceNameIsTakenOver();
+    void instanceNotYetListeningHoldsTheName();
     void profileValues();
     void idleHookRunsAtTheOutermostLoopOnly();
     void findFilesByName();
@@ -154,6 +156,20 @@ void TestPlatform::staleInstanceNameIsTakenOver()
     QVERIFY(!instance.alreadyRunning());
     SingleInstance later(name);
     QVERIFY(later.alreadyRunning());
+}
+
+void TestPlatform::instanceNotYetListeningHoldsTheName()
+{
+    // Two starts at the same moment: the one that got the name first is not listening yet
+    // when the other looks. The other still ends, and does not take the name over.
+    const QString name = QStringLiteral("EARLY.TEST.MUTEX");
+    QLockFile first(SingleInstance::address(name) + QStringLiteral(".lock"));
+    QVERIFY(first.tryLock(0));
+    SingleInstance second(name, 50);
+    QVERIFY(second.alreadyRunning());
+    first.unlock();
+    SingleInstance third(name, 50);
+    QVERIFY(!third.alreadyRunning());
 }
 
 void TestPlatform::profileValues()
