@@ -2,6 +2,7 @@
 
 #include "app/singlewindow.h"
 #include "common/ProgramFolder.h"
+#include "common/RegionalFormat.h"
 #include "net/login.h"
 #include "net/netio.h"
 #include "net/securebf.h"
@@ -169,8 +170,8 @@ TZelForm::TZelForm(QWidget *owner)
             throw Exception(QStringLiteral("The exception log is not available"));
         log->setLogFile(programFolder() + QStringLiteral("ZelException.txt"));
         log->setActive(true);
-        ZelBar1->setCaption(
-            QLocale::system().toString(QDateTime::currentDateTime(), QLocale::ShortFormat));
+        // The short date and the long time, as the clock shows until its first tick.
+        ZelBar1->setCaption(dateTimeText(QDateTime::currentDateTime()));
     } catch (const std::exception &) {
         MessageBox(QStringLiteral("Error during startup..."), QStringLiteral("Error"), MB_OK);
     }

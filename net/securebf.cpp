@@ -93,8 +93,12 @@ TSecureForm::TSecureForm(QWidget *owner, QString *passPhraseOut, QString *)
     connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(btnHelp, &QPushButton::clicked, this, &TSecureForm::btnHelpClick);
 
-    // Centred on the main window (the owner's top-level window).
-    if (QWidget *main = owner ? owner->window() : nullptr)
+    // Centred on the main window: the outermost of the windows that own the dialog (the
+    // caller is often a window of its own, owned by the main window).
+    QWidget *main = owner;
+    while (main && main->parentWidget())
+        main = main->parentWidget();
+    if (main)
         move(main->geometry().center() - rect().center());
 }
 

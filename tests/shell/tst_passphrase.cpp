@@ -118,6 +118,14 @@ void TestPassPhrase::countAndOk()
     dialog.btnOk->click();
     QCOMPARE(out, QString(300, QLatin1Char('p')));
     QCOMPARE(dialog.result(), int(QDialog::Accepted));
+
+    // Asked for by a window of its own (a control window, say), it is centred on the main
+    // window all the same.
+    m_form->setGeometry(100, 100, 900, 700);
+    QDialog caller(m_form);
+    caller.setGeometry(20, 20, 200, 150);
+    TSecureForm fromCaller(&caller, &out, &id);
+    QCOMPARE(fromCaller.geometry().center(), m_form->geometry().center());
 }
 
 void TestPassPhrase::showPassPhraseRemasks()
