@@ -8,6 +8,7 @@
 #include "platform/widgets/PasswordReveal.h"
 #include "platform/widgets/UpDown.h"
 #include "platform/widgets/WizardHeader.h"
+#include "platform/widgets/NamedButton.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -103,15 +104,10 @@ TLoginForm::TLoginForm(QWidget *owner)
     ShowPPBox1 = new QCheckBox(QStringLiteral("Show Password"), this);
     ShowPPBox1->setObjectName(QStringLiteral("ShowPPBox1"));
 
-    btnOk = new QPushButton(QStringLiteral("Connect"), this);
-    btnOk->setObjectName(QStringLiteral("btnOk"));
+    btnOk = namedButton(this, "btnOk", QStringLiteral("Connect"));
     btnOk->setDefault(true);
-    btnCancel = new QPushButton(QStringLiteral("Cancel"), this);
-    btnCancel->setObjectName(QStringLiteral("btnCancel"));
-    btnCancel->setAutoDefault(false);
-    btnHelp = new QPushButton(QStringLiteral("Help"), this);
-    btnHelp->setObjectName(QStringLiteral("btnHelp"));
-    btnHelp->setAutoDefault(false);
+    btnCancel = namedButton(this, "btnCancel", QStringLiteral("Cancel"));
+    btnHelp = namedButton(this, "btnHelp", QStringLiteral("Help"));
 
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));

@@ -4,6 +4,7 @@
 #include "platform/Glyphs.h"
 #include "platform/Help.h"
 #include "platform/widgets/PasswordReveal.h"
+#include "platform/widgets/NamedButton.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
@@ -59,16 +60,11 @@ TSecureForm::TSecureForm(QWidget *owner, QString *passPhraseOut, QString *)
     group->addLayout(promptRow);
     group->addLayout(countRow);
 
-    btnOk = new QPushButton(QStringLiteral("OK"), this);
-    btnOk->setObjectName(QStringLiteral("btnOk"));
+    btnOk = namedButton(this, "btnOk", QStringLiteral("OK"));
     btnOk->setDefault(true);
     btnOk->setEnabled(false);
-    btnCancel = new QPushButton(QStringLiteral("Cancel"), this);
-    btnCancel->setObjectName(QStringLiteral("btnCancel"));
-    btnCancel->setAutoDefault(false);
-    btnHelp = new QPushButton(QStringLiteral("Help"), this);
-    btnHelp->setObjectName(QStringLiteral("btnHelp"));
-    btnHelp->setAutoDefault(false);
+    btnCancel = namedButton(this, "btnCancel", QStringLiteral("Cancel"));
+    btnHelp = namedButton(this, "btnHelp", QStringLiteral("Help"));
     auto buttons = new QHBoxLayout;
     buttons->addStretch(1);
     buttons->addWidget(btnOk);
