@@ -497,20 +497,27 @@ bool TZelForm::checkConnected(unsigned iconFlags)
 
 void TZelForm::ViewExperiment1Click()
 {
-    if (checkConnected(MB_ICONINFORMATION))
-        RunExpClick();
+    openObserver(MB_ICONINFORMATION);
 }
 
 void TZelForm::PauseExpClick()
 {
-    if (checkConnected(MB_ICONEXCLAMATION))
-        RunExpClick();
+    openObserver(MB_ICONEXCLAMATION);
 }
 
 void TZelForm::StopExpClick()
 {
-    if (checkConnected(MB_ICONINFORMATION))
-        RunExpClick();
+    openObserver(MB_ICONINFORMATION);
+}
+
+// The device selection window loads from the server as it opens. Asked for while another
+// window's request is still reading its reply, it is opened once that reply is in.
+void TZelForm::openObserver(unsigned iconFlags)
+{
+    tcpClient->runWhenFree([this, iconFlags] {
+        if (checkConnected(iconFlags))
+            RunExpClick();
+    });
 }
 
 void TZelForm::RunExpClick()
@@ -518,7 +525,14 @@ void TZelForm::RunExpClick()
     showSingleWindow(ObserverWindow, [this] { return new TObserverForm(this); });
 }
 
+// The picker loads from the server as it opens: like the device selection window, it waits
+// for a reply still being read.
 void TZelForm::GraphsChartsWorkshop1Click()
+{
+    tcpClient->runWhenFree([this] { openWorkshop(); });
+}
+
+void TZelForm::openWorkshop()
 {
     if (!checkConnected(MB_ICONINFORMATION))
         return;

@@ -80,6 +80,8 @@ private:
     void buildBars();
     // True when connected; otherwise the "not connected" box with the given icon.
     bool checkConnected(unsigned iconFlags);
+    void openObserver(unsigned iconFlags);
+    void openWorkshop();
     void storeConnectionSettings();
 
     QString SecondLogonValue;

@@ -62,6 +62,7 @@ private Q_SLOTS:
     void dropDownsFollowTheConnection();
     void notConnectedBoxes_data();
     void notConnectedBoxes();
+    void commandsWaitForTheReplyBeingRead();
     void singleInstanceWindows();
     void desktopAlert();
     void clockText();
@@ -224,6 +225,27 @@ void TestMainWindow::notConnectedBoxes()
     QCOMPARE(boxes.last().flags, flags);
     QCOMPARE(ObserverWindow, nullptr);
     QCOMPARE(QApplication::topLevelWidgets().size(), before.size());
+}
+
+void TestMainWindow::commandsWaitForTheReplyBeingRead()
+{
+    // Pressed while a window's request is reading its reply, a command that loads from the
+    // server runs once the reply is in, and finds the connection as it is then.
+    connectForm();
+    MessageBoxRecorder boxes;
+    {
+        TcpExchange reading(*m_form->tcpClient);
+        m_form->ViewExperiment1Click();
+        m_form->GraphsChartsWorkshop1Click();
+        QTest::qWait(20);
+        QCOMPARE(boxes.count(), 0);
+        QCOMPARE(ObserverWindow, nullptr);
+        m_form->tcpClient->disconnect(); // the reply ends with the connection
+    }
+    QTRY_COMPARE(boxes.count(), 2);
+    for (const MessageBoxCall &box : boxes.calls())
+        QCOMPARE(box.text, QStringLiteral("Not connected to Vessalyte C Network!"));
+    QCOMPARE(ObserverWindow, nullptr);
 }
 
 void TestMainWindow::singleInstanceWindows()
