@@ -236,6 +236,25 @@ void TestPlatform::findFilesByName()
         found << QFileInfo(list->item(i)->text()).fileName();
     found.sort();
     QCOMPARE(found, (QStringList{"a.txt", "c.txt"}));
+
+    // A search through many files lets messages run: Stop, pressed in the middle, ends it
+    // with what was found so far, and the next search starts afresh.
+    for (int i = 0; i < 2000; ++i) {
+        QFile f(dir.filePath(QStringLiteral("sub/m%1.TXT").arg(i)));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+    }
+    auto findButton = window.findChild<QPushButton *>(QStringLiteral("FindButton"));
+    bool searchingWhenPressed = false;
+    QTimer::singleShot(0, &window, [&] {
+        searchingWhenPressed = window.searching();
+        findButton->click();
+    });
+    window.find();
+    QVERIFY(searchingWhenPressed);
+    QVERIFY(!window.searching());
+    QVERIFY(list->count() < 2002);
+    window.find();
+    QCOMPARE(list->count(), 2002); // upper-case names match too
 }
 
 SHELL_TEST_MAIN(TestPlatform)
