@@ -2,6 +2,8 @@
 #include "app/splash.h"
 #include "app/zel.h"
 #include "platform/DesktopAlert.h"
+#include "platform/Help.h"
+#include "platform/HelpWindow.h"
 #include "platform/TcpClient.h"
 #include "platform/widgets/NavPanelButton.h"
 #include "platform/widgets/NavPanelHeader.h"
@@ -10,6 +12,7 @@
 #include "tests/support/ScriptedServer.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -347,11 +350,21 @@ void TestMainWindow::exitAnsweredNo()
 void TestMainWindow::exitAnsweredYes()
 {
     connectForm();
+    Help::showContext(3, false);
+    auto helpWindowShown = [] {
+        for (QWidget *w : QApplication::topLevelWidgets()) {
+            if (qobject_cast<HelpWindow *>(w) && w->isVisible())
+                return true;
+        }
+        return false;
+    };
+    QVERIFY(helpWindowShown());
     MessageBoxRecorder boxes;
     boxes.answerNext(IDYES);
     m_form->findChild<NavPanelButton *>(QStringLiteral("ExitPanelButton1"))->click();
     QCOMPARE(boxes.count(), 1);
     QVERIFY(!m_form->tcpClient->connected());
+    QVERIFY(!helpWindowShown());
 }
 
 void TestMainWindow::splash()
