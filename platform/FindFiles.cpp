@@ -55,7 +55,10 @@ FindFilesWindow::FindFilesWindow(QWidget *owner)
     folderRow->addWidget(browseButton);
     auto form = new QFormLayout;
     form->addRow(QStringLiteral("&Named:"), m_pattern);
-    form->addRow(QStringLiteral("&Look in:"), folderRow);
+    // A row that holds a layout has no buddy of its own: the label is given the folder field.
+    auto lookIn = new QLabel(QStringLiteral("&Look in:"), this);
+    lookIn->setBuddy(m_folder);
+    form->addRow(lookIn, folderRow);
     auto buttons = new QHBoxLayout;
     buttons->addWidget(m_count, 1);
     buttons->addWidget(m_findButton);
