@@ -157,6 +157,10 @@ TZelForm::TZelForm(QWidget *owner)
     buildBars();
     buildMenus();
     Timer1->start();
+    // The items that need the connection are set when their menu drops down, and also as
+    // the connection opens and closes: their shortcuts work while the menus are closed.
+    followConnection();
+    connect(tcpClient, &TcpClient::connectionClosed, this, &TZelForm::followConnection);
 
     try {
         ZelForm = this;
@@ -359,6 +363,13 @@ void TZelForm::Run1Click()
         findChild<QAction *>(QString::fromLatin1(name))->setEnabled(connected);
 }
 
+void TZelForm::followConnection()
+{
+    File1Click();
+    Workshop1Click();
+    Run1Click();
+}
+
 // ---- connection ----------------------------------------------------------------------------
 
 void TZelForm::ConnecttoVessalyteCNetworkServer1Click()
@@ -368,7 +379,10 @@ void TZelForm::ConnecttoVessalyteCNetworkServer1Click()
     if (m_connecting)
         return;
     m_connecting = true;
-    const auto done = qScopeGuard([this] { m_connecting = false; });
+    const auto done = qScopeGuard([this] {
+        m_connecting = false;
+        followConnection();
+    });
 
     for (;;) {
         auto dialog = std::make_unique<TLoginForm>(this);

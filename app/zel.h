@@ -77,6 +77,7 @@ private:
     void FormShow();
     void FormClose(QCloseEvent *event);
     void buildMenus();
+    void followConnection();
     void buildBars();
     // True when connected; otherwise the "not connected" box with the given icon.
     bool checkConnected(unsigned iconFlags);

@@ -88,6 +88,7 @@ private Q_SLOTS:
     void unknownHostPassesOn();
     void disconnectAsks();
     void connectNotStartedTwice();
+    void shortcutsFollowTheConnection();
 
 private:
     TZelForm *m_form = nullptr;
@@ -470,6 +471,28 @@ void TestConnect::connectNotStartedTwice()
     QVERIFY(!connectOffered);
     QCOMPARE(dialogsDuringLogon, 1);
     QCOMPARE(script.shown(), 1);
+}
+
+void TestConnect::shortcutsFollowTheConnection()
+{
+    // F8, Ctrl+P and Ctrl+S reach their commands exactly while connected, also when the
+    // Observer menu has not dropped down since the connection opened or closed.
+    auto viewEnabled = [this] {
+        return m_form->findChild<QAction *>(QStringLiteral("ViewExperiment1"))->isEnabled();
+    };
+    QVERIFY(!viewEnabled());
+    ScriptedServer server;
+    server.expectString("pw").expectString("").sendInteger(0).stall(2000);
+    server.start();
+    LoginScript script(
+        {typeAndConnect(QStringLiteral("127.0.0.1"), server.port(), QStringLiteral("pw"))});
+    m_form->ConnecttoVessalyteCNetworkServer1Click();
+    QVERIFY(m_form->tcpClient->connected());
+    QVERIFY(viewEnabled());
+    MessageBoxRecorder boxes;
+    boxes.answerNext(IDYES);
+    m_form->DisconnectfromVessalyteCNetworkServer1Click();
+    QVERIFY(!viewEnabled());
 }
 
 SHELL_TEST_MAIN(TestConnect)
