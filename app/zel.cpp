@@ -185,6 +185,9 @@ TZelForm::~TZelForm()
 {
     if (ZelForm == this)
         ZelForm = nullptr;
+    // The control windows are the main window's and go with it.
+    for (TControlForm *&control : ControlForms)
+        control = nullptr;
 }
 
 void TZelForm::buildBars()

@@ -284,6 +284,23 @@ void TestMainWindow::singleInstanceWindows()
     delete window;
     window = nullptr;
 
+    // A window that frees itself on close takes the pointer with it, at whatever moment it
+    // is freed; the next command creates a fresh one.
+    showSingleWindow(window, [&] {
+        auto selfFreeing = create();
+        selfFreeing->setAttribute(Qt::WA_DeleteOnClose);
+        return selfFreeing;
+    });
+    QPointer<LoadingWindow> selfFreeing(window);
+    window->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(selfFreeing.isNull());
+    QCOMPARE(window, nullptr);
+    showSingleWindow(window, create);
+    QVERIFY(window && window->isVisible());
+    delete window;
+    QCOMPARE(window, nullptr);
+
     // A window whose load failed is never seen and leaves the pointer null.
     showSingleWindow(window, [] { return new LoadingWindow(true); });
     QCOMPARE(window, nullptr);
