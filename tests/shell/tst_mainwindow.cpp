@@ -327,6 +327,15 @@ void TestMainWindow::desktopAlert()
     QVERIFY(alert->geometry().bottom() <= area.bottom() &&
             alert->geometry().bottom() > area.bottom() - 40);
 
+    // A second notice while the first is up goes above it, not over it.
+    m_form->ShowDesktopAlert(QStringLiteral("Device 3"), 3000);
+    DesktopAlert *second = nullptr;
+    for (auto a : m_form->findChildren<DesktopAlert *>())
+        second = a != alert ? a : second;
+    QVERIFY(second);
+    QCOMPARE(second->x(), alert->x());
+    QVERIFY(second->geometry().bottom() < alert->geometry().top());
+
     QTest::mouseClick(alert->findChild<QLabel *>(QStringLiteral("MessageText")), Qt::LeftButton);
     QTRY_COMPARE(boxes.count(), 1);
     QCOMPARE(boxes.last().text, QStringLiteral("Vastel Lab Network"));
@@ -335,7 +344,7 @@ void TestMainWindow::desktopAlert()
     QTRY_VERIFY(gone.isNull());
     // The text stays in the status bar until the next notice.
     QCOMPARE(m_form->findChild<QLabel *>(QStringLiteral("StatusLabel1"))->text(),
-             QStringLiteral("Experiment ID: 42"));
+             QStringLiteral("Device 3"));
     DesktopAlert::setTimeScale(1.0);
 }
 
