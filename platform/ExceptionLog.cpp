@@ -11,8 +11,11 @@
 #include <QScreen>
 #include <QTextStream>
 
+#include <cstdlib>
 #include <exception>
 #include <typeinfo>
+
+#include <cxxabi.h>
 
 namespace {
 
@@ -38,6 +41,16 @@ bool secretOnScreen()
     return false;
 }
 
+// The name of a C++ type as it is written in the source.
+QString readableTypeName(const char *mangled)
+{
+    int status = 0;
+    char *plain = abi::__cxa_demangle(mangled, nullptr, nullptr, &status);
+    const QString name = QString::fromLatin1(status == 0 && plain ? plain : mangled);
+    std::free(plain);
+    return name;
+}
+
 } // namespace
 
 ExceptionLog::ExceptionLog(int &argc, char **argv)
@@ -59,16 +72,16 @@ bool ExceptionLog::notify(QObject *receiver, QEvent *event)
     try {
         return QApplication::notify(receiver, event);
     } catch (const Exception &error) {
-        log(error.kind(), error.message());
+        log(error.kind(), error.message(), receiver);
     } catch (const std::exception &error) {
-        log(QString::fromLatin1(typeid(error).name()), QString::fromLocal8Bit(error.what()));
+        log(readableTypeName(typeid(error).name()), QString::fromLocal8Bit(error.what()), receiver);
     } catch (...) {
-        log(QStringLiteral("Exception"), QString());
+        log(QStringLiteral("Exception"), QString(), receiver);
     }
     return false;
 }
 
-void ExceptionLog::log(const QString &kind, const QString &message)
+void ExceptionLog::log(const QString &kind, const QString &message, const QObject *receiver)
 {
     if (!m_active || m_logFile.isEmpty())
         return;
@@ -80,7 +93,17 @@ void ExceptionLog::log(const QString &kind, const QString &message)
     if (!file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Text))
         return;
     QTextStream out(&file);
-    out << now.toString(Qt::ISODateWithMs) << "  " << kind << ": " << message << '\n';
+    // One entry per line; the further lines of a message are indented under it.
+    QString text = message;
+    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    text.replace(QLatin1Char('\n'), QLatin1String("\n    "));
+    out << now.toString(Qt::ISODateWithMs) << "  " << kind << ": " << text << '\n';
+    if (receiver) {
+        out << "    in: " << receiver->metaObject()->className();
+        if (!receiver->objectName().isEmpty())
+            out << " \"" << receiver->objectName() << '"';
+        out << '\n';
+    }
     if (!screenshot.isEmpty())
         out << "    screenshot: " << screenshot << '\n';
 }

@@ -19,8 +19,9 @@ public:
     void setActive(bool active) { m_active = active; }
     bool active() const { return m_active; }
 
-    // Writes one entry, as an escaped exception does.
-    void log(const QString &kind, const QString &message);
+    // Writes one entry, as an escaped exception does: time, kind and message, the object
+    // whose event handler it left (when known) and the screenshot's file name.
+    void log(const QString &kind, const QString &message, const QObject *receiver = nullptr);
 
     bool notify(QObject *receiver, QEvent *event) override;
 

@@ -32,6 +32,8 @@ public:
             throw SocketError(10060, QStringLiteral("Connection timed out."));
         if (e->type() == QEvent::User + 1)
             throw std::runtime_error("plain failure");
+        if (e->type() == QEvent::User + 2)
+            throw ConvertError(QStringLiteral("first line\r\nsecond line"));
         return QObject::event(e);
     }
 };
@@ -72,10 +74,12 @@ void TestPlatform::exceptionLeavingAHandlerIsLogged()
     FailingHandler handler;
     QCoreApplication::postEvent(&handler, new QEvent(QEvent::User));
     QCoreApplication::postEvent(&handler, new QEvent(QEvent::Type(QEvent::User + 1)));
+    QCoreApplication::postEvent(&handler, new QEvent(QEvent::Type(QEvent::User + 2)));
     QCoreApplication::processEvents();
 
     // Also from a signal handler several frames below the event, as a command's is.
     QPushButton button;
+    button.setObjectName(QStringLiteral("Failing"));
     QObject::connect(&button, &QPushButton::clicked, [] { throw ConnectionClosedError(); });
     button.show();
     QTest::mouseClick(&button, Qt::LeftButton);
@@ -86,12 +90,17 @@ void TestPlatform::exceptionLeavingAHandlerIsLogged()
     QVERIFY(file.open(QIODevice::ReadOnly | QIODevice::Text));
     const QString text = QString::fromUtf8(file.readAll());
     QVERIFY2(text.contains(QStringLiteral("SocketError: Connection timed out.")), qPrintable(text));
+    // A message of several lines stays one entry; the handler's object is named.
+    QVERIFY2(text.contains(QStringLiteral("ConvertError: first line\n    second line\n")),
+             qPrintable(text));
+    QVERIFY2(text.contains(QStringLiteral("    in: QPushButton \"Failing\"\n")), qPrintable(text));
+    QVERIFY2(text.contains(QStringLiteral("std::runtime_error: plain failure")), qPrintable(text));
     QVERIFY2(text.contains(QStringLiteral("plain failure")), qPrintable(text));
     QVERIFY2(text.contains(QStringLiteral("ConnectionClosed: Connection Closed Gracefully.")),
              qPrintable(text));
     QVERIFY2(text.contains(QStringLiteral("ListIndexError: List index out of bounds (3)")),
              qPrintable(text));
-    QCOMPARE(jpegsIn(dir.path()).size(), 4);
+    QCOMPARE(jpegsIn(dir.path()).size(), 5);
     QVERIFY(text.contains(jpegsIn(dir.path()).first()));
     log->setActive(false);
 }
