@@ -69,19 +69,26 @@ void ExceptionLog::markSecret(QWidget *field)
 
 bool ExceptionLog::notify(QObject *receiver, QEvent *event)
 {
+    // Taken before the handler runs: a handler may free its object and then fail.
+    const Receiver where{receiver->metaObject()->className(), receiver->objectName()};
     try {
         return QApplication::notify(receiver, event);
     } catch (const Exception &error) {
-        log(error.kind(), error.message(), receiver);
+        write(error.kind(), error.message(), &where);
     } catch (const std::exception &error) {
-        log(readableTypeName(typeid(error).name()), QString::fromLocal8Bit(error.what()), receiver);
+        write(readableTypeName(typeid(error).name()), QString::fromLocal8Bit(error.what()), &where);
     } catch (...) {
-        log(QStringLiteral("Exception"), QString(), receiver);
+        write(QStringLiteral("Exception"), QString(), &where);
     }
     return false;
 }
 
-void ExceptionLog::log(const QString &kind, const QString &message, const QObject *receiver)
+void ExceptionLog::log(const QString &kind, const QString &message)
+{
+    write(kind, message, nullptr);
+}
+
+void ExceptionLog::write(const QString &kind, const QString &message, const Receiver *receiver)
 {
     if (!m_active || m_logFile.isEmpty())
         return;
@@ -99,9 +106,9 @@ void ExceptionLog::log(const QString &kind, const QString &message, const QObjec
     text.replace(QLatin1Char('\n'), QLatin1String("\n    "));
     out << now.toString(Qt::ISODateWithMs) << "  " << kind << ": " << text << '\n';
     if (receiver) {
-        out << "    in: " << receiver->metaObject()->className();
-        if (!receiver->objectName().isEmpty())
-            out << " \"" << receiver->objectName() << '"';
+        out << "    in: " << receiver->className;
+        if (!receiver->objectName.isEmpty())
+            out << " \"" << receiver->objectName << '"';
         out << '\n';
     }
     if (!screenshot.isEmpty())
