@@ -150,6 +150,11 @@ TLoginForm::TLoginForm(QWidget *owner)
     layout->addWidget(JvgWizardHeader1);
     layout->addLayout(body);
     setFixedSize(QSize(420, sizeHint().height()));
+    // Tab follows the fields as they are laid out: the time-out sits beside the port.
+    const QList<QWidget *> tabOrder{HostEdit1,  PortEdit1, TimeOutEdit1, PWEdit1,
+                                    ShowPPBox1, btnOk,     btnCancel,    btnHelp};
+    for (qsizetype i = 1; i < tabOrder.size(); ++i)
+        QWidget::setTabOrder(tabOrder.at(i - 1), tabOrder.at(i));
 
     connect(btnOk, &QPushButton::clicked, this, &TLoginForm::btnOkClick);
     connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);

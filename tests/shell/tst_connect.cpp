@@ -75,6 +75,7 @@ private Q_SLOTS:
     void fieldChecks_data();
     void fieldChecks();
     void escapeRunsTheChecks();
+    void tabOrder();
     void showPasswordRemasks();
     void timeOutUpDownWraps();
     void numberFieldsKeepTheirRange();
@@ -207,6 +208,21 @@ void TestConnect::escapeRunsTheChecks()
     QVERIFY(server.waitFinished());
     QVERIFY2(server.failures().isEmpty(), qPrintable(server.failures().join('\n')));
     QVERIFY(m_form->tcpClient->connected());
+}
+
+void TestConnect::tabOrder()
+{
+    TLoginForm dialog(m_form);
+    QStringList order;
+    QWidget *w = dialog.HostEdit1;
+    do {
+        order << w->objectName();
+        w = w->nextInFocusChain();
+        while (w != dialog.HostEdit1 && !(w->focusPolicy() & Qt::TabFocus))
+            w = w->nextInFocusChain();
+    } while (w != dialog.HostEdit1);
+    QCOMPARE(order, (QStringList{"HostEdit1", "PortEdit1", "TimeOutEdit1", "PWEdit1", "ShowPPBox1",
+                                 "btnOk", "btnCancel", "btnHelp"}));
 }
 
 void TestConnect::showPasswordRemasks()
