@@ -166,6 +166,9 @@ TLoginForm::TLoginForm(QWidget *owner)
     connect(TimeOutEdit1, &QLineEdit::textChanged, this, &TLoginForm::timeOutEdited);
 
     loadProfile();
+    // With the server filled in from the last logon, only the password is left to type.
+    if (!HostEdit1->text().isEmpty())
+        PWEdit1->setFocus();
 
     if (QScreen *screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());

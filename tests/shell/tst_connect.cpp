@@ -141,6 +141,11 @@ void TestConnect::dialogPrefill()
     QCOMPARE(dialog.PortEdit1->maxLength(), 5);
     QCOMPARE(dialog.TimeOutEdit1->maxLength(), 2);
     QCOMPARE(dialog.windowTitle(), QStringLiteral("Vastel Lab Network"));
+    // The first field left to fill has the focus when the dialog comes up.
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowActive(&dialog));
+    QCOMPARE(QApplication::focusWidget(),
+             host.isEmpty() ? static_cast<QWidget *>(dialog.HostEdit1) : dialog.PWEdit1);
 }
 
 void TestConnect::fieldChecks_data()
