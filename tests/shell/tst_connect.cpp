@@ -473,22 +473,29 @@ void TestConnect::connectNotStartedTwice()
     ScriptedServer server;
     server.expectString("pw").expectString("").stall(300).sendInteger(0);
     server.start();
+    bool checked = false;
     bool connectOffered = true;
     int dialogsDuringLogon = -1;
-    LoginScript script({[&](TLoginForm *d) {
-        typeAndConnect(QStringLiteral("127.0.0.1"), server.port(), QStringLiteral("pw"))(d);
-        QTimer::singleShot(100, m_form, [&] {
-            m_form->File1Click();
-            connectOffered =
-                m_form->findChild<QAction *>(QStringLiteral("ConnecttoVessalyteCNetworkServer1"))
-                    ->isEnabled();
-            m_form->ConnecttoVessalyteCNetworkServer1Click();
-            dialogsDuringLogon = script.shown();
-        });
-    }});
+    LoginScript script(
+        {typeAndConnect(QStringLiteral("127.0.0.1"), server.port(), QStringLiteral("pw"))});
+    QTimer duringLogon;
+    connect(&duringLogon, &QTimer::timeout, m_form, [&] {
+        if (checked || !m_form->tcpClient->busy()) // the logon exchange is open
+            return;
+        checked = true;
+        m_form->File1Click();
+        connectOffered =
+            m_form->findChild<QAction *>(QStringLiteral("ConnecttoVessalyteCNetworkServer1"))
+                ->isEnabled();
+        m_form->ConnecttoVessalyteCNetworkServer1Click();
+        dialogsDuringLogon = script.shown();
+    });
+    duringLogon.start(5);
     m_form->ConnecttoVessalyteCNetworkServer1Click();
+    duringLogon.stop();
     QVERIFY(server.waitFinished());
     QVERIFY(m_form->tcpClient->connected());
+    QVERIFY(checked);
     QVERIFY(!connectOffered);
     QCOMPARE(dialogsDuringLogon, 1);
     QCOMPARE(script.shown(), 1);
