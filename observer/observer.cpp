@@ -18,7 +18,6 @@
 #include "platform/widgets/LedMatrix.h"
 #include "platform/widgets/NavPanelButton.h"
 #include "platform/widgets/SimScope.h"
-#include "platform/widgets/NamedButton.h"
 
 #include <QCoreApplication>
 #include <QCursor>
@@ -58,6 +57,14 @@ QLabel *valueLabel(QWidget *parent, const char *name, const QString &text)
     palette.setColor(QPalette::WindowText, QColor(0, 0, 0xc0));
     label->setPalette(palette);
     return label;
+}
+
+QPushButton *button(QWidget *parent, const char *name, const QString &caption)
+{
+    auto b = new QPushButton(caption, parent);
+    b->setObjectName(QLatin1String(name));
+    b->setAutoDefault(false);
+    return b;
 }
 
 // A navigation-style flat button of the upper panel.
@@ -646,14 +653,14 @@ QWidget *TControlForm::buildButtonBar()
     auto bar = new QWidget(this);
     auto row = new QHBoxLayout(bar);
     row->setContentsMargins(0, 0, 0, 0);
-    btnViewGraph = namedButton(bar, "btnViewGraph", QStringLiteral("Graphs..."));
-    btnResults = namedButton(bar, "btnResults", QStringLiteral("Results..."));
-    btnDetails = namedButton(bar, "btnDetails", QStringLiteral("Details >>"));
+    btnViewGraph = button(bar, "btnViewGraph", QStringLiteral("Graphs..."));
+    btnResults = button(bar, "btnResults", QStringLiteral("Results..."));
+    btnDetails = button(bar, "btnDetails", QStringLiteral("Details >>"));
     btnDetails->setToolTip(QStringLiteral("Shows more details of the experiment"));
-    auto ok = namedButton(bar, "btnOk", QStringLiteral("Close"));
+    auto ok = button(bar, "btnOk", QStringLiteral("Close"));
     ok->setDefault(true);
     btnOk = ok;
-    btnHelp = namedButton(bar, "btnHelp", QStringLiteral("Help"));
+    btnHelp = button(bar, "btnHelp", QStringLiteral("Help"));
     row->addWidget(btnViewGraph);
     row->addWidget(btnResults);
     row->addWidget(btnDetails);

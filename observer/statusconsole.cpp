@@ -10,7 +10,6 @@
 #include "platform/Help.h"
 #include "platform/MessageBox.h"
 #include "platform/TcpClient.h"
-#include "platform/widgets/NamedButton.h"
 
 #include <QGroupBox>
 #include <QGuiApplication>
@@ -79,6 +78,14 @@ QPixmap backgroundPicture()
     gradient.setColorAt(1, QColor(160, 188, 228));
     painter.fillRect(picture.rect(), gradient);
     return picture;
+}
+
+QPushButton *button(QWidget *parent, const char *name, const QString &caption)
+{
+    auto b = new QPushButton(caption, parent);
+    b->setObjectName(QLatin1String(name));
+    b->setAutoDefault(false);
+    return b;
 }
 
 // A stopped timer starts a full interval; one that runs goes on counting.
@@ -437,11 +444,11 @@ void TObserverForm::buildWindow()
     root->addWidget(GroupBox1, 1);
 
     auto buttons = new QHBoxLayout;
-    auto ok = namedButton(this, "btnOk", QStringLiteral("Open"));
+    auto ok = button(this, "btnOk", QStringLiteral("Open"));
     ok->setDefault(true);
     btnOk = ok;
-    btnCancel = namedButton(this, "btnCancel", QStringLiteral("Close"));
-    btnHelp = namedButton(this, "btnHelp", QStringLiteral("Help"));
+    btnCancel = button(this, "btnCancel", QStringLiteral("Close"));
+    btnHelp = button(this, "btnHelp", QStringLiteral("Help"));
     buttons->addStretch(1);
     buttons->addWidget(btnOk);
     buttons->addWidget(btnCancel);
