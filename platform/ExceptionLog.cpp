@@ -70,7 +70,8 @@ void ExceptionLog::markSecret(QWidget *field)
 bool ExceptionLog::notify(QObject *receiver, QEvent *event)
 {
     // Taken before the handler runs: a handler may free its object and then fail.
-    const Receiver where{receiver->metaObject()->className(), receiver->objectName()};
+    const Receiver where{receiver ? receiver->metaObject()->className() : "",
+                         receiver ? receiver->objectName() : QString()};
     try {
         return QApplication::notify(receiver, event);
     } catch (const Exception &error) {
