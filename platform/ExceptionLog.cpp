@@ -106,7 +106,7 @@ void ExceptionLog::write(const QString &kind, const QString &message, const Rece
     text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
     text.replace(QLatin1Char('\n'), QLatin1String("\n    "));
     out << now.toString(Qt::ISODateWithMs) << "  " << kind << ": " << text << '\n';
-    if (receiver) {
+    if (receiver && *receiver->className) {
         out << "    in: " << receiver->className;
         if (!receiver->objectName.isEmpty())
             out << " \"" << receiver->objectName << '"';
