@@ -28,6 +28,7 @@ QPushButton *makeButton(QWidget *parent, const char *name, const QString &captio
 {
     // No button answers Enter: the window has neither a default nor a cancel button.
     auto *button = namedButton(parent, name, caption);
+    button->setAutoDefault(false);
     button->setDefault(false);
     button->setMinimumWidth(80);
     return button;

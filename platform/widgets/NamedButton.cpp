@@ -6,6 +6,5 @@ QPushButton *namedButton(QWidget *parent, const char *name, const QString &capti
 {
     auto button = new QPushButton(caption, parent);
     button->setObjectName(QLatin1String(name));
-    button->setAutoDefault(false);
     return button;
 }

@@ -5,6 +5,6 @@
 class QPushButton;
 class QWidget;
 
-// A push button of a dialog's button row, found by its object name. Enter presses it only
-// when it is made the dialog's default button: having the focus does not make it one.
+// A push button of a window's button row, found by its object name. In a dialog, Enter
+// presses the button that has the focus, else the default button, as usual.
 QPushButton *namedButton(QWidget *parent, const char *name, const QString &caption);

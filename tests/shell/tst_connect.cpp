@@ -76,6 +76,7 @@ private Q_SLOTS:
     void fieldChecks();
     void escapeRunsTheChecks();
     void tabOrder();
+    void enterPressesTheFocusedButton();
     void showPasswordRemasks();
     void timeOutUpDownWraps();
     void numberFieldsKeepTheirRange();
@@ -210,6 +211,7 @@ void TestConnect::escapeRunsTheChecks()
     QCOMPARE(alerts, 1);
     QCOMPARE(boxes.calls().first().text,
              QStringLiteral("IP or Address field must contain a value!"));
+    QCOMPARE(script.shown(), 1);
     QVERIFY(server.waitFinished());
     QVERIFY2(server.failures().isEmpty(), qPrintable(server.failures().join('\n')));
     QVERIFY(m_form->tcpClient->connected());
@@ -228,6 +230,28 @@ void TestConnect::tabOrder()
     } while (w != dialog.HostEdit1);
     QCOMPARE(order, (QStringList{"HostEdit1", "PortEdit1", "TimeOutEdit1", "PWEdit1", "ShowPPBox1",
                                  "btnOk", "btnCancel", "btnHelp"}));
+}
+
+void TestConnect::enterPressesTheFocusedButton()
+{
+    // Enter goes to the button that has the focus (Cancel cancels), else to Connect.
+    MessageBoxRecorder boxes;
+    TLoginForm dialog(m_form);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowActive(&dialog));
+    dialog.HostEdit1->clear();
+    dialog.btnCancel->setFocus();
+    QTest::keyClick(dialog.btnCancel, Qt::Key_Return);
+    QCOMPARE(dialog.result(), int(QDialog::Rejected));
+    QVERIFY(!dialog.isVisible());
+    QCOMPARE(boxes.count(), 0);
+
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowActive(&dialog));
+    dialog.HostEdit1->setFocus();
+    QTest::keyClick(dialog.HostEdit1, Qt::Key_Return);
+    QCOMPARE(boxes.count(), 1); // Connect's check of the empty host
+    QVERIFY(dialog.isVisible());
 }
 
 void TestConnect::showPasswordRemasks()
