@@ -16,6 +16,7 @@ concept HasLoadFailed = requires(T *window)
 
 // Shows the window held in `pointer`, creating it with `create` when there is none. A new
 // window whose load failed (it has told the user) is deleted unshown and `pointer` stays null.
+// `pointer` must outlive the window (the program's are globals).
 template <typename T, typename Create> void showSingleWindow(T *&pointer, Create create)
 {
     if (pointer) {
@@ -33,6 +34,12 @@ template <typename T, typename Create> void showSingleWindow(T *&pointer, Create
         }
     }
     pointer = window;
+    // However the window ends (freed on close, or with its owner), the pointer does not
+    // outlive it.
+    QObject::connect(window, &QObject::destroyed, [&pointer, window] {
+        if (pointer == window)
+            pointer = nullptr;
+    });
     pointer->show();
 }
 

@@ -92,9 +92,9 @@ void TSplashForm::paintEvent(QPaintEvent *)
     p.setPen(QPen(QColor(0x7F, 0xA7, 0xE0), 2));
     p.drawPath(shape);
 
-    // A corner of a microplate on the right.
+    // A corner of a microplate on the right, clear of the emblem below it.
     p.setClipPath(shape);
-    for (int row = 0; row < 6; ++row) {
+    for (int row = 0; row < 5; ++row) {
         for (int col = 0; col < 5; ++col) {
             const QPointF c(330 + col * 38, 40 + row * 38);
             QRadialGradient well(c, 14);

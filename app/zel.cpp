@@ -2,6 +2,7 @@
 
 #include "app/singlewindow.h"
 #include "common/ProgramFolder.h"
+#include "common/RegionalFormat.h"
 #include "net/login.h"
 #include "net/netio.h"
 #include "net/securebf.h"
@@ -63,6 +64,7 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <QMenuBar>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QShowEvent>
 #include <QTimer>
@@ -155,6 +157,10 @@ TZelForm::TZelForm(QWidget *owner)
     buildBars();
     buildMenus();
     Timer1->start();
+    // The items that need the connection are set when their menu drops down, and also as
+    // the connection opens and closes: their shortcuts work while the menus are closed.
+    followConnection();
+    connect(tcpClient, &TcpClient::connectionClosed, this, &TZelForm::followConnection);
 
     try {
         ZelForm = this;
@@ -168,8 +174,8 @@ TZelForm::TZelForm(QWidget *owner)
             throw Exception(QStringLiteral("The exception log is not available"));
         log->setLogFile(programFolder() + QStringLiteral("ZelException.txt"));
         log->setActive(true);
-        ZelBar1->setCaption(
-            QLocale::system().toString(QDateTime::currentDateTime(), QLocale::ShortFormat));
+        // The short date and the long time, as the clock shows until its first tick.
+        ZelBar1->setCaption(dateTimeText(QDateTime::currentDateTime()));
     } catch (const std::exception &) {
         MessageBox(QStringLiteral("Error during startup..."), QStringLiteral("Error"), MB_OK);
     }
@@ -179,6 +185,9 @@ TZelForm::~TZelForm()
 {
     if (ZelForm == this)
         ZelForm = nullptr;
+    // The control windows are the main window's and go with it.
+    for (TControlForm *&control : ControlForms)
+        control = nullptr;
 }
 
 void TZelForm::buildBars()
@@ -339,7 +348,7 @@ void TZelForm::File1Click()
 {
     const bool connected = tcpClient->connected();
     findChild<QAction *>(QStringLiteral("ConnecttoVessalyteCNetworkServer1"))
-        ->setEnabled(!connected);
+        ->setEnabled(!connected && !m_connecting);
     findChild<QAction *>(QStringLiteral("DisconnectfromVessalyteCNetworkServer1"))
         ->setEnabled(connected);
 }
@@ -357,10 +366,27 @@ void TZelForm::Run1Click()
         findChild<QAction *>(QString::fromLatin1(name))->setEnabled(connected);
 }
 
+void TZelForm::followConnection()
+{
+    File1Click();
+    Workshop1Click();
+    Run1Click();
+}
+
 // ---- connection ----------------------------------------------------------------------------
 
 void TZelForm::ConnecttoVessalyteCNetworkServer1Click()
 {
+    // The connect and the logon let messages run while they wait; the command is not started
+    // a second time meanwhile.
+    if (m_connecting)
+        return;
+    m_connecting = true;
+    const auto done = qScopeGuard([this] {
+        m_connecting = false;
+        followConnection();
+    });
+
     for (;;) {
         auto dialog = std::make_unique<TLoginForm>(this);
         if (dialog->exec() != QDialog::Accepted)
@@ -380,6 +406,7 @@ void TZelForm::ConnecttoVessalyteCNetworkServer1Click()
 
         tcpClient->setHost(Host);
         tcpClient->setPort(Port);
+        QString refused;
         {
             CursorGuard cursor;
             try {
@@ -387,12 +414,15 @@ void TZelForm::ConnecttoVessalyteCNetworkServer1Click()
             } catch (const SocketError &error) {
                 if (error.errorCode() != 10061)
                     throw;
-                MessageBox(QStringLiteral("Exception while connecting (WSAECONNREFUSED): ") +
-                               error.message() +
-                               QStringLiteral("  Server may be down!  Contact your administrator!"),
-                           QStringLiteral("Socket Error"), MB_ICONEXCLAMATION);
-                return;
+                refused = error.message();
             }
+        }
+        if (!refused.isNull()) {
+            // Shown with the normal cursor back, so the box does not look busy.
+            MessageBox(QStringLiteral("Exception while connecting (WSAECONNREFUSED): ") + refused +
+                           QStringLiteral("  Server may be down!  Contact your administrator!"),
+                       QStringLiteral("Socket Error"), MB_ICONEXCLAMATION);
+            return;
         }
 
         qint32 code = 0;
@@ -484,20 +514,27 @@ bool TZelForm::checkConnected(unsigned iconFlags)
 
 void TZelForm::ViewExperiment1Click()
 {
-    if (checkConnected(MB_ICONINFORMATION))
-        RunExpClick();
+    openObserver(MB_ICONINFORMATION);
 }
 
 void TZelForm::PauseExpClick()
 {
-    if (checkConnected(MB_ICONEXCLAMATION))
-        RunExpClick();
+    openObserver(MB_ICONEXCLAMATION);
 }
 
 void TZelForm::StopExpClick()
 {
-    if (checkConnected(MB_ICONINFORMATION))
-        RunExpClick();
+    openObserver(MB_ICONINFORMATION);
+}
+
+// The device selection window loads from the server as it opens. Asked for while another
+// window's request is still reading its reply, it is opened once that reply is in.
+void TZelForm::openObserver(unsigned iconFlags)
+{
+    tcpClient->runWhenFree([this, iconFlags] {
+        if (checkConnected(iconFlags))
+            RunExpClick();
+    });
 }
 
 void TZelForm::RunExpClick()
@@ -505,7 +542,14 @@ void TZelForm::RunExpClick()
     showSingleWindow(ObserverWindow, [this] { return new TObserverForm(this); });
 }
 
+// The picker loads from the server as it opens: like the device selection window, it waits
+// for a reply still being read.
 void TZelForm::GraphsChartsWorkshop1Click()
+{
+    tcpClient->runWhenFree([this] { openWorkshop(); });
+}
+
+void TZelForm::openWorkshop()
 {
     if (!checkConnected(MB_ICONINFORMATION))
         return;
@@ -626,7 +670,10 @@ void TZelForm::ShowDesktopAlert(const QString &text, unsigned durationMs)
     alert->setHeaderText(QStringLiteral("Vastel Lab Network"));
     alert->setMessageText(text);
     alert->setImage(MessageImage1->pixmap());
-    connect(alert, &DesktopAlert::messageClicked, this, &TZelForm::AlertMessageClick);
+    // The box comes up once the click is over: the alert goes on fading and frees itself
+    // while the box is open, which it must not do under its own click handler.
+    connect(alert, &DesktopAlert::messageClicked, this, &TZelForm::AlertMessageClick,
+            Qt::QueuedConnection);
     alert->setFadeIn(80, 10);
     alert->setDisplayDuration(int(durationMs));
     alert->setFadeOut(150, 15);

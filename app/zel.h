@@ -77,9 +77,12 @@ private:
     void FormShow();
     void FormClose(QCloseEvent *event);
     void buildMenus();
+    void followConnection();
     void buildBars();
     // True when connected; otherwise the "not connected" box with the given icon.
     bool checkConnected(unsigned iconFlags);
+    void openObserver(unsigned iconFlags);
+    void openWorkshop();
     void storeConnectionSettings();
 
     QString SecondLogonValue;
@@ -95,6 +98,7 @@ private:
     QLabel *StatusLabel1 = nullptr;
     QTimer *Timer1 = nullptr;
     bool m_shown = false;
+    bool m_connecting = false; // the connect command runs
 };
 
 extern TZelForm *ZelForm;             // set by the constructor

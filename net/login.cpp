@@ -8,6 +8,7 @@
 #include "platform/widgets/PasswordReveal.h"
 #include "platform/widgets/UpDown.h"
 #include "platform/widgets/WizardHeader.h"
+#include "platform/widgets/NamedButton.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -103,15 +104,10 @@ TLoginForm::TLoginForm(QWidget *owner)
     ShowPPBox1 = new QCheckBox(QStringLiteral("Show Password"), this);
     ShowPPBox1->setObjectName(QStringLiteral("ShowPPBox1"));
 
-    btnOk = new QPushButton(QStringLiteral("Connect"), this);
-    btnOk->setObjectName(QStringLiteral("btnOk"));
+    btnOk = namedButton(this, "btnOk", QStringLiteral("Connect"));
     btnOk->setDefault(true);
-    btnCancel = new QPushButton(QStringLiteral("Cancel"), this);
-    btnCancel->setObjectName(QStringLiteral("btnCancel"));
-    btnCancel->setAutoDefault(false);
-    btnHelp = new QPushButton(QStringLiteral("Help"), this);
-    btnHelp->setObjectName(QStringLiteral("btnHelp"));
-    btnHelp->setAutoDefault(false);
+    btnCancel = namedButton(this, "btnCancel", QStringLiteral("Cancel"));
+    btnHelp = namedButton(this, "btnHelp", QStringLiteral("Help"));
 
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
@@ -154,6 +150,11 @@ TLoginForm::TLoginForm(QWidget *owner)
     layout->addWidget(JvgWizardHeader1);
     layout->addLayout(body);
     setFixedSize(QSize(420, sizeHint().height()));
+    // Tab follows the fields as they are laid out: the time-out sits beside the port.
+    const QList<QWidget *> tabOrder{HostEdit1,  PortEdit1, TimeOutEdit1, PWEdit1,
+                                    ShowPPBox1, btnOk,     btnCancel,    btnHelp};
+    for (qsizetype i = 1; i < tabOrder.size(); ++i)
+        QWidget::setTabOrder(tabOrder.at(i - 1), tabOrder.at(i));
 
     connect(btnOk, &QPushButton::clicked, this, &TLoginForm::btnOkClick);
     connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
@@ -165,6 +166,9 @@ TLoginForm::TLoginForm(QWidget *owner)
     connect(TimeOutEdit1, &QLineEdit::textChanged, this, &TLoginForm::timeOutEdited);
 
     loadProfile();
+    // With the server filled in from the last logon, only the password is left to type.
+    if (!HostEdit1->text().isEmpty())
+        PWEdit1->setFocus();
 
     if (QScreen *screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
@@ -236,6 +240,12 @@ void TLoginForm::keyPressEvent(QKeyEvent *event)
     if (event->key() == Qt::Key_Escape || event->key() == Qt::Key_Return ||
         event->key() == Qt::Key_Enter) {
         event->accept();
+        // Enter has finished the field being edited already; Esc leaves it just the same, so
+        // a number typed there is brought into its range before it is used.
+        if (event->key() == Qt::Key_Escape) {
+            if (auto edit = qobject_cast<QLineEdit *>(focusWidget()))
+                Q_EMIT edit->editingFinished();
+        }
         btnOkClick();
         return;
     }

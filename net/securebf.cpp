@@ -4,6 +4,7 @@
 #include "platform/Glyphs.h"
 #include "platform/Help.h"
 #include "platform/widgets/PasswordReveal.h"
+#include "platform/widgets/NamedButton.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
@@ -59,16 +60,11 @@ TSecureForm::TSecureForm(QWidget *owner, QString *passPhraseOut, QString *)
     group->addLayout(promptRow);
     group->addLayout(countRow);
 
-    btnOk = new QPushButton(QStringLiteral("OK"), this);
-    btnOk->setObjectName(QStringLiteral("btnOk"));
+    btnOk = namedButton(this, "btnOk", QStringLiteral("OK"));
     btnOk->setDefault(true);
     btnOk->setEnabled(false);
-    btnCancel = new QPushButton(QStringLiteral("Cancel"), this);
-    btnCancel->setObjectName(QStringLiteral("btnCancel"));
-    btnCancel->setAutoDefault(false);
-    btnHelp = new QPushButton(QStringLiteral("Help"), this);
-    btnHelp->setObjectName(QStringLiteral("btnHelp"));
-    btnHelp->setAutoDefault(false);
+    btnCancel = namedButton(this, "btnCancel", QStringLiteral("Cancel"));
+    btnHelp = namedButton(this, "btnHelp", QStringLiteral("Help"));
     auto buttons = new QHBoxLayout;
     buttons->addStretch(1);
     buttons->addWidget(btnOk);
@@ -93,8 +89,12 @@ TSecureForm::TSecureForm(QWidget *owner, QString *passPhraseOut, QString *)
     connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(btnHelp, &QPushButton::clicked, this, &TSecureForm::btnHelpClick);
 
-    // Centred on the main window (the owner's top-level window).
-    if (QWidget *main = owner ? owner->window() : nullptr)
+    // Centred on the main window: the outermost of the windows that own the dialog (the
+    // caller is often a window of its own, owned by the main window).
+    QWidget *main = owner;
+    while (main && main->parentWidget())
+        main = main->parentWidget();
+    if (main)
         move(main->geometry().center() - rect().center());
 }
 

@@ -3,6 +3,7 @@
 #include "controls/SizeGripPanel.h"
 #include "platform/Help.h"
 #include "platform/RichText.h"
+#include "platform/widgets/NamedButton.h"
 
 #include <QAction>
 #include <QApplication>
@@ -25,9 +26,8 @@ constexpr int summaryPointSize = 10;
 
 QPushButton *makeButton(QWidget *parent, const char *name, const QString &caption)
 {
-    auto *button = new QPushButton(caption, parent);
-    button->setObjectName(QLatin1String(name));
     // No button answers Enter: the window has neither a default nor a cancel button.
+    auto *button = namedButton(parent, name, caption);
     button->setAutoDefault(false);
     button->setDefault(false);
     button->setMinimumWidth(80);

@@ -1,6 +1,6 @@
 #include "platform/DesktopAlert.h"
 
-#include <QGuiApplication>
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
@@ -106,8 +106,23 @@ void DesktopAlert::execute()
     QScreen *screen = parentWidget() && parentWidget()->screen() ? parentWidget()->screen()
                                                                  : QGuiApplication::primaryScreen();
     if (screen) {
+        // Notices that are still up keep their places: a new one takes the lowest free place
+        // in the column above the bottom right corner.
         const QRect area = screen->availableGeometry();
-        move(area.right() - width() - 8, area.bottom() - height() - 8);
+        const int x = area.right() - width() - 8;
+        int y = area.bottom() - height() - 8;
+        const auto taken = [this, x](int top) {
+            for (QWidget *w : QApplication::topLevelWidgets()) {
+                auto other = qobject_cast<DesktopAlert *>(w);
+                if (other && other != this && other->isVisible() && other->x() == x &&
+                    other->y() == top)
+                    return true;
+            }
+            return false;
+        };
+        while (taken(y) && y - height() - 8 >= area.top())
+            y -= height() + 8;
+        move(x, y);
     }
     setWindowOpacity(0.0);
     show();

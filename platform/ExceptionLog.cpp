@@ -11,8 +11,11 @@
 #include <QScreen>
 #include <QTextStream>
 
+#include <cstdlib>
 #include <exception>
 #include <typeinfo>
+
+#include <cxxabi.h>
 
 namespace {
 
@@ -38,6 +41,16 @@ bool secretOnScreen()
     return false;
 }
 
+// The name of a C++ type as it is written in the source.
+QString readableTypeName(const char *mangled)
+{
+    int status = 0;
+    char *plain = abi::__cxa_demangle(mangled, nullptr, nullptr, &status);
+    const QString name = QString::fromLatin1(status == 0 && plain ? plain : mangled);
+    std::free(plain);
+    return name;
+}
+
 } // namespace
 
 ExceptionLog::ExceptionLog(int &argc, char **argv)
@@ -56,19 +69,27 @@ void ExceptionLog::markSecret(QWidget *field)
 
 bool ExceptionLog::notify(QObject *receiver, QEvent *event)
 {
+    // Taken before the handler runs: a handler may free its object and then fail.
+    const Receiver where{receiver ? receiver->metaObject()->className() : "",
+                         receiver ? receiver->objectName() : QString()};
     try {
         return QApplication::notify(receiver, event);
     } catch (const Exception &error) {
-        log(error.kind(), error.message());
+        write(error.kind(), error.message(), &where);
     } catch (const std::exception &error) {
-        log(QString::fromLatin1(typeid(error).name()), QString::fromLocal8Bit(error.what()));
+        write(readableTypeName(typeid(error).name()), QString::fromLocal8Bit(error.what()), &where);
     } catch (...) {
-        log(QStringLiteral("Exception"), QString());
+        write(QStringLiteral("Exception"), QString(), &where);
     }
     return false;
 }
 
 void ExceptionLog::log(const QString &kind, const QString &message)
+{
+    write(kind, message, nullptr);
+}
+
+void ExceptionLog::write(const QString &kind, const QString &message, const Receiver *receiver)
 {
     if (!m_active || m_logFile.isEmpty())
         return;
@@ -80,7 +101,17 @@ void ExceptionLog::log(const QString &kind, const QString &message)
     if (!file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Text))
         return;
     QTextStream out(&file);
-    out << now.toString(Qt::ISODateWithMs) << "  " << kind << ": " << message << '\n';
+    // One entry per line; the further lines of a message are indented under it.
+    QString text = message;
+    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    text.replace(QLatin1Char('\n'), QLatin1String("\n    "));
+    out << now.toString(Qt::ISODateWithMs) << "  " << kind << ": " << text << '\n';
+    if (receiver && *receiver->className) {
+        out << "    in: " << receiver->className;
+        if (!receiver->objectName.isEmpty())
+            out << " \"" << receiver->objectName << '"';
+        out << '\n';
+    }
     if (!screenshot.isEmpty())
         out << "    screenshot: " << screenshot << '\n';
 }

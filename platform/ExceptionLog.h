@@ -19,7 +19,8 @@ public:
     void setActive(bool active) { m_active = active; }
     bool active() const { return m_active; }
 
-    // Writes one entry, as an escaped exception does.
+    // Writes one entry, as an escaped exception does: time, kind and message (and, for an
+    // escaped exception, the object whose event handler it left), and the screenshot's name.
     void log(const QString &kind, const QString &message);
 
     bool notify(QObject *receiver, QEvent *event) override;
@@ -32,6 +33,12 @@ public:
     static void markSecret(QWidget *field);
 
 private:
+    struct Receiver
+    {
+        const char *className;
+        QString objectName;
+    };
+    void write(const QString &kind, const QString &message, const Receiver *receiver);
     QString takeScreenshot(const QString &stamp) const;
 
     QString m_logFile;

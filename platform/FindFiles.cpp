@@ -2,7 +2,8 @@
 
 #include "platform/ShellOpen.h"
 
-#include <QDialogButtonBox>
+#include <QCloseEvent>
+#include <QCoreApplication>
 #include <QDir>
 #include <QDirIterator>
 #include <QFileDialog>
@@ -11,10 +12,14 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPointer>
 #include <QProcess>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -22,6 +27,7 @@ namespace {
 const char *const DesktopSearchPrograms[] = {"catfish", "kfind", "gnome-search-tool"};
 
 const int MaxResults = 5000;
+const int EntriesBetweenEventPasses = 256;
 
 } // namespace
 
@@ -39,9 +45,9 @@ FindFilesWindow::FindFilesWindow(QWidget *owner)
     m_results->setObjectName(QStringLiteral("ResultList"));
 
     auto browseButton = new QPushButton(QStringLiteral("Browse..."), this);
-    auto findButton = new QPushButton(QStringLiteral("Find Now"), this);
-    findButton->setObjectName(QStringLiteral("FindButton"));
-    findButton->setDefault(true);
+    m_findButton = new QPushButton(QStringLiteral("Find Now"), this);
+    m_findButton->setObjectName(QStringLiteral("FindButton"));
+    m_findButton->setDefault(true);
     auto closeButton = new QPushButton(QStringLiteral("Close"), this);
 
     auto folderRow = new QHBoxLayout;
@@ -49,10 +55,13 @@ FindFilesWindow::FindFilesWindow(QWidget *owner)
     folderRow->addWidget(browseButton);
     auto form = new QFormLayout;
     form->addRow(QStringLiteral("&Named:"), m_pattern);
-    form->addRow(QStringLiteral("&Look in:"), folderRow);
+    // A row that holds a layout has no buddy of its own: the label is given the folder field.
+    auto lookIn = new QLabel(QStringLiteral("&Look in:"), this);
+    lookIn->setBuddy(m_folder);
+    form->addRow(lookIn, folderRow);
     auto buttons = new QHBoxLayout;
     buttons->addWidget(m_count, 1);
-    buttons->addWidget(findButton);
+    buttons->addWidget(m_findButton);
     buttons->addWidget(closeButton);
     auto layout = new QVBoxLayout(this);
     layout->addLayout(form);
@@ -61,7 +70,7 @@ FindFilesWindow::FindFilesWindow(QWidget *owner)
     resize(520, 380);
 
     connect(browseButton, &QPushButton::clicked, this, &FindFilesWindow::browse);
-    connect(findButton, &QPushButton::clicked, this, &FindFilesWindow::find);
+    connect(m_findButton, &QPushButton::clicked, this, &FindFilesWindow::findOrStop);
     connect(closeButton, &QPushButton::clicked, this, &QDialog::close);
     connect(m_results, &QListWidget::itemActivated, this, &FindFilesWindow::openItem);
 }
@@ -78,17 +87,62 @@ void FindFilesWindow::setPattern(const QString &pattern)
 
 void FindFilesWindow::find()
 {
+    if (m_searching)
+        return;
     m_results->clear();
-    const QStringList patterns = m_pattern->text().split(QLatin1Char(';'), Qt::SkipEmptyParts);
-    QDirIterator it(m_folder->text(),
-                    patterns.isEmpty() ? QStringList{QStringLiteral("*")} : patterns,
-                    QDir::Files | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    m_count->clear();
+    QList<QRegularExpression> patterns;
+    for (const QString &pattern : m_pattern->text().split(QLatin1Char(';'), Qt::SkipEmptyParts))
+        patterns.append(QRegularExpression::fromWildcard(pattern.trimmed(), Qt::CaseInsensitive));
+    const auto matches = [&patterns](const QString &name) {
+        return patterns.isEmpty() ||
+               std::any_of(patterns.begin(), patterns.end(), [&name](const QRegularExpression &p) {
+                   return p.match(name).hasMatch();
+               });
+    };
+
+    // A large tree takes a while: the window stays responsive, shows what it has found so far
+    // and can be stopped (or closed) in the middle.
+    m_searching = true;
+    m_stopRequested = false;
+    m_findButton->setText(QStringLiteral("Stop"));
+    QPointer<FindFilesWindow> self(this);
+    QDirIterator it(m_folder->text(), QDir::Files | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
     int found = 0;
+    int examined = 0;
     while (it.hasNext() && found < MaxResults) {
-        m_results->addItem(QDir::toNativeSeparators(it.next()));
-        ++found;
+        it.next();
+        if (matches(it.fileName())) {
+            m_results->addItem(QDir::toNativeSeparators(it.filePath()));
+            ++found;
+        }
+        if (++examined % EntriesBetweenEventPasses == 0) {
+            m_count->setText(QStringLiteral("Searching... %1 file(s) found").arg(found));
+            QCoreApplication::processEvents();
+            if (!self)
+                return; // the window was closed and freed
+            if (m_stopRequested)
+                break;
+        }
     }
+    m_searching = false;
+    m_findButton->setText(QStringLiteral("Find Now"));
     m_count->setText(QStringLiteral("%1 file(s) found").arg(found));
+}
+
+void FindFilesWindow::findOrStop()
+{
+    if (m_searching)
+        m_stopRequested = true;
+    else
+        find();
+}
+
+void FindFilesWindow::closeEvent(QCloseEvent *event)
+{
+    m_stopRequested = true;
+    QDialog::closeEvent(event);
 }
 
 void FindFilesWindow::browse()

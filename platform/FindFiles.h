@@ -5,6 +5,7 @@
 class QLineEdit;
 class QListWidget;
 class QLabel;
+class QPushButton;
 
 // A small window that finds files by name below a folder and opens the one the user
 // double-clicks.
@@ -17,10 +18,16 @@ public:
 
     void setFolder(const QString &folder);
     void setPattern(const QString &pattern);
-    // Searches now; the list shows what was found.
+    // Searches now; the list shows what was found. Messages run while it searches.
     void find();
+    // True while a search runs.
+    bool searching() const { return m_searching; }
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
 
 private:
+    void findOrStop();
     void browse();
     void openItem();
 
@@ -28,6 +35,9 @@ private:
     QLineEdit *m_pattern = nullptr;
     QListWidget *m_results = nullptr;
     QLabel *m_count = nullptr;
+    QPushButton *m_findButton = nullptr;
+    bool m_searching = false;
+    bool m_stopRequested = false;
 };
 
 // Opens the desktop's own search window when it has one, else a FindFilesWindow owned by

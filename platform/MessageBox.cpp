@@ -1,6 +1,8 @@
 #include "platform/MessageBox.h"
 
 #include <QApplication>
+#include <QFontMetrics>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -55,6 +57,23 @@ QMessageBox::Icon iconFor(unsigned flags)
     }
 }
 
+// A message box wraps its text at about 500 pixels, which breaks error texts such as
+// "... Socket Error # 10061" in the middle. A box with longer lines is made wide enough for
+// them, up to a limit past which the text wraps after all.
+void widenForLongLines(QMessageBox &box, const QString &text)
+{
+    constexpr int MaximumTextWidth = 760;
+    auto label = box.findChild<QLabel *>(QStringLiteral("qt_msgbox_label"));
+    if (!label)
+        return;
+    const QFontMetrics metrics(label->font());
+    int longest = 0;
+    for (const QString &line : text.split(QLatin1Char('\n')))
+        longest = qMax(longest, metrics.horizontalAdvance(line));
+    if (longest > 0)
+        label->setMinimumWidth(qMin(longest + 8, MaximumTextWidth));
+}
+
 } // namespace
 
 void setMessageBoxHook(MessageBoxHook h)
@@ -67,10 +86,12 @@ int MessageBox(const QString &text, const QString &title, unsigned flags)
     if (hook())
         return hook()({text, title, flags});
 
-    QMessageBox box(iconFor(flags), title, text, QMessageBox::NoButton, QApplication::activeWindow());
+    QMessageBox box(iconFor(flags), title, text, QMessageBox::NoButton,
+                    QApplication::activeWindow());
     // Texts carry server replies, file names and error texts: show them as they are, never
     // as markup.
     box.setTextFormat(Qt::PlainText);
+    widenForLongLines(box, text);
     const QList<ButtonSpec> buttons = buttonsFor(flags);
     QMessageBox::StandardButtons all;
     for (const ButtonSpec &b : buttons)

@@ -3,7 +3,10 @@
 #include <QObject>
 #include <QString>
 
+#include <memory>
+
 class QLocalServer;
+class QLockFile;
 class QWidget;
 
 // Keeps one running instance of the program per user session. The first instance claims
@@ -14,7 +17,11 @@ class SingleInstance : public QObject
     Q_OBJECT
 
 public:
-    explicit SingleInstance(const QString &name, QObject *parent = nullptr);
+    // restoreWaitMs: how long a later start keeps trying to reach the instance that holds
+    // the name before it gives up asking for the restore.
+    explicit SingleInstance(const QString &name,
+                            int restoreWaitMs = 2000,
+                            QObject *parent = nullptr);
     ~SingleInstance() override;
 
     // True when another instance holds the name; that instance has then been asked to
@@ -30,7 +37,9 @@ Q_SIGNALS:
 
 private:
     void acceptRestore();
+    static void askToRestore(const QString &where, int waitMs);
 
+    std::unique_ptr<QLockFile> m_lock;
     QLocalServer *m_server = nullptr;
     bool m_alreadyRunning = false;
 };

@@ -141,6 +141,8 @@ TcpClient::~TcpClient()
 
 void TcpClient::connectToServer(int timeoutMs)
 {
+    if (m_connecting)
+        throw Exception(QStringLiteral("A connection is already being made"));
     disconnect();
     m_lastConnectTimeout = timeoutMs;
 
@@ -153,7 +155,12 @@ void TcpClient::connectToServer(int timeoutMs)
     if (host.isEmpty() || ::getaddrinfo(host.constData(), port.constData(), &hints, &found) != 0)
         throw SocketError(WsaHostNotFound, errorText(WsaHostNotFound));
 
+    // The socket becomes the connection only once it is connected: while the attempt waits,
+    // with the event loop running, the connection reads as closed, and nothing that runs
+    // meanwhile (a menu asking whether it is connected, a disconnect) touches the attempt.
+    m_connecting = true;
     int lastError = ECONNREFUSED;
+    int connectedFd = -1;
     QPointer<TcpClient> self(this);
     for (addrinfo *ai = found; ai; ai = ai->ai_next) {
         const int fd = ::socket(ai->ai_family, ai->ai_socktype | SOCK_NONBLOCK | SOCK_CLOEXEC,
@@ -165,7 +172,7 @@ void TcpClient::connectToServer(int timeoutMs)
         const int one = 1;
         ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
         if (::connect(fd, ai->ai_addr, ai->ai_addrlen) == 0) {
-            m_fd = fd;
+            connectedFd = fd;
             break;
         }
         if (errno != EINPROGRESS) {
@@ -173,32 +180,34 @@ void TcpClient::connectToServer(int timeoutMs)
             ::close(fd);
             continue;
         }
-        m_fd = fd;
-        const bool ready = waitFor(Wait::Write, timeoutMs > 0 ? timeoutMs : 5000);
+        const bool ready = waitFor(fd, Wait::Write, timeoutMs > 0 ? timeoutMs : 5000);
         if (!self) {
+            ::close(fd);
             ::freeaddrinfo(found);
             throw ConnectionClosedError();
         }
         if (!ready) {
             ::close(fd);
-            m_fd = -1;
             lastError = ETIMEDOUT;
             continue;
         }
         int soError = 0;
         socklen_t len = sizeof soError;
         ::getsockopt(fd, SOL_SOCKET, SO_ERROR, &soError, &len);
-        if (soError == 0)
+        if (soError == 0) {
+            connectedFd = fd;
             break;
+        }
         ::close(fd);
-        m_fd = -1;
         lastError = soError;
     }
     ::freeaddrinfo(found);
-    if (m_fd < 0) {
+    m_connecting = false;
+    if (connectedFd < 0) {
         const int code = winsockError(lastError);
         throw SocketError(code, errorText(code));
     }
+    m_fd = connectedFd;
     m_buffer.clear();
     m_readPos = 0;
 }
@@ -345,7 +354,12 @@ void TcpClient::failWithErrno(int err)
 
 bool TcpClient::waitFor(Wait what, int timeoutMs)
 {
-    QSocketNotifier notifier(m_fd,
+    return waitFor(m_fd, what, timeoutMs);
+}
+
+bool TcpClient::waitFor(int fd, Wait what, int timeoutMs)
+{
+    QSocketNotifier notifier(fd,
                              what == Wait::Read ? QSocketNotifier::Read : QSocketNotifier::Write);
     QEventLoop loop;
     bool ready = false;

@@ -29,7 +29,10 @@ public:
     int port() const { return m_port; }
 
     // Connects to host and port, giving up after timeoutMs (10060). Raises SocketError.
+    // Until the attempt succeeds the connection reads as closed.
     void connectToServer(int timeoutMs);
+    // True while connectToServer waits for the peer.
+    bool connecting() const { return m_connecting; }
     // Takes over an already connected stream socket (a socketpair end, say).
     void adoptSocket(int fd);
     // The time-out the last connect was given (the connect dialog's setting, as tests check it).
@@ -67,6 +70,7 @@ private:
 
     enum class Wait { Read, Write };
     bool waitFor(Wait what, int timeoutMs = -1);
+    bool waitFor(int fd, Wait what, int timeoutMs);
     void fillBuffer();
     void consume(qint64 n);
     [[noreturn]] void failWithErrno(int err);
@@ -80,6 +84,7 @@ private:
     QByteArray m_buffer;
     qsizetype m_readPos = 0;
     bool m_busy = false;
+    bool m_connecting = false;
     std::vector<std::function<void()>> m_pending;
 };
 

@@ -94,6 +94,29 @@ void TestTcpClient::connectTimesOut()
     clock.start();
     QCOMPARE(connectError(QStringLiteral("127.0.0.1"), port, 300), 10060);
     QVERIFY(clock.elapsed() >= 250);
+
+    // While the attempt waits, messages run: whatever asks about the connection meanwhile
+    // (a menu dropping down, a disconnect) sees it closed and leaves the attempt alone.
+    TcpClient client;
+    client.setHost(QStringLiteral("127.0.0.1"));
+    client.setPort(port);
+    bool seenConnected = true;
+    bool seenConnecting = false;
+    QTimer::singleShot(50, [&] {
+        seenConnecting = client.connecting();
+        seenConnected = client.connected();
+        client.disconnect();
+    });
+    int code = 0;
+    try {
+        client.connectToServer(300);
+    } catch (const SocketError &e) {
+        code = e.errorCode();
+    }
+    QVERIFY(seenConnecting);
+    QVERIFY(!seenConnected);
+    QCOMPARE(code, 10060);
+    QVERIFY(!client.connecting());
     for (int fd : fillers)
         ::close(fd);
     ::close(listener);

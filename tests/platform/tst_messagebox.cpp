@@ -3,6 +3,8 @@
 #include "tests/support/ModalHelper.h"
 
 #include <QAbstractButton>
+#include <QFontMetrics>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
@@ -17,6 +19,7 @@ private Q_SLOTS:
     void flagsAndResults_data();
     void flagsAndResults();
     void hookRecordsInsteadOfShowing();
+    void longLinesAreNotBrokenUp();
 };
 
 void TestMessageBox::flagsAndResults_data()
@@ -98,6 +101,26 @@ void TestMessageBox::hookRecordsInsteadOfShowing()
     QCOMPARE(recorder.count(), 3);
     QCOMPARE(recorder.last().text, QStringLiteral("e"));
     QCOMPARE(recorder.last().flags, 0x30u);
+}
+
+void TestMessageBox::longLinesAreNotBrokenUp()
+{
+    // An error text of two lines a little wider than a box usually is: each stays one line.
+    const QString text =
+        QStringLiteral("Exception while connecting (WSAECONNREFUSED): Socket Error # 10061\n"
+                       "Connection refused.  Server may be down!  Contact your administrator!");
+    int textHeight = 0;
+    int lineHeight = 0;
+    onNextModal([&](QWidget *w) {
+        auto label = w->findChild<QLabel *>(QStringLiteral("qt_msgbox_label"));
+        QVERIFY(label);
+        lineHeight = QFontMetrics(label->font()).lineSpacing();
+        textHeight = label->heightForWidth(label->width());
+        qobject_cast<QMessageBox *>(w)->buttons().first()->click();
+    });
+    MessageBox(text, QStringLiteral("Socket Error"), MB_ICONEXCLAMATION);
+    QVERIFY(lineHeight > 0);
+    QVERIFY2(textHeight < 3 * lineHeight, qPrintable(QString::number(textHeight)));
 }
 
 QTEST_MAIN(TestMessageBox)

@@ -9,6 +9,7 @@
 #include "tests/support/ScriptedServer.h"
 #include "tests/support/Wire.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QFile>
 #include <QLineEdit>
@@ -74,6 +75,8 @@ private Q_SLOTS:
     void fieldChecks_data();
     void fieldChecks();
     void escapeRunsTheChecks();
+    void tabOrder();
+    void enterPressesTheFocusedButton();
     void showPasswordRemasks();
     void timeOutUpDownWraps();
     void numberFieldsKeepTheirRange();
@@ -86,6 +89,8 @@ private Q_SLOTS:
     void timeOutFieldInSeconds();
     void unknownHostPassesOn();
     void disconnectAsks();
+    void connectNotStartedTwice();
+    void shortcutsFollowTheConnection();
 
 private:
     TZelForm *m_form = nullptr;
@@ -137,6 +142,11 @@ void TestConnect::dialogPrefill()
     QCOMPARE(dialog.PortEdit1->maxLength(), 5);
     QCOMPARE(dialog.TimeOutEdit1->maxLength(), 2);
     QCOMPARE(dialog.windowTitle(), QStringLiteral("Vastel Lab Network"));
+    // The first field left to fill has the focus when the dialog comes up.
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowActive(&dialog));
+    QCOMPARE(QApplication::focusWidget(),
+             host.isEmpty() ? static_cast<QWidget *>(dialog.HostEdit1) : dialog.PWEdit1);
 }
 
 void TestConnect::fieldChecks_data()
@@ -201,9 +211,47 @@ void TestConnect::escapeRunsTheChecks()
     QCOMPARE(alerts, 1);
     QCOMPARE(boxes.calls().first().text,
              QStringLiteral("IP or Address field must contain a value!"));
+    QCOMPARE(script.shown(), 1);
     QVERIFY(server.waitFinished());
     QVERIFY2(server.failures().isEmpty(), qPrintable(server.failures().join('\n')));
     QVERIFY(m_form->tcpClient->connected());
+}
+
+void TestConnect::tabOrder()
+{
+    TLoginForm dialog(m_form);
+    QStringList order;
+    QWidget *w = dialog.HostEdit1;
+    do {
+        order << w->objectName();
+        w = w->nextInFocusChain();
+        while (w != dialog.HostEdit1 && !(w->focusPolicy() & Qt::TabFocus))
+            w = w->nextInFocusChain();
+    } while (w != dialog.HostEdit1);
+    QCOMPARE(order, (QStringList{"HostEdit1", "PortEdit1", "TimeOutEdit1", "PWEdit1", "ShowPPBox1",
+                                 "btnOk", "btnCancel", "btnHelp"}));
+}
+
+void TestConnect::enterPressesTheFocusedButton()
+{
+    // Enter goes to the button that has the focus (Cancel cancels), else to Connect.
+    MessageBoxRecorder boxes;
+    TLoginForm dialog(m_form);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowActive(&dialog));
+    dialog.HostEdit1->clear();
+    dialog.btnCancel->setFocus();
+    QTest::keyClick(dialog.btnCancel, Qt::Key_Return);
+    QCOMPARE(dialog.result(), int(QDialog::Rejected));
+    QVERIFY(!dialog.isVisible());
+    QCOMPARE(boxes.count(), 0);
+
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowActive(&dialog));
+    dialog.HostEdit1->setFocus();
+    QTest::keyClick(dialog.HostEdit1, Qt::Key_Return);
+    QCOMPARE(boxes.count(), 1); // Connect's check of the empty host
+    QVERIFY(dialog.isVisible());
 }
 
 void TestConnect::showPasswordRemasks()
@@ -256,6 +304,24 @@ void TestConnect::numberFieldsKeepTheirRange()
         c.field->setText(QString::fromLatin1(c.typed));
         Q_EMIT c.field->editingFinished(); // the field is left
         QCOMPARE(c.field->text(), QString::fromLatin1(c.left));
+    }
+    // Esc, like Enter, runs the checks with the field being edited left behind.
+    {
+        MessageBoxRecorder boxes;
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowActive(&dialog));
+        dialog.HostEdit1->clear();
+        for (QLineEdit *field : {dialog.PortEdit1, dialog.TimeOutEdit1}) {
+            field->setFocus();
+            field->setText(QStringLiteral("99"));
+            for (const Qt::Key key : {Qt::Key_Escape, Qt::Key_Return}) {
+                field->setText(QStringLiteral("99"));
+                QTest::keyClick(field, key);
+                QCOMPARE(field->text(), QLatin1String(field == dialog.PortEdit1 ? "49152" : "60"));
+            }
+        }
+        QCOMPARE(boxes.count(), 4); // the host is empty: the dialog stays
+        QVERIFY(dialog.isVisible());
     }
     // Only digits get into a number field.
     dialog.PortEdit1->clear();
@@ -422,6 +488,63 @@ void TestConnect::disconnectAsks()
     m_form->DisconnectfromVessalyteCNetworkServer1Click();
     QVERIFY(!m_form->tcpClient->connected());
     QCOMPARE(boxes.count(), 3);
+}
+
+void TestConnect::connectNotStartedTwice()
+{
+    // Messages run while the logon waits for its answer: File offers no second Connect, and
+    // the command run again meanwhile opens no second dialog.
+    ScriptedServer server;
+    server.expectString("pw").expectString("").stall(300).sendInteger(0);
+    server.start();
+    bool checked = false;
+    bool connectOffered = true;
+    int dialogsDuringLogon = -1;
+    LoginScript script(
+        {typeAndConnect(QStringLiteral("127.0.0.1"), server.port(), QStringLiteral("pw"))});
+    QTimer duringLogon;
+    connect(&duringLogon, &QTimer::timeout, m_form, [&] {
+        if (checked || !m_form->tcpClient->busy()) // the logon exchange is open
+            return;
+        checked = true;
+        m_form->File1Click();
+        connectOffered =
+            m_form->findChild<QAction *>(QStringLiteral("ConnecttoVessalyteCNetworkServer1"))
+                ->isEnabled();
+        m_form->ConnecttoVessalyteCNetworkServer1Click();
+        dialogsDuringLogon = script.shown();
+    });
+    duringLogon.start(5);
+    m_form->ConnecttoVessalyteCNetworkServer1Click();
+    duringLogon.stop();
+    QVERIFY(server.waitFinished());
+    QVERIFY(m_form->tcpClient->connected());
+    QVERIFY(checked);
+    QVERIFY(!connectOffered);
+    QCOMPARE(dialogsDuringLogon, 1);
+    QCOMPARE(script.shown(), 1);
+}
+
+void TestConnect::shortcutsFollowTheConnection()
+{
+    // F8, Ctrl+P and Ctrl+S reach their commands exactly while connected, also when the
+    // Observer menu has not dropped down since the connection opened or closed.
+    auto viewEnabled = [this] {
+        return m_form->findChild<QAction *>(QStringLiteral("ViewExperiment1"))->isEnabled();
+    };
+    QVERIFY(!viewEnabled());
+    ScriptedServer server;
+    server.expectString("pw").expectString("").sendInteger(0).stall(2000);
+    server.start();
+    LoginScript script(
+        {typeAndConnect(QStringLiteral("127.0.0.1"), server.port(), QStringLiteral("pw"))});
+    m_form->ConnecttoVessalyteCNetworkServer1Click();
+    QVERIFY(m_form->tcpClient->connected());
+    QVERIFY(viewEnabled());
+    MessageBoxRecorder boxes;
+    boxes.answerNext(IDYES);
+    m_form->DisconnectfromVessalyteCNetworkServer1Click();
+    QVERIFY(!viewEnabled());
 }
 
 SHELL_TEST_MAIN(TestConnect)

@@ -2,6 +2,8 @@
 #include "app/splash.h"
 #include "app/zel.h"
 #include "platform/DesktopAlert.h"
+#include "platform/Help.h"
+#include "platform/HelpWindow.h"
 #include "platform/TcpClient.h"
 #include "platform/widgets/NavPanelButton.h"
 #include "platform/widgets/NavPanelHeader.h"
@@ -10,6 +12,7 @@
 #include "tests/support/ScriptedServer.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -62,6 +65,7 @@ private Q_SLOTS:
     void dropDownsFollowTheConnection();
     void notConnectedBoxes_data();
     void notConnectedBoxes();
+    void commandsWaitForTheReplyBeingRead();
     void singleInstanceWindows();
     void desktopAlert();
     void clockText();
@@ -226,6 +230,27 @@ void TestMainWindow::notConnectedBoxes()
     QCOMPARE(QApplication::topLevelWidgets().size(), before.size());
 }
 
+void TestMainWindow::commandsWaitForTheReplyBeingRead()
+{
+    // Pressed while a window's request is reading its reply, a command that loads from the
+    // server runs once the reply is in, and finds the connection as it is then.
+    connectForm();
+    MessageBoxRecorder boxes;
+    {
+        TcpExchange reading(*m_form->tcpClient);
+        m_form->ViewExperiment1Click();
+        m_form->GraphsChartsWorkshop1Click();
+        QTest::qWait(20);
+        QCOMPARE(boxes.count(), 0);
+        QCOMPARE(ObserverWindow, nullptr);
+        m_form->tcpClient->disconnect(); // the reply ends with the connection
+    }
+    QTRY_COMPARE(boxes.count(), 2);
+    for (const MessageBoxCall &box : boxes.calls())
+        QCOMPARE(box.text, QStringLiteral("Not connected to Vessalyte C Network!"));
+    QCOMPARE(ObserverWindow, nullptr);
+}
+
 void TestMainWindow::singleInstanceWindows()
 {
     LoadingWindow *window = nullptr;
@@ -259,6 +284,23 @@ void TestMainWindow::singleInstanceWindows()
     delete window;
     window = nullptr;
 
+    // A window that frees itself on close takes the pointer with it, at whatever moment it
+    // is freed; the next command creates a fresh one.
+    showSingleWindow(window, [&] {
+        auto selfFreeing = create();
+        selfFreeing->setAttribute(Qt::WA_DeleteOnClose);
+        return selfFreeing;
+    });
+    QPointer<LoadingWindow> selfFreeing(window);
+    window->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(selfFreeing.isNull());
+    QCOMPARE(window, nullptr);
+    showSingleWindow(window, create);
+    QVERIFY(window && window->isVisible());
+    delete window;
+    QCOMPARE(window, nullptr);
+
     // A window whose load failed is never seen and leaves the pointer null.
     showSingleWindow(window, [] { return new LoadingWindow(true); });
     QCOMPARE(window, nullptr);
@@ -285,15 +327,24 @@ void TestMainWindow::desktopAlert()
     QVERIFY(alert->geometry().bottom() <= area.bottom() &&
             alert->geometry().bottom() > area.bottom() - 40);
 
+    // A second notice while the first is up goes above it, not over it.
+    m_form->ShowDesktopAlert(QStringLiteral("Device 3"), 3000);
+    DesktopAlert *second = nullptr;
+    for (auto a : m_form->findChildren<DesktopAlert *>())
+        second = a != alert ? a : second;
+    QVERIFY(second);
+    QCOMPARE(second->x(), alert->x());
+    QVERIFY(second->geometry().bottom() < alert->geometry().top());
+
     QTest::mouseClick(alert->findChild<QLabel *>(QStringLiteral("MessageText")), Qt::LeftButton);
-    QCOMPARE(boxes.count(), 1);
+    QTRY_COMPARE(boxes.count(), 1);
     QCOMPARE(boxes.last().text, QStringLiteral("Vastel Lab Network"));
 
     QPointer<DesktopAlert> gone(alert);
     QTRY_VERIFY(gone.isNull());
     // The text stays in the status bar until the next notice.
     QCOMPARE(m_form->findChild<QLabel *>(QStringLiteral("StatusLabel1"))->text(),
-             QStringLiteral("Experiment ID: 42"));
+             QStringLiteral("Device 3"));
     DesktopAlert::setTimeScale(1.0);
 }
 
@@ -325,11 +376,21 @@ void TestMainWindow::exitAnsweredNo()
 void TestMainWindow::exitAnsweredYes()
 {
     connectForm();
+    Help::showContext(3, false);
+    auto helpWindowShown = [] {
+        for (QWidget *w : QApplication::topLevelWidgets()) {
+            if (qobject_cast<HelpWindow *>(w) && w->isVisible())
+                return true;
+        }
+        return false;
+    };
+    QVERIFY(helpWindowShown());
     MessageBoxRecorder boxes;
     boxes.answerNext(IDYES);
     m_form->findChild<NavPanelButton *>(QStringLiteral("ExitPanelButton1"))->click();
     QCOMPARE(boxes.count(), 1);
     QVERIFY(!m_form->tcpClient->connected());
+    QVERIFY(!helpWindowShown());
 }
 
 void TestMainWindow::splash()

@@ -71,6 +71,7 @@ private Q_SLOTS:
     }
 
     void countAndOk();
+    void enterPressesTheFocusedButton();
     void showPassPhraseRemasks();
     void checkCodes_data();
     void checkCodes();
@@ -118,6 +119,36 @@ void TestPassPhrase::countAndOk()
     dialog.btnOk->click();
     QCOMPARE(out, QString(300, QLatin1Char('p')));
     QCOMPARE(dialog.result(), int(QDialog::Accepted));
+
+    // Asked for by a window of its own (a control window, say), it is centred on the main
+    // window all the same.
+    m_form->setGeometry(100, 100, 900, 700);
+    QDialog caller(m_form);
+    caller.setGeometry(20, 20, 200, 150);
+    TSecureForm fromCaller(&caller, &out, &id);
+    QCOMPARE(fromCaller.geometry().center(), m_form->geometry().center());
+}
+
+void TestPassPhrase::enterPressesTheFocusedButton()
+{
+    // With a phrase long enough for OK, Enter on the focused Cancel still cancels.
+    QString out;
+    QString id = QStringLiteral("E1");
+    TSecureForm dialog(m_form, &out, &id);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowActive(&dialog));
+    dialog.PWEdit1->setText(QString(40, QLatin1Char('k')));
+    dialog.btnCancel->setFocus();
+    QTest::keyClick(dialog.btnCancel, Qt::Key_Return);
+    QCOMPARE(dialog.result(), int(QDialog::Rejected));
+    QCOMPARE(out, QString());
+
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowActive(&dialog));
+    dialog.PWEdit1->setFocus();
+    QTest::keyClick(dialog.PWEdit1, Qt::Key_Return);
+    QCOMPARE(dialog.result(), int(QDialog::Accepted));
+    QCOMPARE(out, QString(40, QLatin1Char('k')));
 }
 
 void TestPassPhrase::showPassPhraseRemasks()

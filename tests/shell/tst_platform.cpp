@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QLockFile>
 #include <QProcess>
 #include <QPushButton>
 #include <QTimer>
@@ -31,6 +32,8 @@ public:
             throw SocketError(10060, QStringLiteral("Connection timed out."));
         if (e->type() == QEvent::User + 1)
             throw std::runtime_error("plain failure");
+        if (e->type() == QEvent::User + 2)
+            throw ConvertError(QStringLiteral("first line\r\nsecond line"));
         return QObject::event(e);
     }
 };
@@ -51,6 +54,7 @@ private Q_SLOTS:
     void noScreenshotWhileASecretIsShown();
     void secondStartRestoresTheFirst();
     void staleInstanceNameIsTakenOver();
+    void instanceNotYetListeningHoldsTheName();
     void profileValues();
     void idleHookRunsAtTheOutermostLoopOnly();
     void findFilesByName();
@@ -70,10 +74,12 @@ void TestPlatform::exceptionLeavingAHandlerIsLogged()
     FailingHandler handler;
     QCoreApplication::postEvent(&handler, new QEvent(QEvent::User));
     QCoreApplication::postEvent(&handler, new QEvent(QEvent::Type(QEvent::User + 1)));
+    QCoreApplication::postEvent(&handler, new QEvent(QEvent::Type(QEvent::User + 2)));
     QCoreApplication::processEvents();
 
     // Also from a signal handler several frames below the event, as a command's is.
     QPushButton button;
+    button.setObjectName(QStringLiteral("Failing"));
     QObject::connect(&button, &QPushButton::clicked, [] { throw ConnectionClosedError(); });
     button.show();
     QTest::mouseClick(&button, Qt::LeftButton);
@@ -84,12 +90,17 @@ void TestPlatform::exceptionLeavingAHandlerIsLogged()
     QVERIFY(file.open(QIODevice::ReadOnly | QIODevice::Text));
     const QString text = QString::fromUtf8(file.readAll());
     QVERIFY2(text.contains(QStringLiteral("SocketError: Connection timed out.")), qPrintable(text));
+    // A message of several lines stays one entry; the handler's object is named.
+    QVERIFY2(text.contains(QStringLiteral("ConvertError: first line\n    second line\n")),
+             qPrintable(text));
+    QVERIFY2(text.contains(QStringLiteral("    in: QPushButton \"Failing\"\n")), qPrintable(text));
+    QVERIFY2(text.contains(QStringLiteral("std::runtime_error: plain failure")), qPrintable(text));
     QVERIFY2(text.contains(QStringLiteral("plain failure")), qPrintable(text));
     QVERIFY2(text.contains(QStringLiteral("ConnectionClosed: Connection Closed Gracefully.")),
              qPrintable(text));
     QVERIFY2(text.contains(QStringLiteral("ListIndexError: List index out of bounds (3)")),
              qPrintable(text));
-    QCOMPARE(jpegsIn(dir.path()).size(), 4);
+    QCOMPARE(jpegsIn(dir.path()).size(), 5);
     QVERIFY(text.contains(jpegsIn(dir.path()).first()));
     log->setActive(false);
 }
@@ -156,6 +167,20 @@ void TestPlatform::staleInstanceNameIsTakenOver()
     QVERIFY(later.alreadyRunning());
 }
 
+void TestPlatform::instanceNotYetListeningHoldsTheName()
+{
+    // Two starts at the same moment: the one that got the name first is not listening yet
+    // when the other looks. The other still ends, and does not take the name over.
+    const QString name = QStringLiteral("EARLY.TEST.MUTEX");
+    QLockFile first(SingleInstance::address(name) + QStringLiteral(".lock"));
+    QVERIFY(first.tryLock(0));
+    SingleInstance second(name, 50);
+    QVERIFY(second.alreadyRunning());
+    first.unlock();
+    SingleInstance third(name, 50);
+    QVERIFY(!third.alreadyRunning());
+}
+
 void TestPlatform::profileValues()
 {
     QTemporaryDir dir;
@@ -220,6 +245,25 @@ void TestPlatform::findFilesByName()
         found << QFileInfo(list->item(i)->text()).fileName();
     found.sort();
     QCOMPARE(found, (QStringList{"a.txt", "c.txt"}));
+
+    // A search through many files lets messages run: Stop, pressed in the middle, ends it
+    // with what was found so far, and the next search starts afresh.
+    for (int i = 0; i < 2000; ++i) {
+        QFile f(dir.filePath(QStringLiteral("sub/m%1.TXT").arg(i)));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+    }
+    auto findButton = window.findChild<QPushButton *>(QStringLiteral("FindButton"));
+    bool searchingWhenPressed = false;
+    QTimer::singleShot(0, &window, [&] {
+        searchingWhenPressed = window.searching();
+        findButton->click();
+    });
+    window.find();
+    QVERIFY(searchingWhenPressed);
+    QVERIFY(!window.searching());
+    QVERIFY(list->count() < 2002);
+    window.find();
+    QCOMPARE(list->count(), 2002); // upper-case names match too
 }
 
 SHELL_TEST_MAIN(TestPlatform)
