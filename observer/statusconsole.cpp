@@ -5,6 +5,7 @@
 #include "net/netio.h"
 #include "observer/devicedata.h"
 #include "observer/observer.h"
+#include "observer/observerparts.h"
 #include "observer/windowguard.h"
 #include "platform/AnsiText.h"
 #include "platform/Help.h"
@@ -31,12 +32,9 @@ TObserverForm *ObserverForm = nullptr;
 
 namespace {
 
-const QString SetupTable = QStringLiteral("xpsetup_tbl");
-const QString StatusTable = QStringLiteral("xpstatus_tbl");
-
 TcpClient &connection()
 {
-    return *ZelForm->tcpClient;
+    return ObserverConnection();
 }
 
 // The three 16 x 16 pictures of the list's column titles: a status lamp, an analyser and a
@@ -78,14 +76,6 @@ QPixmap backgroundPicture()
     gradient.setColorAt(1, QColor(160, 188, 228));
     painter.fillRect(picture.rect(), gradient);
     return picture;
-}
-
-QPushButton *button(QWidget *parent, const char *name, const QString &caption)
-{
-    auto b = new QPushButton(caption, parent);
-    b->setObjectName(QLatin1String(name));
-    b->setAutoDefault(false);
-    return b;
 }
 
 // A stopped timer starts a full interval; one that runs goes on counting.
@@ -275,6 +265,12 @@ bool TObserverForm::ReadDeviceExperiment(const QString &table, const QString &de
 
 void TObserverForm::btnOkClick()
 {
+    // A control window's construction lets the event loop run, and a second press of Open
+    // that waited for the connection could run then: it would build a second window for the
+    // device whose window is still under construction.
+    if (m_opening)
+        return;
+    QScopedValueRollback<bool> opening(m_opening, true);
     WindowGuard guard(this);
     for (int i = 0; i < 8; ++i) {
         if (DeviceListBox1->item(i)->checkState() != Qt::Checked)
@@ -444,11 +440,11 @@ void TObserverForm::buildWindow()
     root->addWidget(GroupBox1, 1);
 
     auto buttons = new QHBoxLayout;
-    auto ok = button(this, "btnOk", QStringLiteral("Open"));
+    auto ok = MakeButton(this, "btnOk", QStringLiteral("Open"));
     ok->setDefault(true);
     btnOk = ok;
-    btnCancel = button(this, "btnCancel", QStringLiteral("Close"));
-    btnHelp = button(this, "btnHelp", QStringLiteral("Help"));
+    btnCancel = MakeButton(this, "btnCancel", QStringLiteral("Close"));
+    btnHelp = MakeButton(this, "btnHelp", QStringLiteral("Help"));
     buttons->addStretch(1);
     buttons->addWidget(btnOk);
     buttons->addWidget(btnCancel);

@@ -62,6 +62,8 @@ private:
     QString m_experimentStatus;
     // While the list is built, check changes are no user action.
     bool m_building = false;
+    // While Open creates the control windows; a second Open meanwhile does nothing.
+    bool m_opening = false;
 
     QGroupBox *GroupBox1 = nullptr;
     QListWidget *DeviceListBox1 = nullptr;

@@ -626,6 +626,102 @@ private Q_SLOTS:
         QVERIFY(fixture.server.failures().isEmpty());
     }
 
+    void aWaitingCommandWhoseButtonWasDisabledIsDropped()
+    {
+        ObserverFixture fixture;
+        constructFromSetupRow(fixture.server, 3, setupRow("17", "running"));
+        // Should a status change be sent after all, the peer ends it instead of answering.
+        fixture.server.stall(300).close();
+        fixture.connect();
+        MessageBoxRecorder boxes;
+        TControlForm *form = fixture.controlForm(3);
+        auto pause = child<QAbstractButton>(form, "btnPause");
+        pause->setEnabled(true);
+        // Should the command run after all, its notice is closed (the watch ends before the
+        // next test).
+        bool noticeShown = false;
+        onNextModal(
+            [&](QWidget *w) {
+                noticeShown = true;
+                w->close();
+            },
+            300);
+        {
+            // Pause is pressed while another window's reply is read; before it is free, a
+            // refresh finds the experiment stopped and disables Pause.
+            TcpExchange other(*fixture.zel->tcpClient);
+            pause->click();
+            pause->setEnabled(false);
+        }
+        QVERIFY(fixture.server.waitFinished());
+        QTest::qWait(100);
+        QVERIFY(!noticeShown);
+        QCOMPARE(label(form, "ActivityLabel1"), QStringLiteral("running"));
+        QVERIFY(!fixture.server.received().contains("UPDATE_STATUS"));
+    }
+
+    void viewerItemsRunTheGateAndTheirAlerts_data()
+    {
+        QTest::addColumn<QString>("item");
+        QTest::addColumn<QString>("alert");
+        QTest::newRow("graphs, primary")
+            << "GraphFilter1"
+            << "Use the Workshop selection from the main menu if you want to work with the data "
+               "after the experiment has finished";
+        QTest::newRow("graphs, secondary")
+            << "GraphFilter2"
+            << "Use the Workshop selection from the main menu if you want to create great "
+               "graphs or export data";
+        QTest::newRow("results, primary") << "ResultFilter1" << QString();
+        QTest::newRow("results, secondary") << "ResultFilter2" << QString();
+    }
+    void viewerItemsRunTheGateAndTheirAlerts()
+    {
+        QFETCH(QString, item);
+        QFETCH(QString, alert);
+        const QByteArray phrase = "a pass phrase of thirty-two chars!";
+        ObserverFixture fixture;
+        constructFromSetupRow(fixture.server, 3, setupRow("17", "running", "x", "1", "1"));
+        fixture.server.expectLine("PASS ID=17").expectString(phrase).send(Wire::integer(0));
+        fixture.connect();
+        MessageBoxRecorder boxes;
+        TControlForm *form = fixture.controlForm(3);
+        auto status = fixture.zel->findChild<QLabel *>(QStringLiteral("StatusLabel1"));
+        status->clear();
+        // Cancel at the gate abandons the item: no alert, no request.
+        onNextModal([](QWidget *w) { child<QAbstractButton>(w, "btnCancel")->click(); });
+        form->GraphPop1Popup();
+        form->ResultPop1Popup();
+        child<QAction>(form, item.toLatin1().constData())->trigger();
+        QCOMPARE(status->text(), QString());
+        // An accepted pass phrase lets the item go on.
+        onNextModal([&](QWidget *w) {
+            child<QLineEdit>(w, "PWEdit1")->setText(QString::fromLatin1(phrase));
+            child<QAbstractButton>(w, "btnOk")->click();
+        });
+        child<QAction>(form, item.toLatin1().constData())->trigger();
+        QCOMPARE(status->text(), alert);
+        QCOMPARE(boxes.count(), 0);
+        QVERIFY(fixture.server.waitFinished());
+        QVERIFY(fixture.server.failures().isEmpty());
+    }
+
+    void percentPastTheRangeFillsTheBar()
+    {
+        ObserverFixture fixture;
+        auto row = statusRow("17", "running");
+        row[10] = "104";
+        constructFromSetupRow(fixture.server, 3, setupRow("17", "running"));
+        statusRead(fixture.server, 3, row);
+        fixture.connect();
+        MessageBoxRecorder boxes;
+        TControlForm *form = fixture.controlForm(3);
+        form->btnDetailsClick();
+        QCOMPARE(child<QProgressBar>(form, "OverallBar1")->value(), 100);
+        QCOMPARE(label(form, "CompletedLabel1"), QStringLiteral("104% Completed"));
+        QCOMPARE(boxes.count(), 0);
+    }
+
     void closingDuringItsOwnRefreshHidesAfterIt()
     {
         ObserverFixture fixture;
