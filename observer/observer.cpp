@@ -53,6 +53,7 @@ namespace {
 
 const QString NoReading = QStringLiteral("--.-");
 const QString Inactive = QStringLiteral("[inactive]");
+constexpr int PanelWidth = 470;
 
 TcpClient &connection()
 {
@@ -597,6 +598,9 @@ QWidget *TControlForm::buildUpperPanel()
     Panel2 = new QFrame(this);
     Panel2->setObjectName(QStringLiteral("Panel2"));
     Panel2->setFrameShape(QFrame::StyledPanel);
+    // Wide enough for the details' usual values, so the window keeps its width as the
+    // details open and their values change.
+    Panel2->setMinimumWidth(PanelWidth);
     paintPanelBackground(Panel2);
     auto panelLayout = new QVBoxLayout(Panel2);
     panelLayout->setContentsMargins(8, 8, 8, 8);
@@ -619,6 +623,9 @@ QWidget *TControlForm::buildUpperPanel()
     NameEdit1->setToolTip(QStringLiteral("-"));
     NameEdit1->setStyleSheet(QStringLiteral("background: transparent;"));
     NameEdit1->setMinimumWidth(260);
+    // A frameless edit still keeps its text two pixels in: the name starts under the values
+    // of the labels above and below it.
+    NameEdit1->setTextMargins(-2, 0, 0, 0);
     ActivityLabel1 = MakeValueLabel(GroupBox2, "ActivityLabel1", QStringLiteral("[inactive]"));
 
     KeyImage1 = new QLabel(GroupBox2);
@@ -716,6 +723,7 @@ QWidget *TControlForm::buildDetailsPanel()
     Panel3 = new QFrame(this);
     Panel3->setObjectName(QStringLiteral("Panel3"));
     Panel3->setFrameShape(QFrame::StyledPanel);
+    Panel3->setMinimumWidth(PanelWidth);
     paintPanelBackground(Panel3);
     auto panelLayout = new QVBoxLayout(Panel3);
     panelLayout->setContentsMargins(8, 8, 8, 8);

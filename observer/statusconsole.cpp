@@ -24,6 +24,8 @@
 #include <QPushButton>
 #include <QScopedValueRollback>
 #include <QScreen>
+#include <QStyle>
+#include <QStyleOptionViewItem>
 #include <QStandardItemModel>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -364,9 +366,37 @@ void TObserverForm::onItemChanged()
     DeviceListBox1Click();
 }
 
+void TObserverForm::alignColumnTitles()
+{
+    // The item texts line up under the titles by blanks, so the first title is as wide as a
+    // device's text and its six blanks where the list draws them (the design's 140 pixels
+    // assume another font); the first two titles keep the width the design gives them, so
+    // the status column stays where it was designed.
+    QStyleOptionViewItem option;
+    option.initFrom(DeviceListBox1->viewport());
+    option.features = QStyleOptionViewItem::HasCheckIndicator | QStyleOptionViewItem::HasDisplay;
+    option.rect = QRect(0, 0, DeviceListBox1->viewport()->width(), 15);
+    option.font = DeviceListBox1->font();
+    option.fontMetrics = QFontMetrics(option.font);
+    QStyle *style = DeviceListBox1->style();
+    const int textLeft =
+        style->subElementRect(QStyle::SE_ItemViewItemText, &option, DeviceListBox1).left() +
+        style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, DeviceListBox1) + 1;
+    const int listLeft = DeviceListBox1->viewport()->mapTo(GroupBox1, QPoint(0, 0)).x() -
+                         HeaderControl1->mapTo(GroupBox1, QPoint(0, 0)).x();
+    const int titleMargin = style->pixelMetric(QStyle::PM_HeaderMargin, nullptr, HeaderControl1);
+    // The device's text and the six blanks that ExperimentSuffix puts before the ID.
+    const int deviceText = option.fontMetrics.horizontalAdvance(DeviceItemText(8, true) +
+                                                                QString(6, QLatin1Char(' ')));
+    const int first = qBound(60, listLeft + textLeft + deviceText - titleMargin, 210);
+    HeaderControl1->resizeSection(0, first);
+    HeaderControl1->resizeSection(1, 140 + 130 - first);
+}
+
 void TObserverForm::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
+    alignColumnTitles();
     raise();
 }
 
@@ -431,6 +461,10 @@ void TObserverForm::buildWindow()
         QStringLiteral("Select the available Device by clicking the checkmark and select View.  "
                        "Multiple Devices can be selected at the same time."));
     DeviceListBox1->setSelectionMode(QAbstractItemView::SingleSelection);
+    // An item with two experiments is longer than the list: it ends in an ellipsis rather
+    // than taking a row's height for a scroll bar.
+    DeviceListBox1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    DeviceListBox1->setTextElideMode(Qt::ElideRight);
     for (int d = 1; d <= 8; ++d) {
         auto deviceItem = new QListWidgetItem(DeviceItemText(d, false), DeviceListBox1);
         deviceItem->setFlags(Qt::ItemIsUserCheckable | Qt::ItemIsSelectable);

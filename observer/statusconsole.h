@@ -55,6 +55,7 @@ private:
     void setItemText(QListWidgetItem *item, const QString &text);
     bool anyTicked() const;
     void onItemChanged();
+    void alignColumnTitles();
 
     bool m_noDeviceAvailable = false;
     bool m_noExperimentForItem = false;

@@ -254,6 +254,9 @@ private Q_SLOTS:
         QCOMPARE(label(form, "IntervalLabel1"), QStringLiteral("00:10:00"));
         panel->collapse();
         QCOMPARE(form->height(), height);
+        // The ticker has the room its dots ask for, one pixel each.
+        auto ticker = child<LedMatrix>(form, "MachineLabel1");
+        QCOMPARE(ticker->size(), ticker->sizeHint());
     }
 
     void delayTrackBarSetsTheInterval()

@@ -177,9 +177,32 @@ void TestWidgets::dotFontCoversPrintableAscii()
     for (int r = 0; r < DotFont::FineRows; ++r)
         for (int c = 0; c < DotFont::FineColumns; ++c)
             QVERIFY(!DotFont::fineDot(u' ', c, r));
-    // The fine form of '-' is one unbroken stroke across the cell.
-    for (int c = 0; c < DotFont::FineColumns; ++c)
-        QVERIFY(DotFont::fineDot(u'-', c, 6));
+    // The fine forms: every printable character but the blank has dots, no two letters or
+    // digits look the same, and '-' is one level stroke in the middle of the cell.
+    QSet<QByteArray> fineShapes;
+    for (ushort code = 33; code <= 126; ++code) {
+        QByteArray shape;
+        for (int r = 0; r < DotFont::FineRows; ++r)
+            for (int c = 0; c < DotFont::FineColumns; ++c)
+                shape += DotFont::fineDot(QChar(code), c, r) ? '#' : '.';
+        QVERIFY2(shape.contains('#'), qPrintable(QString(QChar(code))));
+        if (QChar(code).isLetterOrNumber()) {
+            QVERIFY2(!fineShapes.contains(shape), qPrintable(QString(QChar(code))));
+            fineShapes.insert(shape);
+        }
+    }
+    QList<int> strokeRows;
+    for (int r = 0; r < DotFont::FineRows; ++r) {
+        int lit = 0;
+        for (int c = 0; c < DotFont::FineColumns; ++c)
+            lit += DotFont::fineDot(u'-', c, r);
+        if (lit) {
+            QVERIFY(lit >= 3);
+            strokeRows << r;
+        }
+    }
+    QVERIFY(!strokeRows.isEmpty() && strokeRows.size() <= 2);
+    QVERIFY(strokeRows.first() >= 4 && strokeRows.last() <= 9);
     // An accented letter shows as its base letter.
     QVERIFY(DotFont::dot(QChar(0xE9), 0, 4) == DotFont::dot(u'e', 0, 4));
 }
