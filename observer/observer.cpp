@@ -258,8 +258,10 @@ void TControlForm::DelayTrackBar1Change()
 
 void TControlForm::Timer1Timer()
 {
-    // Another window's exchange is still reading its reply: this turn is skipped.
-    if (connection().busy())
+    // Another window's exchange is still reading its reply: this turn is skipped. So is the
+    // turn of a closed window, which waits to be freed: a refresh would run the event loop
+    // with the window due for deletion.
+    if (connection().busy() || WindowGuard::isClosed(this))
         return;
     Timer1->stop();
     RefreshStatus(m_device);

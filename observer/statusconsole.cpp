@@ -343,8 +343,8 @@ void TObserverForm::DeviceListBox1ClickCheck()
 void TObserverForm::Timer2Timer()
 {
     // The connection is still reading another reply, or a build of this window waits in a
-    // message box: this turn is skipped.
-    if (connection().busy() || WindowGuard::isRunning(this))
+    // message box, or the window is closed and waits to be freed: this turn is skipped.
+    if (connection().busy() || WindowGuard::isRunning(this) || WindowGuard::isClosed(this))
         return;
     ZelForm->ShowDesktopAlert(QStringLiteral("Updating available selection and status every 10s"),
                               3000);

@@ -748,6 +748,27 @@ private Q_SLOTS:
         QCOMPARE(label(form, "ExperimentLabel1"), QStringLiteral("17"));
     }
 
+    void aClosedWindowPollsNoMore()
+    {
+        ObserverFixture fixture;
+        constructFromSetupRow(fixture.server, 3, setupRow("17", "running"));
+        statusRead(fixture.server, 3, statusRow("17", "running"));
+        // Should the tick send its request after all, the peer ends it instead of answering.
+        fixture.server.stall(300).close();
+        fixture.connect();
+        MessageBoxRecorder boxes;
+        TControlForm *form = fixture.controlForm(3);
+        form->show();
+        form->btnDetailsClick();
+        QVERIFY(poll(form)->isActive());
+        form->close();
+        // Its tick finds it closed, waiting for the idle pass to free it: nothing is sent.
+        form->Timer1Timer();
+        QVERIFY(fixture.server.waitFinished());
+        // (A refresh would have met the peer's close and reported it.)
+        QCOMPARE(boxes.count(), 0);
+    }
+
     void pollSkipsItsTickWhileAnotherReplyIsRead()
     {
         ObserverFixture fixture;
