@@ -153,17 +153,7 @@ void TControlForm::load()
 int TControlForm::CheckDeviceRecord(const QString &table, const QString &device)
 {
     WindowGuard guard(this);
-    const ReplyOutcome outcome =
-        RunRowSetRequest(connection(), DbapiRequest::deviceRow(toAnsi(table), device.toInt()),
-                         [](const RowCells &) {});
-    switch (outcome.status) {
-    case ReplyOutcome::Failed:
-        return 0;
-    case ReplyOutcome::Done:
-        return 2;
-    default:
-        return 1;
-    }
+    return RowPresence(DbapiRequest::deviceRow(toAnsi(table), device.toInt()));
 }
 
 bool TControlForm::LoadFromXDB(const QString &table, const QString &device)
@@ -595,21 +585,27 @@ void TControlForm::buildWindow()
     connect(DelayTrackBar1, &QSlider::valueChanged, this, &TControlForm::DelayTrackBar1Change);
 }
 
-QWidget *TControlForm::buildUpperPanel()
+QGroupBox *TControlForm::framedPanel(QFrame **panel, const char *name, const char *groupName)
 {
-    Panel2 = new QFrame(this);
-    Panel2->setObjectName(QStringLiteral("Panel2"));
-    Panel2->setFrameShape(QFrame::StyledPanel);
+    auto frame = new QFrame(this);
+    frame->setObjectName(QLatin1String(name));
+    frame->setFrameShape(QFrame::StyledPanel);
     // Wide enough for the details' usual values, so the window keeps its width as the
     // details open and their values change.
-    Panel2->setMinimumWidth(PanelWidth);
-    paintPanelBackground(Panel2);
-    auto panelLayout = new QVBoxLayout(Panel2);
-    panelLayout->setContentsMargins(8, 8, 8, 8);
+    frame->setMinimumWidth(PanelWidth);
+    paintPanelBackground(frame);
+    auto frameLayout = new QVBoxLayout(frame);
+    frameLayout->setContentsMargins(8, 8, 8, 8);
+    auto group = new QGroupBox(frame);
+    group->setObjectName(QLatin1String(groupName));
+    frameLayout->addWidget(group);
+    *panel = frame;
+    return group;
+}
 
-    GroupBox2 = new QGroupBox(Panel2);
-    GroupBox2->setObjectName(QStringLiteral("GroupBox2"));
-    panelLayout->addWidget(GroupBox2);
+QWidget *TControlForm::buildUpperPanel()
+{
+    GroupBox2 = framedPanel(&Panel2, "Panel2", "GroupBox2");
     auto grid = new QGridLayout(GroupBox2);
     grid->setHorizontalSpacing(8);
     grid->setVerticalSpacing(5);
@@ -722,16 +718,7 @@ QWidget *TControlForm::buildButtonBar()
 
 QWidget *TControlForm::buildDetailsPanel()
 {
-    Panel3 = new QFrame(this);
-    Panel3->setObjectName(QStringLiteral("Panel3"));
-    Panel3->setFrameShape(QFrame::StyledPanel);
-    Panel3->setMinimumWidth(PanelWidth);
-    paintPanelBackground(Panel3);
-    auto panelLayout = new QVBoxLayout(Panel3);
-    panelLayout->setContentsMargins(8, 8, 8, 8);
-    GroupBox1 = new QGroupBox(Panel3);
-    GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
-    panelLayout->addWidget(GroupBox1);
+    GroupBox1 = framedPanel(&Panel3, "Panel3", "GroupBox1");
     auto column = new QVBoxLayout(GroupBox1);
 
     // The scope with the two temperature read-outs beside it.

@@ -74,6 +74,8 @@ public:
 
 private:
     void buildWindow();
+    // A framed panel of the window with its background and the group box that fills it.
+    QGroupBox *framedPanel(QFrame **panel, const char *name, const char *groupName);
     QWidget *buildUpperPanel();
     QWidget *buildButtonBar();
     QWidget *buildDetailsPanel();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 class QGridLayout;
@@ -14,6 +15,10 @@ inline const QString StatusTable = QStringLiteral("xpstatus_tbl");
 
 // The main window's connection, which every request of the observer goes through.
 TcpClient &ObserverConnection();
+// Sends a request whose rows are read and dropped: 0 when it failed after a message (a
+// server error code, socket error 10053 or 10054), 1 when there is no row (a row count of
+// 0, or a negative one outside the server's error codes), 2 when there are rows.
+int RowPresence(const QByteArray &line);
 
 // A push button of a window's button row; Enter presses it only when it is made the default.
 QPushButton *MakeButton(QWidget *parent, const char *name, const QString &caption);

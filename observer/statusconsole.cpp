@@ -197,16 +197,7 @@ void TObserverForm::UpdateDeviceList()
 int TObserverForm::CountTableRows(const QString &table)
 {
     WindowGuard guard(this);
-    const ReplyOutcome outcome = RunRowSetRequest(
-        connection(), DbapiRequest::tableRows(toAnsi(table)), [](const RowCells &) {});
-    switch (outcome.status) {
-    case ReplyOutcome::Failed:
-        return 0;
-    case ReplyOutcome::Done:
-        return 2;
-    default:
-        return 1;
-    }
+    return RowPresence(DbapiRequest::tableRows(toAnsi(table)));
 }
 
 bool TObserverForm::ReadDeviceConfig()
