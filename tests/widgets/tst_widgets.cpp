@@ -163,34 +163,27 @@ void TestWidgets::digitsPaintLitColour()
 
 void TestWidgets::dotFontCoversPrintableAscii()
 {
-    // Every printable character but the blank has dots, and no two letters look the same.
-    QSet<QByteArray> shapes;
-    for (ushort code = 33; code <= 126; ++code) {
-        QByteArray shape;
-        for (int r = 0; r < DotFont::Rows; ++r)
-            for (int c = 0; c < DotFont::Columns; ++c)
-                shape += DotFont::dot(QChar(code), c, r) ? '#' : '.';
-        QVERIFY2(shape.contains('#'), qPrintable(QString(QChar(code))));
-        QVERIFY2(!shapes.contains(shape), qPrintable(QString(QChar(code))));
-        shapes.insert(shape);
-    }
-    for (int r = 0; r < DotFont::FineRows; ++r)
-        for (int c = 0; c < DotFont::FineColumns; ++c)
-            QVERIFY(!DotFont::fineDot(u' ', c, r));
-    // The fine forms: every printable character but the blank has dots, no two letters or
-    // digits look the same, and '-' is one level stroke in the middle of the cell.
-    QSet<QByteArray> fineShapes;
-    for (ushort code = 33; code <= 126; ++code) {
-        QByteArray shape;
-        for (int r = 0; r < DotFont::FineRows; ++r)
-            for (int c = 0; c < DotFont::FineColumns; ++c)
-                shape += DotFont::fineDot(QChar(code), c, r) ? '#' : '.';
-        QVERIFY2(shape.contains('#'), qPrintable(QString(QChar(code))));
-        if (QChar(code).isLetterOrNumber()) {
-            QVERIFY2(!fineShapes.contains(shape), qPrintable(QString(QChar(code))));
-            fineShapes.insert(shape);
+    // Both forms: every printable character but the blank has dots, and no two look the same
+    // (the 5x7 form) or no two letters or digits (the 9x13 form, drawn from a screen font).
+    using DotFunction = bool (*)(QChar, int, int);
+    const auto checkForm = [](DotFunction dot, int columns, int rows, bool lettersOnly) {
+        QSet<QByteArray> shapes;
+        for (ushort code = 32; code <= 126; ++code) {
+            QByteArray shape;
+            for (int r = 0; r < rows; ++r)
+                for (int c = 0; c < columns; ++c)
+                    shape += dot(QChar(code), c, r) ? '#' : '.';
+            const QString name = QString(QChar(ushort(code)));
+            QVERIFY2(shape.contains('#') == (code != 32), qPrintable(name));
+            if (code != 32 && (!lettersOnly || QChar(code).isLetterOrNumber())) {
+                QVERIFY2(!shapes.contains(shape), qPrintable(name));
+                shapes.insert(shape);
+            }
         }
-    }
+    };
+    checkForm(&DotFont::dot, DotFont::Columns, DotFont::Rows, false);
+    checkForm(&DotFont::fineDot, DotFont::FineColumns, DotFont::FineRows, true);
+    // The fine '-' is one level stroke in the middle of the cell.
     QList<int> strokeRows;
     for (int r = 0; r < DotFont::FineRows; ++r) {
         int lit = 0;
