@@ -13,10 +13,12 @@
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QSlider>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
@@ -723,6 +725,34 @@ private Q_SLOTS:
         QCOMPARE(child<QProgressBar>(form, "OverallBar1")->value(), 100);
         QCOMPARE(label(form, "CompletedLabel1"), QStringLiteral("104% Completed"));
         QCOMPARE(boxes.count(), 0);
+    }
+
+    void aWaitingCommandThatFailsLetsTheNextOneRun()
+    {
+        ObserverFixture fixture;
+        constructFromSetupRow(fixture.server, 3, setupRow("17", "running"));
+        fixture.connect();
+        QTemporaryDir folder;
+        ExceptionLog::instance()->setLogFile(folder.filePath(QStringLiteral("ZelException.txt")));
+        TControlForm *form = fixture.controlForm(3);
+        bool summaryShown = false;
+        onNextModal([&](QWidget *w) {
+            summaryShown = dynamic_cast<TSummaryForm *>(w) != nullptr;
+            w->close();
+        });
+        {
+            // Stop and the summary wait for another window's reply, after which the
+            // connection is gone: Stop fails with "No Connection", the summary still opens.
+            TcpExchange other(*fixture.zel->tcpClient);
+            child<QAbstractButton>(form, "btnStop")->click();
+            child<QAbstractButton>(form, "btnSummary")->click();
+            fixture.zel->tcpClient->disconnect();
+        }
+        QTRY_VERIFY(summaryShown);
+        QFile log(ExceptionLog::instance()->logFile());
+        QVERIFY(log.open(QIODevice::ReadOnly));
+        QVERIFY(log.readAll().contains("No Connection"));
+        ExceptionLog::instance()->setLogFile(QString());
     }
 
     void closingDuringItsOwnRefreshHidesAfterIt()
