@@ -109,22 +109,20 @@ double TemperatureNumber(const QString &text)
 
 int ScopeValue(const QString &temperature)
 {
+    // Read as a C integer: leading blanks, a sign, then digits up to the first other character.
     const QString head = temperature.left(2);
-    int value = 0;
-    bool digits = false;
+    int i = 0;
+    while (i < head.size() && head.at(i).isSpace())
+        ++i;
     int sign = 1;
-    for (int i = 0; i < head.size(); ++i) {
-        const QChar c = head.at(i);
-        if (i == 0 && (c == u'-' || c == u'+')) {
-            sign = c == u'-' ? -1 : 1;
-            continue;
-        }
-        if (!c.isDigit())
-            break;
-        value = value * 10 + c.digitValue();
-        digits = true;
+    if (i < head.size() && (head.at(i) == u'-' || head.at(i) == u'+')) {
+        sign = head.at(i) == u'-' ? -1 : 1;
+        ++i;
     }
-    return digits ? sign * value : 0;
+    int value = 0;
+    for (; i < head.size() && head.at(i).isDigit(); ++i)
+        value = value * 10 + head.at(i).digitValue();
+    return sign * value;
 }
 
 QString FahrenheitText(double celsius)

@@ -62,8 +62,9 @@ QString flag(const QString &cell);
 QString DayNumberText(const QString &dayNumber);
 // A temperature text as a number in the workstation's format; 0 when it does not convert.
 double TemperatureNumber(const QString &text);
-// The scope's value of a temperature text: the integer its first two characters start with
-// (38.1 gives 38, 9.5 gives 9, 104.2 gives 10); 0 when they hold no digit.
+// The scope's value of a temperature text: the integer its first two characters start with,
+// after any blanks (38.1 gives 38, 9.5 gives 9, 104.2 gives 10, " 7.5" gives 7); 0 when they
+// hold no digit.
 int ScopeValue(const QString &temperature);
 // Degrees Celsius as the Fahrenheit label shows them, for example 99.5°F.
 QString FahrenheitText(double celsius);

@@ -18,6 +18,7 @@
 #include <QScreen>
 #include <QTextEdit>
 #include <QVBoxLayout>
+#include <QtMath>
 
 namespace {
 
@@ -136,8 +137,12 @@ void TSummaryForm::showEvent(QShowEvent *event)
     QDialog::showEvent(event);
     if (!event->spontaneous()) {
         FormShow();
-        // Centred on the screen.
-        move(screen()->availableGeometry().center() - rect().center());
+        // Wide enough for the text's longest line, within the screen, then centred on it.
+        const QRect area = screen()->availableGeometry();
+        const int textWidth = qCeil(ExpSummaryEdit1->document()->size().width());
+        const int chrome = width() - ExpSummaryEdit1->viewport()->width();
+        resize(qBound(width(), textWidth + chrome, area.width() * 9 / 10), height());
+        move(area.center() - rect().center());
     }
 }
 

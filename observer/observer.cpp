@@ -5,6 +5,7 @@
 #include "net/netio.h"
 #include "net/securebf.h"
 #include "observer/labsummary.h"
+#include "observer/observerparts.h"
 #include "observer/pauseinfo.h"
 #include "observer/windowguard.h"
 #include "platform/AnsiText.h"
@@ -18,6 +19,17 @@
 #include "platform/widgets/LedMatrix.h"
 #include "platform/widgets/NavPanelButton.h"
 #include "platform/widgets/SimScope.h"
+
+// The graph window and the measurement table open from the viewer items once their units
+// are part of the program.
+#if __has_include("observer/graphview.h")
+#include "observer/graphview.h"
+#define OBSERVER_HAS_GRAPHVIEW 1
+#endif
+#if __has_include("observer/results.h")
+#include "observer/results.h"
+#define OBSERVER_HAS_RESULTS 1
+#endif
 
 #include <QCoreApplication>
 #include <QCursor>
@@ -39,32 +51,13 @@
 
 namespace {
 
-const QString SetupTable = QStringLiteral("xpsetup_tbl");
-const QString StatusTable = QStringLiteral("xpstatus_tbl");
 const QString NoReading = QStringLiteral("--.-");
 const QString Inactive = QStringLiteral("[inactive]");
+constexpr int PanelWidth = 470;
 
 TcpClient &connection()
 {
-    return *ZelForm->tcpClient;
-}
-
-QLabel *valueLabel(QWidget *parent, const char *name, const QString &text)
-{
-    auto label = new QLabel(text, parent);
-    label->setObjectName(QLatin1String(name));
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, QColor(0, 0, 0xc0));
-    label->setPalette(palette);
-    return label;
-}
-
-QPushButton *button(QWidget *parent, const char *name, const QString &caption)
-{
-    auto b = new QPushButton(caption, parent);
-    b->setObjectName(QLatin1String(name));
-    b->setAutoDefault(false);
-    return b;
+    return ObserverConnection();
 }
 
 // A navigation-style flat button of the upper panel.
@@ -160,17 +153,7 @@ void TControlForm::load()
 int TControlForm::CheckDeviceRecord(const QString &table, const QString &device)
 {
     WindowGuard guard(this);
-    const ReplyOutcome outcome =
-        RunRowSetRequest(connection(), DbapiRequest::deviceRow(toAnsi(table), device.toInt()),
-                         [](const RowCells &) {});
-    switch (outcome.status) {
-    case ReplyOutcome::Failed:
-        return 0;
-    case ReplyOutcome::Done:
-        return 2;
-    default:
-        return 1;
-    }
+    return RowPresence(DbapiRequest::deviceRow(toAnsi(table), device.toInt()));
 }
 
 bool TControlForm::LoadFromXDB(const QString &table, const QString &device)
@@ -265,8 +248,10 @@ void TControlForm::DelayTrackBar1Change()
 
 void TControlForm::Timer1Timer()
 {
-    // Another window's exchange is still reading its reply: this turn is skipped.
-    if (connection().busy())
+    // Another window's exchange is still reading its reply: this turn is skipped. So is the
+    // turn of a closed window, which waits to be freed: a refresh would run the event loop
+    // with the window due for deletion.
+    if (connection().busy() || WindowGuard::isClosed(this))
         return;
     Timer1->stop();
     RefreshStatus(m_device);
@@ -305,7 +290,8 @@ void TControlForm::RefreshStatus(qint16 device)
         StartedLabel1->setText(m_values.started);
         CassetteLED1->setCaption(m_values.cassetteTemperature);
         CoverLED1->setCaption(m_values.coverTemperature);
-        OverallBar1->setValue(PercentValue(m_values.percentCompleted));
+        // A bar takes no position outside its range: a percentage past it shows as full or empty.
+        OverallBar1->setValue(qBound(0, PercentValue(m_values.percentCompleted), 100));
         CompletedLabel1->setText(m_values.percentCompleted + QStringLiteral("% Completed"));
 
         const QString cover = m_values.coverTemperature.left(19);
@@ -459,11 +445,55 @@ void TControlForm::ResultPop1Popup()
     ResultFilter2->setEnabled(m_secondaryFilter);
 }
 
-// The graph window and the measurement table open from these items once they are built.
-void TControlForm::GraphFilter1Click() {}
-void TControlForm::GraphFilter2Click() {}
-void TControlForm::ResultFilter1Click() {}
-void TControlForm::ResultFilter2Click() {}
+void TControlForm::GraphFilter1Click()
+{
+    openViewer(Viewer::Graph, 0);
+}
+
+void TControlForm::GraphFilter2Click()
+{
+    openViewer(Viewer::Graph, 1);
+}
+
+void TControlForm::ResultFilter1Click()
+{
+    openViewer(Viewer::Results, 0);
+}
+
+void TControlForm::ResultFilter2Click()
+{
+    openViewer(Viewer::Results, 1);
+}
+
+void TControlForm::openViewer(Viewer viewer, qint16 filter)
+{
+    WindowGuard guard(this);
+    QString passPhrase;
+    if (!passPhraseGate(&passPhrase))
+        return;
+    if (viewer == Viewer::Graph) {
+        ZelForm->ShowDesktopAlert(
+            filter == 0 ? QStringLiteral("Use the Workshop selection from the main menu if you "
+                                         "want to work with the data after the experiment has "
+                                         "finished")
+                        : QStringLiteral("Use the Workshop selection from the main menu if you "
+                                         "want to create great graphs or export data"),
+            5000);
+    }
+    // The primary filter's graph stays as loaded; the secondary filter's refreshes itself.
+    [[maybe_unused]] const QString deviceNo = QString::number(m_device);
+#ifdef OBSERVER_HAS_GRAPHVIEW
+    if (viewer == Viewer::Graph) {
+        ExecIfLoaded(new TGraphForm(this, m_secure, passPhrase, filter, m_values.experimentId,
+                                    deviceNo, filter == 0));
+    }
+#endif
+#ifdef OBSERVER_HAS_RESULTS
+    if (viewer == Viewer::Results)
+        ExecIfLoaded(
+            new TResultForm(this, m_secure, passPhrase, filter, m_values.experimentId, deviceNo));
+#endif
+}
 
 void TControlForm::btnOkClick()
 {
@@ -486,11 +516,14 @@ void TControlForm::reject()
     QDialog::reject();
 }
 
-void TControlForm::runCommand(void (TControlForm::*handler)())
+void TControlForm::runCommand(QObject *source, void (TControlForm::*handler)())
 {
     QPointer<TControlForm> self(this);
-    connection().runWhenFree([self, handler] {
-        if (self)
+    QPointer<QObject> from(source);
+    connection().runWhenFree([self, from, handler] {
+        // A command that had to wait is dropped when what happened meanwhile disabled its
+        // button: a refresh that found the experiment stopped must not let a Pause through.
+        if (self && from && from->property("enabled").toBool())
             (self.data()->*handler)();
     });
 }
@@ -529,22 +562,22 @@ void TControlForm::buildWindow()
     connect(GraphPop1, &QMenu::aboutToShow, this, &TControlForm::GraphPop1Popup);
     connect(ResultPop1, &QMenu::aboutToShow, this, &TControlForm::ResultPop1Popup);
     connect(GraphFilter1, &QAction::triggered, this,
-            [this] { runCommand(&TControlForm::GraphFilter1Click); });
+            [this] { runCommand(GraphFilter1, &TControlForm::GraphFilter1Click); });
     connect(GraphFilter2, &QAction::triggered, this,
-            [this] { runCommand(&TControlForm::GraphFilter2Click); });
+            [this] { runCommand(GraphFilter2, &TControlForm::GraphFilter2Click); });
     connect(ResultFilter1, &QAction::triggered, this,
-            [this] { runCommand(&TControlForm::ResultFilter1Click); });
+            [this] { runCommand(ResultFilter1, &TControlForm::ResultFilter1Click); });
     connect(ResultFilter2, &QAction::triggered, this,
-            [this] { runCommand(&TControlForm::ResultFilter2Click); });
+            [this] { runCommand(ResultFilter2, &TControlForm::ResultFilter2Click); });
 
     connect(btnPause, &QAbstractButton::clicked, this,
-            [this] { runCommand(&TControlForm::btnPauseClick); });
+            [this] { runCommand(btnPause, &TControlForm::btnPauseClick); });
     connect(btnStop, &QAbstractButton::clicked, this,
-            [this] { runCommand(&TControlForm::btnStopClick); });
+            [this] { runCommand(btnStop, &TControlForm::btnStopClick); });
     connect(btnSummary, &QAbstractButton::clicked, this,
-            [this] { runCommand(&TControlForm::btnSummaryClick); });
+            [this] { runCommand(btnSummary, &TControlForm::btnSummaryClick); });
     connect(btnDetails, &QAbstractButton::clicked, this,
-            [this] { runCommand(&TControlForm::btnDetailsClick); });
+            [this] { runCommand(btnDetails, &TControlForm::btnDetailsClick); });
     connect(btnViewGraph, &QAbstractButton::clicked, this, &TControlForm::btnViewGraphClick);
     connect(btnResults, &QAbstractButton::clicked, this, &TControlForm::btnResultsClick);
     connect(btnOk, &QAbstractButton::clicked, this, &TControlForm::btnOkClick);
@@ -552,23 +585,33 @@ void TControlForm::buildWindow()
     connect(DelayTrackBar1, &QSlider::valueChanged, this, &TControlForm::DelayTrackBar1Change);
 }
 
+QGroupBox *TControlForm::framedPanel(QFrame **panel, const char *name, const char *groupName)
+{
+    auto frame = new QFrame(this);
+    frame->setObjectName(QLatin1String(name));
+    frame->setFrameShape(QFrame::StyledPanel);
+    // Wide enough for the details' usual values, so the window keeps its width as the
+    // details open and their values change.
+    frame->setMinimumWidth(PanelWidth);
+    paintPanelBackground(frame);
+    auto frameLayout = new QVBoxLayout(frame);
+    frameLayout->setContentsMargins(8, 8, 8, 8);
+    auto group = new QGroupBox(frame);
+    group->setObjectName(QLatin1String(groupName));
+    frameLayout->addWidget(group);
+    *panel = frame;
+    return group;
+}
+
 QWidget *TControlForm::buildUpperPanel()
 {
-    Panel2 = new QFrame(this);
-    Panel2->setObjectName(QStringLiteral("Panel2"));
-    Panel2->setFrameShape(QFrame::StyledPanel);
-    paintPanelBackground(Panel2);
-    auto panelLayout = new QVBoxLayout(Panel2);
-    panelLayout->setContentsMargins(8, 8, 8, 8);
-
-    GroupBox2 = new QGroupBox(Panel2);
-    GroupBox2->setObjectName(QStringLiteral("GroupBox2"));
-    panelLayout->addWidget(GroupBox2);
+    GroupBox2 = framedPanel(&Panel2, "Panel2", "GroupBox2");
     auto grid = new QGridLayout(GroupBox2);
     grid->setHorizontalSpacing(8);
     grid->setVerticalSpacing(5);
 
-    ExperimentLabel1 = valueLabel(GroupBox2, "ExperimentLabel1", QStringLiteral("[not defined]"));
+    ExperimentLabel1 =
+        MakeValueLabel(GroupBox2, "ExperimentLabel1", QStringLiteral("[not defined]"));
     NameEdit1 = new QLineEdit(QStringLiteral("-"), GroupBox2);
     NameEdit1->setObjectName(QStringLiteral("NameEdit1"));
     NameEdit1->setReadOnly(true);
@@ -578,7 +621,10 @@ QWidget *TControlForm::buildUpperPanel()
     NameEdit1->setToolTip(QStringLiteral("-"));
     NameEdit1->setStyleSheet(QStringLiteral("background: transparent;"));
     NameEdit1->setMinimumWidth(260);
-    ActivityLabel1 = valueLabel(GroupBox2, "ActivityLabel1", QStringLiteral("[inactive]"));
+    // A frameless edit still keeps its text two pixels in: the name starts under the values
+    // of the labels above and below it.
+    NameEdit1->setTextMargins(-2, 0, 0, 0);
+    ActivityLabel1 = MakeValueLabel(GroupBox2, "ActivityLabel1", QStringLiteral("[inactive]"));
 
     KeyImage1 = new QLabel(GroupBox2);
     KeyImage1->setObjectName(QStringLiteral("KeyImage1"));
@@ -638,7 +684,7 @@ QWidget *TControlForm::buildUpperPanel()
     delayRow->setSpacing(6);
     delayRow->addStretch(1);
     delayRow->addWidget(new QLabel(QStringLiteral("Delay:"), GroupBox3));
-    DelayCountLabel1 = valueLabel(GroupBox3, "DelayCountLabel1", QStringLiteral("10"));
+    DelayCountLabel1 = MakeValueLabel(GroupBox3, "DelayCountLabel1", QStringLiteral("10"));
     delayRow->addWidget(DelayCountLabel1);
     delayRow->addWidget(new QLabel(QStringLiteral("Seconds"), GroupBox3));
     delayRow->addStretch(1);
@@ -653,14 +699,14 @@ QWidget *TControlForm::buildButtonBar()
     auto bar = new QWidget(this);
     auto row = new QHBoxLayout(bar);
     row->setContentsMargins(0, 0, 0, 0);
-    btnViewGraph = button(bar, "btnViewGraph", QStringLiteral("Graphs..."));
-    btnResults = button(bar, "btnResults", QStringLiteral("Results..."));
-    btnDetails = button(bar, "btnDetails", QStringLiteral("Details >>"));
+    btnViewGraph = MakeButton(bar, "btnViewGraph", QStringLiteral("Graphs..."));
+    btnResults = MakeButton(bar, "btnResults", QStringLiteral("Results..."));
+    btnDetails = MakeButton(bar, "btnDetails", QStringLiteral("Details >>"));
     btnDetails->setToolTip(QStringLiteral("Shows more details of the experiment"));
-    auto ok = button(bar, "btnOk", QStringLiteral("Close"));
+    auto ok = MakeButton(bar, "btnOk", QStringLiteral("Close"));
     ok->setDefault(true);
     btnOk = ok;
-    btnHelp = button(bar, "btnHelp", QStringLiteral("Help"));
+    btnHelp = MakeButton(bar, "btnHelp", QStringLiteral("Help"));
     row->addWidget(btnViewGraph);
     row->addWidget(btnResults);
     row->addWidget(btnDetails);
@@ -672,15 +718,7 @@ QWidget *TControlForm::buildButtonBar()
 
 QWidget *TControlForm::buildDetailsPanel()
 {
-    Panel3 = new QFrame(this);
-    Panel3->setObjectName(QStringLiteral("Panel3"));
-    Panel3->setFrameShape(QFrame::StyledPanel);
-    paintPanelBackground(Panel3);
-    auto panelLayout = new QVBoxLayout(Panel3);
-    panelLayout->setContentsMargins(8, 8, 8, 8);
-    GroupBox1 = new QGroupBox(Panel3);
-    GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
-    panelLayout->addWidget(GroupBox1);
+    GroupBox1 = framedPanel(&Panel3, "Panel3", "GroupBox1");
     auto column = new QVBoxLayout(GroupBox1);
 
     // The scope with the two temperature read-outs beside it.
@@ -722,18 +760,14 @@ QWidget *TControlForm::buildDetailsPanel()
     column->addLayout(temperatures);
 
     auto times = new QGridLayout;
-    StartedLabel1 = valueLabel(GroupBox1, "StartedLabel1", Inactive);
-    EndLabel1 = valueLabel(GroupBox1, "EndLabel1", Inactive);
-    ActiveLabel1 = valueLabel(GroupBox1, "ActiveLabel1", Inactive);
-    TimeLeftLabel1 = valueLabel(GroupBox1, "TimeLeftLabel1", Inactive);
-    times->addWidget(new QLabel(QStringLiteral("Starting Date & Time:"), GroupBox1), 0, 0);
-    times->addWidget(StartedLabel1, 0, 1);
-    times->addWidget(new QLabel(QStringLiteral("Ending Date & Time:"), GroupBox1), 1, 0);
-    times->addWidget(EndLabel1, 1, 1);
-    times->addWidget(new QLabel(QStringLiteral("Time Active:"), GroupBox1), 2, 0);
-    times->addWidget(ActiveLabel1, 2, 1);
-    times->addWidget(new QLabel(QStringLiteral("Time Remaining:"), GroupBox1), 3, 0);
-    times->addWidget(TimeLeftLabel1, 3, 1);
+    StartedLabel1 = AddValueRow(GroupBox1, times, 0, QStringLiteral("Starting Date & Time:"),
+                                "StartedLabel1", Inactive);
+    EndLabel1 = AddValueRow(GroupBox1, times, 1, QStringLiteral("Ending Date & Time:"), "EndLabel1",
+                            Inactive);
+    ActiveLabel1 =
+        AddValueRow(GroupBox1, times, 2, QStringLiteral("Time Active:"), "ActiveLabel1", Inactive);
+    TimeLeftLabel1 = AddValueRow(GroupBox1, times, 3, QStringLiteral("Time Remaining:"),
+                                 "TimeLeftLabel1", Inactive);
     times->setColumnStretch(1, 1);
     column->addLayout(times);
 
@@ -773,22 +807,18 @@ QWidget *TControlForm::buildDetailsPanel()
     DataPanel1->setContentsMargins(0, 0, 0, 0);
     data->setContentsMargins(6, DataPanel1->captionHeight() + 2, 6, 2);
     data->setVerticalSpacing(1);
-    IntervalLabel1 = valueLabel(DataPanel1, "IntervalLabel1", Inactive);
-    NextIntervalLabel1 = valueLabel(DataPanel1, "NextIntervalLabel1", Inactive);
-    ShakeLabel1 = valueLabel(DataPanel1, "ShakeLabel1", Inactive);
-    ShakeDurationLabel1 = valueLabel(DataPanel1, "ShakeDurationLabel1", Inactive);
-    VariationYesNoLabel1 = valueLabel(DataPanel1, "VariationYesNoLabel1", Inactive);
-    VariationAtLabel1 = valueLabel(DataPanel1, "VariationAtLabel1", Inactive);
-    data->addWidget(new QLabel(QStringLiteral("Measurement Interval:"), DataPanel1), 0, 0);
-    data->addWidget(IntervalLabel1, 0, 1);
-    data->addWidget(new QLabel(QStringLiteral("Next Measurement At:"), DataPanel1), 1, 0);
-    data->addWidget(NextIntervalLabel1, 1, 1);
-    data->addWidget(new QLabel(QStringLiteral("Shaking:"), DataPanel1), 2, 0);
-    data->addWidget(ShakeLabel1, 2, 1);
-    data->addWidget(new QLabel(QStringLiteral("Duration:"), DataPanel1), 3, 0);
-    data->addWidget(ShakeDurationLabel1, 3, 1);
-    data->addWidget(new QLabel(QStringLiteral("Temperature Variation:"), DataPanel1), 4, 0);
-    data->addWidget(VariationYesNoLabel1, 4, 1);
+    IntervalLabel1 = AddValueRow(DataPanel1, data, 0, QStringLiteral("Measurement Interval:"),
+                                 "IntervalLabel1", Inactive);
+    NextIntervalLabel1 = AddValueRow(DataPanel1, data, 1, QStringLiteral("Next Measurement At:"),
+                                     "NextIntervalLabel1", Inactive);
+    ShakeLabel1 =
+        AddValueRow(DataPanel1, data, 2, QStringLiteral("Shaking:"), "ShakeLabel1", Inactive);
+    ShakeDurationLabel1 = AddValueRow(DataPanel1, data, 3, QStringLiteral("Duration:"),
+                                      "ShakeDurationLabel1", Inactive);
+    VariationYesNoLabel1 =
+        AddValueRow(DataPanel1, data, 4, QStringLiteral("Temperature Variation:"),
+                    "VariationYesNoLabel1", Inactive);
+    VariationAtLabel1 = MakeValueLabel(DataPanel1, "VariationAtLabel1", Inactive);
     data->addWidget(VariationAtLabel1, 5, 1);
     data->setColumnStretch(1, 1);
     DataPanel1->setCollapsed(true);

@@ -74,6 +74,8 @@ public:
 
 private:
     void buildWindow();
+    // A framed panel of the window with its background and the group box that fills it.
+    QGroupBox *framedPanel(QFrame **panel, const char *name, const char *groupName);
     QWidget *buildUpperPanel();
     QWidget *buildButtonBar();
     QWidget *buildDetailsPanel();
@@ -87,8 +89,12 @@ private:
     void waitMs(int ms);
     // The secure experiment's gate: false when the user gave up.
     bool passPhraseGate(QString *passPhrase);
-    // Runs a user command now, or once the connection's open exchange has finished.
-    void runCommand(void (TControlForm::*handler)());
+    // Runs the command of a button or menu item now, or once the connection's open exchange
+    // has finished, provided its source is still enabled then.
+    void runCommand(QObject *source, void (TControlForm::*handler)());
+    // A viewer item: the pass-phrase gate, then the graph window or the measurement table.
+    enum class Viewer { Graph, Results };
+    void openViewer(Viewer viewer, qint16 filter);
 
     DeviceValues m_values;
     bool m_detailsShown = false;

@@ -5,6 +5,7 @@
 #include "net/netio.h"
 #include "observer/devicedata.h"
 #include "observer/observer.h"
+#include "observer/observerparts.h"
 #include "observer/windowguard.h"
 #include "platform/AnsiText.h"
 #include "platform/Help.h"
@@ -23,6 +24,8 @@
 #include <QPushButton>
 #include <QScopedValueRollback>
 #include <QScreen>
+#include <QStyle>
+#include <QStyleOptionViewItem>
 #include <QStandardItemModel>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -31,12 +34,9 @@ TObserverForm *ObserverForm = nullptr;
 
 namespace {
 
-const QString SetupTable = QStringLiteral("xpsetup_tbl");
-const QString StatusTable = QStringLiteral("xpstatus_tbl");
-
 TcpClient &connection()
 {
-    return *ZelForm->tcpClient;
+    return ObserverConnection();
 }
 
 // The three 16 x 16 pictures of the list's column titles: a status lamp, an analyser and a
@@ -78,14 +78,6 @@ QPixmap backgroundPicture()
     gradient.setColorAt(1, QColor(160, 188, 228));
     painter.fillRect(picture.rect(), gradient);
     return picture;
-}
-
-QPushButton *button(QWidget *parent, const char *name, const QString &caption)
-{
-    auto b = new QPushButton(caption, parent);
-    b->setObjectName(QLatin1String(name));
-    b->setAutoDefault(false);
-    return b;
 }
 
 // A stopped timer starts a full interval; one that runs goes on counting.
@@ -205,16 +197,7 @@ void TObserverForm::UpdateDeviceList()
 int TObserverForm::CountTableRows(const QString &table)
 {
     WindowGuard guard(this);
-    const ReplyOutcome outcome = RunRowSetRequest(
-        connection(), DbapiRequest::tableRows(toAnsi(table)), [](const RowCells &) {});
-    switch (outcome.status) {
-    case ReplyOutcome::Failed:
-        return 0;
-    case ReplyOutcome::Done:
-        return 2;
-    default:
-        return 1;
-    }
+    return RowPresence(DbapiRequest::tableRows(toAnsi(table)));
 }
 
 bool TObserverForm::ReadDeviceConfig()
@@ -275,6 +258,12 @@ bool TObserverForm::ReadDeviceExperiment(const QString &table, const QString &de
 
 void TObserverForm::btnOkClick()
 {
+    // A control window's construction lets the event loop run, and a second press of Open
+    // that waited for the connection could run then: it would build a second window for the
+    // device whose window is still under construction.
+    if (m_opening)
+        return;
+    QScopedValueRollback<bool> opening(m_opening, true);
     WindowGuard guard(this);
     for (int i = 0; i < 8; ++i) {
         if (DeviceListBox1->item(i)->checkState() != Qt::Checked)
@@ -345,8 +334,8 @@ void TObserverForm::DeviceListBox1ClickCheck()
 void TObserverForm::Timer2Timer()
 {
     // The connection is still reading another reply, or a build of this window waits in a
-    // message box: this turn is skipped.
-    if (connection().busy() || WindowGuard::isRunning(this))
+    // message box, or the window is closed and waits to be freed: this turn is skipped.
+    if (connection().busy() || WindowGuard::isRunning(this) || WindowGuard::isClosed(this))
         return;
     ZelForm->ShowDesktopAlert(QStringLiteral("Updating available selection and status every 10s"),
                               3000);
@@ -368,9 +357,37 @@ void TObserverForm::onItemChanged()
     DeviceListBox1Click();
 }
 
+void TObserverForm::alignColumnTitles()
+{
+    // The item texts line up under the titles by blanks, so the first title is as wide as a
+    // device's text and its six blanks where the list draws them (the design's 140 pixels
+    // assume another font); the first two titles keep the width the design gives them, so
+    // the status column stays where it was designed.
+    QStyleOptionViewItem option;
+    option.initFrom(DeviceListBox1->viewport());
+    option.features = QStyleOptionViewItem::HasCheckIndicator | QStyleOptionViewItem::HasDisplay;
+    option.rect = QRect(0, 0, DeviceListBox1->viewport()->width(), 15);
+    option.font = DeviceListBox1->font();
+    option.fontMetrics = QFontMetrics(option.font);
+    QStyle *style = DeviceListBox1->style();
+    const int textLeft =
+        style->subElementRect(QStyle::SE_ItemViewItemText, &option, DeviceListBox1).left() +
+        style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, DeviceListBox1) + 1;
+    const int listLeft = DeviceListBox1->viewport()->mapTo(GroupBox1, QPoint(0, 0)).x() -
+                         HeaderControl1->mapTo(GroupBox1, QPoint(0, 0)).x();
+    const int titleMargin = style->pixelMetric(QStyle::PM_HeaderMargin, nullptr, HeaderControl1);
+    // The device's text and the six blanks that ExperimentSuffix puts before the ID.
+    const int deviceText = option.fontMetrics.horizontalAdvance(DeviceItemText(8, true) +
+                                                                QString(6, QLatin1Char(' ')));
+    const int first = qBound(60, listLeft + textLeft + deviceText - titleMargin, 210);
+    HeaderControl1->resizeSection(0, first);
+    HeaderControl1->resizeSection(1, 140 + 130 - first);
+}
+
 void TObserverForm::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
+    alignColumnTitles();
     raise();
 }
 
@@ -435,6 +452,10 @@ void TObserverForm::buildWindow()
         QStringLiteral("Select the available Device by clicking the checkmark and select View.  "
                        "Multiple Devices can be selected at the same time."));
     DeviceListBox1->setSelectionMode(QAbstractItemView::SingleSelection);
+    // An item with two experiments is longer than the list: it ends in an ellipsis rather
+    // than taking a row's height for a scroll bar.
+    DeviceListBox1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    DeviceListBox1->setTextElideMode(Qt::ElideRight);
     for (int d = 1; d <= 8; ++d) {
         auto deviceItem = new QListWidgetItem(DeviceItemText(d, false), DeviceListBox1);
         deviceItem->setFlags(Qt::ItemIsUserCheckable | Qt::ItemIsSelectable);
@@ -444,11 +465,11 @@ void TObserverForm::buildWindow()
     root->addWidget(GroupBox1, 1);
 
     auto buttons = new QHBoxLayout;
-    auto ok = button(this, "btnOk", QStringLiteral("Open"));
+    auto ok = MakeButton(this, "btnOk", QStringLiteral("Open"));
     ok->setDefault(true);
     btnOk = ok;
-    btnCancel = button(this, "btnCancel", QStringLiteral("Close"));
-    btnHelp = button(this, "btnHelp", QStringLiteral("Help"));
+    btnCancel = MakeButton(this, "btnCancel", QStringLiteral("Close"));
+    btnHelp = MakeButton(this, "btnHelp", QStringLiteral("Help"));
     buttons->addStretch(1);
     buttons->addWidget(btnOk);
     buttons->addWidget(btnCancel);

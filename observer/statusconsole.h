@@ -55,6 +55,7 @@ private:
     void setItemText(QListWidgetItem *item, const QString &text);
     bool anyTicked() const;
     void onItemChanged();
+    void alignColumnTitles();
 
     bool m_noDeviceAvailable = false;
     bool m_noExperimentForItem = false;
@@ -62,6 +63,8 @@ private:
     QString m_experimentStatus;
     // While the list is built, check changes are no user action.
     bool m_building = false;
+    // While Open creates the control windows; a second Open meanwhile does nothing.
+    bool m_opening = false;
 
     QGroupBox *GroupBox1 = nullptr;
     QListWidget *DeviceListBox1 = nullptr;

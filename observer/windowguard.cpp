@@ -33,3 +33,8 @@ void WindowGuard::hideWhenDone(QWidget *window)
 {
     window->setProperty(HideProperty, true);
 }
+
+bool WindowGuard::isClosed(const QWidget *window)
+{
+    return window->isHidden() && window->testAttribute(Qt::WA_WState_ExplicitShowHide);
+}

@@ -16,6 +16,9 @@ public:
     static bool isRunning(const QWidget *window);
     // Hides the window once its last guard has ended.
     static void hideWhenDone(QWidget *window);
+    // True for a window that was shown and has been closed since: the main window's idle
+    // pass frees it, so it starts nothing more that runs the event loop.
+    static bool isClosed(const QWidget *window);
 
 private:
     QWidget *m_window;

@@ -395,14 +395,24 @@ void TcpClient::endExchange()
 {
     m_busy = false;
     Q_EMIT exchangeFinished();
-    if (!m_pending.empty()) {
-        QTimer::singleShot(0, this, [this] {
-            while (!m_pending.empty() && !m_busy) {
-                auto command = std::move(m_pending.front());
-                m_pending.erase(m_pending.begin());
-                command();
-            }
-        });
+    if (!m_pending.empty())
+        QTimer::singleShot(0, this, &TcpClient::runPending);
+}
+
+void TcpClient::runPending()
+{
+    while (!m_pending.empty() && !m_busy) {
+        auto command = std::move(m_pending.front());
+        m_pending.erase(m_pending.begin());
+        try {
+            command();
+        } catch (...) {
+            // The failure goes on to the program's exception log; the commands queued after
+            // it still run, rather than wait for an exchange that may never come.
+            if (!m_pending.empty())
+                QTimer::singleShot(0, this, &TcpClient::runPending);
+            throw;
+        }
     }
 }
 

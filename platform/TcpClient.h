@@ -67,6 +67,8 @@ private:
     friend class TcpExchange;
     void beginExchange();
     void endExchange();
+    // Runs the commands that waited for the connection, in order, while it stays free.
+    void runPending();
 
     enum class Wait { Read, Write };
     bool waitFor(Wait what, int timeoutMs = -1);

@@ -1,5 +1,9 @@
 #include "platform/widgets/DotFont.h"
 
+#include <QFont>
+#include <QFontMetrics>
+#include <QImage>
+#include <QPainter>
 #include <QString>
 
 namespace {
@@ -105,10 +109,8 @@ constexpr quint8 glyphs[95][7] = {
 
 } // namespace
 
-bool DotFont::dot(QChar c, int column, int row)
+ushort DotFont::printableCode(QChar c)
 {
-    if (column < 0 || column >= Columns || row < 0 || row >= Rows)
-        return false;
     ushort code = c.unicode();
     if (code > 126) {
         // Accented Latin letters show as their base letter; anything else as '?'.
@@ -117,22 +119,64 @@ bool DotFont::dot(QChar c, int column, int row)
                    ? base.at(0).unicode()
                    : u'?';
     }
+    return code;
+}
+
+bool DotFont::dot(QChar c, int column, int row)
+{
+    if (column < 0 || column >= Columns || row < 0 || row >= Rows)
+        return false;
+    const ushort code = printableCode(c);
     if (code < 32)
         return false;
     return glyphs[code - 32][row] & (0x10 >> column);
 }
 
+namespace {
+
+// The 9x13 glyphs, drawn once from a bold monospaced font without smoothing: at one pixel
+// a dot, strokes joined from the 5x7 font read poorly, a font's own small-size shapes well.
+struct FineGlyphs
+{
+    FineGlyphs()
+    {
+        QFont font(QStringLiteral("DejaVu Sans Mono"));
+        font.setStyleHint(QFont::TypeWriter);
+        font.setPixelSize(12);
+        font.setBold(true);
+        font.setStyleStrategy(QFont::NoAntialias);
+        font.setHintingPreference(QFont::PreferFullHinting);
+        const QFontMetrics metrics(font);
+        const int baseline = DotFont::FineRows - metrics.descent() -
+                             qMax(0, (DotFont::FineRows - metrics.height()) / 2);
+        for (int code = 32; code <= 126; ++code) {
+            QImage cell(DotFont::FineColumns, DotFont::FineRows, QImage::Format_Grayscale8);
+            cell.fill(0);
+            QPainter painter(&cell);
+            painter.setFont(font);
+            painter.setPen(Qt::white);
+            const QString text = QString(QChar(ushort(code)));
+            const int left = (DotFont::FineColumns - metrics.horizontalAdvance(text)) / 2;
+            painter.drawText(QPoint(left, baseline), text);
+            painter.end();
+            for (int row = 0; row < DotFont::FineRows; ++row) {
+                for (int column = 0; column < DotFont::FineColumns; ++column)
+                    bits[code - 32][row][column] = cell.pixelColor(column, row).value() > 127;
+            }
+        }
+    }
+    bool bits[95][DotFont::FineRows][DotFont::FineColumns] = {};
+};
+
+} // namespace
+
 bool DotFont::fineDot(QChar c, int column, int row)
 {
-    // Even positions are the glyph's own dots; odd ones join two dots of a stroke, and the
-    // centre of four joins a diagonal.
-    const int x = column / 2, y = row / 2;
-    const bool oddX = column % 2, oddY = row % 2;
-    if (!oddX && !oddY)
-        return dot(c, x, y);
-    if (oddX && !oddY)
-        return dot(c, x, y) && dot(c, x + 1, y);
-    if (!oddX && oddY)
-        return dot(c, x, y) && dot(c, x, y + 1);
-    return (dot(c, x, y) && dot(c, x + 1, y + 1)) || (dot(c, x + 1, y) && dot(c, x, y + 1));
+    if (column < 0 || column >= FineColumns || row < 0 || row >= FineRows)
+        return false;
+    const ushort code = printableCode(c);
+    if (code < 32)
+        return false;
+    static const FineGlyphs glyphs;
+    return glyphs.bits[code - 32][row][column];
 }

@@ -2,8 +2,9 @@
 
 #include <QChar>
 
-// A small 5x7 dot font for the printable ASCII characters, with a finer 9x13 form that joins
-// the dots of each stroke, for dot-matrix displays.
+// The glyphs of dot-matrix displays for the printable ASCII characters: a small 5x7 dot font,
+// and a finer 9x13 form drawn from a bold monospaced screen font (it needs the application's
+// fonts, so a QGuiApplication).
 namespace DotFont {
 
 enum { Columns = 5, Rows = 7, FineColumns = 9, FineRows = 13 };
@@ -12,5 +13,8 @@ enum { Columns = 5, Rows = 7, FineColumns = 9, FineRows = 13 };
 bool dot(QChar c, int column, int row);
 // Whether the dot at (column, row) of the character's 9x13 glyph is set.
 bool fineDot(QChar c, int column, int row);
+// The printable ASCII code a character shows as: accented letters as their base letter,
+// anything else beyond ASCII as '?'; control characters keep their code (and show blank).
+ushort printableCode(QChar c);
 
 } // namespace DotFont

@@ -4,10 +4,10 @@
 
 #include <QPainter>
 
+#include <cmath>
+
 namespace {
 constexpr int padding = 3;
-// Unlit space between two character cells, in dots.
-constexpr int cellGap = 1;
 } // namespace
 
 LedMatrix::LedMatrix(QWidget *parent)
@@ -113,7 +113,9 @@ bool LedMatrix::stripDot(int stripColumn, int row) const
 
 QSize LedMatrix::sizeHint() const
 {
-    const int across = m_charCount * (m_cellDots.width() + cellGap) - cellGap;
+    // One unbroken field of dots: the text slides through it a dot column at a time, and a
+    // gap between character cells would cut through every glyph on its way.
+    const int across = displayColumns();
     return {across * m_dotSize + 2 * padding, m_cellDots.height() * m_dotSize + 2 * padding};
 }
 
@@ -122,11 +124,15 @@ void LedMatrix::paintEvent(QPaintEvent *)
     QPainter p(this);
     p.fillRect(rect(), m_background);
 
-    const int across = m_charCount * (m_cellDots.width() + cellGap) - cellGap;
-    const qreal pitch =
+    const int across = displayColumns();
+    qreal pitch =
         qMin((width() - 2.0 * padding) / across, (height() - 2.0 * padding) / m_cellDots.height());
     if (pitch <= 0)
         return;
+    // Whole pixels per dot wherever there is room for one: a fraction would drop or double
+    // single columns of the glyphs here and there.
+    if (pitch >= 1)
+        pitch = std::floor(pitch);
     const qreal x0 = (width() - pitch * across) / 2.0;
     const qreal y0 = (height() - pitch * m_cellDots.height()) / 2.0;
     // Big dots are round; smaller ones square, apart by a pixel once they have room.
@@ -143,8 +149,7 @@ void LedMatrix::paintEvent(QPaintEvent *)
     p.setRenderHint(QPainter::Antialiasing, round);
     p.setPen(Qt::NoPen);
     for (int column = 0; column < displayColumns(); ++column) {
-        const int cell = column / m_cellDots.width();
-        const qreal x = x0 + (column + cell * cellGap) * pitch;
+        const qreal x = x0 + column * pitch;
         for (int row = 0; row < displayRows(); ++row) {
             p.setBrush(isDotLit(column, row) ? m_litColor : unlit);
             const qreal y = y0 + row * pitch;

@@ -16,6 +16,8 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QScreen>
+#include <QScrollBar>
 #include <QTest>
 #include <QTextEdit>
 #include <QTimer>
@@ -80,6 +82,7 @@ private Q_SLOTS:
     void design();
     void showsTextReadOnly_data();
     void showsTextReadOnly();
+    void opensWideEnoughForTheLongestLine();
     void copiesWholeText();
     void printsToPdf_data();
     void printsToPdf();
@@ -165,6 +168,19 @@ void TestLabSummary::showsTextReadOnly()
     QTest::keyClicks(edit, QStringLiteral("typed"));
     QTest::keyClick(edit, Qt::Key_Delete);
     QCOMPARE(edit->toPlainText(), expected);
+}
+
+void TestLabSummary::opensWideEnoughForTheLongestLine()
+{
+    const QString line =
+        QStringLiteral("Experiment 17 on Vessalyte C Device 3: ") + QString(41, QLatin1Char('x'));
+    ShownViewer viewer(line + QStringLiteral("\nshort"));
+    QTextEdit *edit = viewer.form.ExpSummaryEdit1;
+    QCOMPARE(edit->horizontalScrollBar()->maximum(), 0);
+    QVERIFY(viewer.form.width() <= viewer.form.screen()->availableGeometry().width());
+    // A short text keeps the designed width.
+    ShownViewer small(QStringLiteral("short"));
+    QCOMPARE(small.form.width(), 600);
 }
 
 void TestLabSummary::copiesWholeText()

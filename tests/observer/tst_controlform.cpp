@@ -13,10 +13,12 @@
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QSlider>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
@@ -254,6 +256,9 @@ private Q_SLOTS:
         QCOMPARE(label(form, "IntervalLabel1"), QStringLiteral("00:10:00"));
         panel->collapse();
         QCOMPARE(form->height(), height);
+        // The ticker has the room its dots ask for, one pixel each.
+        auto ticker = child<LedMatrix>(form, "MachineLabel1");
+        QCOMPARE(ticker->size(), ticker->sizeHint());
     }
 
     void delayTrackBarSetsTheInterval()
@@ -626,6 +631,130 @@ private Q_SLOTS:
         QVERIFY(fixture.server.failures().isEmpty());
     }
 
+    void aWaitingCommandWhoseButtonWasDisabledIsDropped()
+    {
+        ObserverFixture fixture;
+        constructFromSetupRow(fixture.server, 3, setupRow("17", "running"));
+        // Should a status change be sent after all, the peer ends it instead of answering.
+        fixture.server.stall(300).close();
+        fixture.connect();
+        MessageBoxRecorder boxes;
+        TControlForm *form = fixture.controlForm(3);
+        auto pause = child<QAbstractButton>(form, "btnPause");
+        pause->setEnabled(true);
+        // Should the command run after all, its notice is closed (the watch ends before the
+        // next test).
+        bool noticeShown = false;
+        onNextModal(
+            [&](QWidget *w) {
+                noticeShown = true;
+                w->close();
+            },
+            300);
+        {
+            // Pause is pressed while another window's reply is read; before it is free, a
+            // refresh finds the experiment stopped and disables Pause.
+            TcpExchange other(*fixture.zel->tcpClient);
+            pause->click();
+            pause->setEnabled(false);
+        }
+        QVERIFY(fixture.server.waitFinished());
+        QTest::qWait(100);
+        QVERIFY(!noticeShown);
+        QCOMPARE(label(form, "ActivityLabel1"), QStringLiteral("running"));
+        QVERIFY(!fixture.server.received().contains("UPDATE_STATUS"));
+    }
+
+    void viewerItemsRunTheGateAndTheirAlerts_data()
+    {
+        QTest::addColumn<QString>("item");
+        QTest::addColumn<QString>("alert");
+        QTest::newRow("graphs, primary")
+            << "GraphFilter1"
+            << "Use the Workshop selection from the main menu if you want to work with the data "
+               "after the experiment has finished";
+        QTest::newRow("graphs, secondary")
+            << "GraphFilter2"
+            << "Use the Workshop selection from the main menu if you want to create great "
+               "graphs or export data";
+        QTest::newRow("results, primary") << "ResultFilter1" << QString();
+        QTest::newRow("results, secondary") << "ResultFilter2" << QString();
+    }
+    void viewerItemsRunTheGateAndTheirAlerts()
+    {
+        QFETCH(QString, item);
+        QFETCH(QString, alert);
+        const QByteArray phrase = "a pass phrase of thirty-two chars!";
+        ObserverFixture fixture;
+        constructFromSetupRow(fixture.server, 3, setupRow("17", "running", "x", "1", "1"));
+        fixture.server.expectLine("PASS ID=17").expectString(phrase).send(Wire::integer(0));
+        fixture.connect();
+        MessageBoxRecorder boxes;
+        TControlForm *form = fixture.controlForm(3);
+        auto status = fixture.zel->findChild<QLabel *>(QStringLiteral("StatusLabel1"));
+        status->clear();
+        // Cancel at the gate abandons the item: no alert, no request.
+        onNextModal([](QWidget *w) { child<QAbstractButton>(w, "btnCancel")->click(); });
+        form->GraphPop1Popup();
+        form->ResultPop1Popup();
+        child<QAction>(form, item.toLatin1().constData())->trigger();
+        QCOMPARE(status->text(), QString());
+        // An accepted pass phrase lets the item go on.
+        onNextModal([&](QWidget *w) {
+            child<QLineEdit>(w, "PWEdit1")->setText(QString::fromLatin1(phrase));
+            child<QAbstractButton>(w, "btnOk")->click();
+        });
+        child<QAction>(form, item.toLatin1().constData())->trigger();
+        QCOMPARE(status->text(), alert);
+        QCOMPARE(boxes.count(), 0);
+        QVERIFY(fixture.server.waitFinished());
+        QVERIFY(fixture.server.failures().isEmpty());
+    }
+
+    void percentPastTheRangeFillsTheBar()
+    {
+        ObserverFixture fixture;
+        auto row = statusRow("17", "running");
+        row[10] = "104";
+        constructFromSetupRow(fixture.server, 3, setupRow("17", "running"));
+        statusRead(fixture.server, 3, row);
+        fixture.connect();
+        MessageBoxRecorder boxes;
+        TControlForm *form = fixture.controlForm(3);
+        form->btnDetailsClick();
+        QCOMPARE(child<QProgressBar>(form, "OverallBar1")->value(), 100);
+        QCOMPARE(label(form, "CompletedLabel1"), QStringLiteral("104% Completed"));
+        QCOMPARE(boxes.count(), 0);
+    }
+
+    void aWaitingCommandThatFailsLetsTheNextOneRun()
+    {
+        ObserverFixture fixture;
+        constructFromSetupRow(fixture.server, 3, setupRow("17", "running"));
+        fixture.connect();
+        QTemporaryDir folder;
+        ExceptionLog::instance()->setLogFile(folder.filePath(QStringLiteral("ZelException.txt")));
+        TControlForm *form = fixture.controlForm(3);
+        bool summaryShown = false;
+        onNextModal([&](QWidget *w) {
+            summaryShown = dynamic_cast<TSummaryForm *>(w) != nullptr;
+            w->close();
+        });
+        {
+            // Stop and the summary wait for another window's reply, after which the
+            // connection is gone: Stop fails with "No Connection", the summary still opens.
+            TcpExchange other(*fixture.zel->tcpClient);
+            child<QAbstractButton>(form, "btnStop")->click();
+            child<QAbstractButton>(form, "btnSummary")->click();
+            fixture.zel->tcpClient->disconnect();
+        }
+        QTRY_VERIFY(summaryShown);
+        QFile log(ExceptionLog::instance()->logFile());
+        QVERIFY(log.open(QIODevice::ReadOnly));
+        QVERIFY(log.readAll().contains("No Connection"));
+        ExceptionLog::instance()->setLogFile(QString());
+    }
+
     void closingDuringItsOwnRefreshHidesAfterIt()
     {
         ObserverFixture fixture;
@@ -647,6 +776,27 @@ private Q_SLOTS:
         QVERIFY(visibleWhileReading);
         QVERIFY(form->isHidden());
         QCOMPARE(label(form, "ExperimentLabel1"), QStringLiteral("17"));
+    }
+
+    void aClosedWindowPollsNoMore()
+    {
+        ObserverFixture fixture;
+        constructFromSetupRow(fixture.server, 3, setupRow("17", "running"));
+        statusRead(fixture.server, 3, statusRow("17", "running"));
+        // Should the tick send its request after all, the peer ends it instead of answering.
+        fixture.server.stall(300).close();
+        fixture.connect();
+        MessageBoxRecorder boxes;
+        TControlForm *form = fixture.controlForm(3);
+        form->show();
+        form->btnDetailsClick();
+        QVERIFY(poll(form)->isActive());
+        form->close();
+        // Its tick finds it closed, waiting for the idle pass to free it: nothing is sent.
+        form->Timer1Timer();
+        QVERIFY(fixture.server.waitFinished());
+        // (A refresh would have met the peer's close and reported it.)
+        QCOMPARE(boxes.count(), 0);
     }
 
     void pollSkipsItsTickWhileAnotherReplyIsRead()

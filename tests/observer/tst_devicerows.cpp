@@ -262,6 +262,8 @@ private Q_SLOTS:
         QCOMPARE(ScopeValue(QStringLiteral("104.2")), 10);
         QCOMPARE(ScopeValue(QStringLiteral("-5.0")), -5);
         QCOMPARE(ScopeValue(QStringLiteral("")), 0);
+        QCOMPARE(ScopeValue(QStringLiteral(" 7.5")), 7);
+        QCOMPARE(ScopeValue(QStringLiteral("--.-")), 0);
         QCOMPARE(FahrenheitText(37.5), QStringLiteral("99.5°F"));
         QCOMPARE(FahrenheitText(38.1), QStringLiteral("100.58°F"));
         QCOMPARE(FahrenheitText(0), QStringLiteral("32°F"));

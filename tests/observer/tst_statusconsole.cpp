@@ -255,6 +255,33 @@ private Q_SLOTS:
         QVERIFY(server.failures().isEmpty());
     }
 
+    void aSecondOpenWhileTheFirstBuildsItsWindowsDoesNothing()
+    {
+        ObserverFixture fixture;
+        auto &server = fixture.server;
+        buildWithSetupRows(server, "1:1", {1});
+        const QByteArray reply = rows({setupRow("11", "running")});
+        server.expectLine(deviceRow("xpsetup_tbl", 1))
+            .send(reply.left(10))
+            .stall(300)
+            .send(reply.mid(10));
+        server.expectLine(deviceRow("xpsetup_tbl", 1)).send(reply);
+        fixture.connect();
+        MessageBoxRecorder boxes;
+        auto form = new TObserverForm(fixture.zel.get());
+        form->show();
+        list(*form)->item(0)->setCheckState(Qt::Checked);
+        // The second press comes while the first one's control window reads its rows.
+        QTimer::singleShot(100, form, [form] { form->btnOkClick(); });
+        form->btnOkClick();
+        QCOMPARE(boxes.count(), 0);
+        QVERIFY(ControlForms[0]);
+        QVERIFY(!ControlForms[0]->LoadFailed);
+        QCOMPARE(fixture.zel->findChildren<TControlForm *>().size(), 1);
+        QVERIFY(server.waitFinished());
+        QVERIFY(server.failures().isEmpty());
+    }
+
     void ticksSwapTheTimers()
     {
         ObserverFixture fixture;

@@ -163,23 +163,39 @@ void TestWidgets::digitsPaintLitColour()
 
 void TestWidgets::dotFontCoversPrintableAscii()
 {
-    // Every printable character but the blank has dots, and no two letters look the same.
-    QSet<QByteArray> shapes;
-    for (ushort code = 33; code <= 126; ++code) {
-        QByteArray shape;
-        for (int r = 0; r < DotFont::Rows; ++r)
-            for (int c = 0; c < DotFont::Columns; ++c)
-                shape += DotFont::dot(QChar(code), c, r) ? '#' : '.';
-        QVERIFY2(shape.contains('#'), qPrintable(QString(QChar(code))));
-        QVERIFY2(!shapes.contains(shape), qPrintable(QString(QChar(code))));
-        shapes.insert(shape);
-    }
-    for (int r = 0; r < DotFont::FineRows; ++r)
+    // Both forms: every printable character but the blank has dots, and no two look the same
+    // (the 5x7 form) or no two letters or digits (the 9x13 form, drawn from a screen font).
+    using DotFunction = bool (*)(QChar, int, int);
+    const auto checkForm = [](DotFunction dot, int columns, int rows, bool lettersOnly) {
+        QSet<QByteArray> shapes;
+        for (ushort code = 32; code <= 126; ++code) {
+            QByteArray shape;
+            for (int r = 0; r < rows; ++r)
+                for (int c = 0; c < columns; ++c)
+                    shape += dot(QChar(code), c, r) ? '#' : '.';
+            const QString name = QString(QChar(ushort(code)));
+            QVERIFY2(shape.contains('#') == (code != 32), qPrintable(name));
+            if (code != 32 && (!lettersOnly || QChar(code).isLetterOrNumber())) {
+                QVERIFY2(!shapes.contains(shape), qPrintable(name));
+                shapes.insert(shape);
+            }
+        }
+    };
+    checkForm(&DotFont::dot, DotFont::Columns, DotFont::Rows, false);
+    checkForm(&DotFont::fineDot, DotFont::FineColumns, DotFont::FineRows, true);
+    // The fine '-' is one level stroke in the middle of the cell.
+    QList<int> strokeRows;
+    for (int r = 0; r < DotFont::FineRows; ++r) {
+        int lit = 0;
         for (int c = 0; c < DotFont::FineColumns; ++c)
-            QVERIFY(!DotFont::fineDot(u' ', c, r));
-    // The fine form of '-' is one unbroken stroke across the cell.
-    for (int c = 0; c < DotFont::FineColumns; ++c)
-        QVERIFY(DotFont::fineDot(u'-', c, 6));
+            lit += DotFont::fineDot(u'-', c, r);
+        if (lit) {
+            QVERIFY(lit >= 3);
+            strokeRows << r;
+        }
+    }
+    QVERIFY(!strokeRows.isEmpty() && strokeRows.size() <= 2);
+    QVERIFY(strokeRows.first() >= 4 && strokeRows.last() <= 9);
     // An accented letter shows as its base letter.
     QVERIFY(DotFont::dot(QChar(0xE9), 0, 4) == DotFont::dot(u'e', 0, 4));
 }

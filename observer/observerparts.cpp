@@ -1,0 +1,59 @@
+#include "observer/observerparts.h"
+
+#include "app/zel.h"
+#include "net/netio.h"
+#include "platform/TcpClient.h"
+
+#include <QGridLayout>
+#include <QLabel>
+#include <QPushButton>
+
+TcpClient &ObserverConnection()
+{
+    return *ZelForm->tcpClient;
+}
+
+int RowPresence(const QByteArray &line)
+{
+    const ReplyOutcome outcome =
+        RunRowSetRequest(ObserverConnection(), line, [](const RowCells &) {});
+    switch (outcome.status) {
+    case ReplyOutcome::Failed:
+        return 0;
+    case ReplyOutcome::Done:
+        return 2;
+    default:
+        return 1;
+    }
+}
+
+QPushButton *MakeButton(QWidget *parent, const char *name, const QString &caption)
+{
+    auto button = new QPushButton(caption, parent);
+    button->setObjectName(QLatin1String(name));
+    button->setAutoDefault(false);
+    return button;
+}
+
+QLabel *MakeValueLabel(QWidget *parent, const char *name, const QString &text)
+{
+    auto label = new QLabel(text, parent);
+    label->setObjectName(QLatin1String(name));
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, QColor(0, 0, 0xc0));
+    label->setPalette(palette);
+    return label;
+}
+
+QLabel *AddValueRow(QWidget *parent,
+                    QGridLayout *grid,
+                    int row,
+                    const QString &caption,
+                    const char *name,
+                    const QString &text)
+{
+    grid->addWidget(new QLabel(caption, parent), row, 0);
+    QLabel *value = MakeValueLabel(parent, name, text);
+    grid->addWidget(value, row, 1);
+    return value;
+}
