@@ -348,10 +348,6 @@ void TControlForm::RefreshStatus(qint16 device)
 int TControlForm::SendStatusUpdate(const QString &experimentId)
 {
     WindowGuard guard(this);
-    // The ID comes from the server's rows and goes into a request line as it is: a line
-    // break in it would start a request of its own.
-    if (experimentId.contains(u'\r') || experimentId.contains(u'\n'))
-        throw Exception(QStringLiteral("Invalid experiment ID"));
     const ReplyOutcome outcome = RunCodeRequest(
         connection(), DbapiRequest::statusChange(toAnsi(experimentId), toAnsi(m_values.status)));
     return outcome.status == ReplyOutcome::Failed ? 0 : 1;

@@ -3,6 +3,7 @@
 #include "app/zel.h"
 #include "net/netio.h"
 #include "platform/TcpClient.h"
+#include "platform/widgets/NamedButton.h"
 
 #include <QGridLayout>
 #include <QLabel>
@@ -29,8 +30,7 @@ int RowPresence(const QByteArray &line)
 
 QPushButton *MakeButton(QWidget *parent, const char *name, const QString &caption)
 {
-    auto button = new QPushButton(caption, parent);
-    button->setObjectName(QLatin1String(name));
+    QPushButton *button = namedButton(parent, name, caption);
     button->setAutoDefault(false);
     return button;
 }

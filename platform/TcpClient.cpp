@@ -264,6 +264,10 @@ void TcpClient::closeSocket()
 
 void TcpClient::writeLine(const QByteArray &line)
 {
+    // Request lines carry values from the server's rows and from the user as they are: a
+    // line break inside one would start a request of its own.
+    if (line.contains('\r') || line.contains('\n'))
+        throw Exception(QStringLiteral("A request line cannot hold a line break"));
     write(line + "\r\n");
 }
 

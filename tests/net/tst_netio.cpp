@@ -30,6 +30,7 @@ private Q_SLOTS:
     void codeReplies_data();
     void codeReplies();
     void passPhraseFollowsLine();
+    void lineBreakInValueSendsNothing();
     void resetDuringReplyIsReported();
     void closeInsideCellRaises();
 };
@@ -295,6 +296,27 @@ void TestNetio::passPhraseFollowsLine()
     QCOMPARE(outcome.status, ReplyOutcome::Done);
     QVERIFY(server.waitFinished());
     QCOMPARE(server.failures(), QStringList());
+}
+
+void TestNetio::lineBreakInValueSendsNothing()
+{
+    // An ID from a server row that holds a line break must not smuggle in a request.
+    const QByteArray id = "E1\r\nPUT DBAPI=UPDATE_STATUS ID=E2 XTRA1=stopped XTRA2=";
+    ScriptedServer server;
+    server.expectLine(statusLine()).send(Wire::rowSet({{"ok"}}));
+    TcpClient client;
+    server.startAndConnect(client);
+    for (const QByteArray &line :
+         {DbapiRequest::statusChange(id, "paused"), DbapiRequest::passPhraseCheck(id),
+          DbapiRequest::experimentRecord("E1\n")}) {
+        QVERIFY_THROWS_EXCEPTION(Exception, RunCodeRequest(client, line));
+        QVERIFY(!client.busy());
+    }
+    QByteArray cell;
+    RunRowSetRequest(client, statusLine(), [&](const RowCells &c) { cell = c.at(0); });
+    QCOMPARE(cell, QByteArray("ok"));
+    QVERIFY(server.waitFinished());
+    QCOMPARE(server.received(), Wire::line(statusLine()));
 }
 
 void TestNetio::resetDuringReplyIsReported()
