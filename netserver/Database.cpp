@@ -311,9 +311,10 @@ std::string TableLayout::selectList() const
     return out;
 }
 
-bool TableLayout::hasColumn(std::string_view column) const
+std::string_view TableLayout::column(std::string_view column) const
 {
-    return std::find(columns.begin(), columns.end(), column) != columns.end();
+    const auto found = std::find(columns.begin(), columns.end(), column);
+    return found == columns.end() ? std::string_view() : *found;
 }
 
 namespace Tables {

@@ -112,7 +112,8 @@ struct TableLayout
     std::string_view name;
     std::vector<std::string_view> columns;
     std::string selectList() const; // "col0, col1, ..."
-    bool hasColumn(std::string_view column) const;
+    // The list's own spelling of `column`, or an empty view when the table has none such.
+    std::string_view column(std::string_view column) const;
 };
 
 namespace Tables {

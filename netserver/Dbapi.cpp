@@ -5,7 +5,6 @@
 #include "netserver/DayNumber.h"
 #include "netserver/Secrets.h"
 
-#include <algorithm>
 #include <climits>
 
 namespace {
@@ -47,6 +46,18 @@ ExperimentAccess lookUpExperiment(Database &db, const std::string &id)
         access.passHash = query.text(1);
     }
     return access;
+}
+
+// Whether `passPhrase` opens the experiment: always for one that is not secure, otherwise
+// when it matches the stored hash. A stored hash that cannot be checked is a fault.
+bool opens(const ExperimentAccess &access, const std::string &passPhrase)
+{
+    if (!access.secure)
+        return true;
+    const auto result = Secrets::check(passPhrase, access.passHash);
+    if (result == Secrets::CheckResult::Failed)
+        throw Refusal{DbapiCode::fault};
+    return result == Secrets::CheckResult::Match;
 }
 
 } // namespace
@@ -108,55 +119,58 @@ void Dbapi::answer(const Request &request, const std::string &text)
     refuse(code);
 }
 
-void Dbapi::sendRowSet(Statement &count, Statement &rows)
+template <typename... Values>
+void Dbapi::sendRowSet(std::string_view selectList,
+                       const std::string &from,
+                       std::string_view orderBy,
+                       const Values &...values)
 {
+    Transaction snapshot(m_db, false);
+    Statement count(m_db, "SELECT COUNT(*)" + from);
+    std::string select = "SELECT " + std::string(selectList) + from;
+    if (!orderBy.empty())
+        select += " ORDER BY " + std::string(orderBy);
+    Statement rows(m_db, select);
+    count.bindAll(values...);
+    rows.bindAll(values...);
     if (!count.step())
         throw DatabaseError("no row count");
     const long long total = count.integer(0);
     if (total > INT_MAX)
         throw Refusal{DbapiCode::fault};
     m_connection.writeInteger(std::int32_t(total));
-    if (total == 0)
-        return;
-    const int columns = rows.columnCount();
-    m_connection.writeInteger(columns);
-    std::string cell;
-    long long written = 0;
-    while (written < total && rows.step()) {
-        for (int column = 0; column < columns; ++column) {
-            cell.clear();
-            rows.appendCell(column, cell);
-            m_connection.writeText(cell);
+    if (total > 0) {
+        const int columns = rows.columnCount();
+        m_connection.writeInteger(columns);
+        std::string cell;
+        long long written = 0;
+        while (written < total && rows.step()) {
+            for (int column = 0; column < columns; ++column) {
+                cell.clear();
+                rows.appendCell(column, cell);
+                m_connection.writeText(cell);
+            }
+            ++written;
         }
-        ++written;
+        if (written != total)
+            throw DatabaseError("rows changed while they were read");
     }
-    if (written != total)
-        throw DatabaseError("rows changed while they were read");
+    snapshot.commit();
 }
 
 void Dbapi::experimentList()
 {
-    const std::string from = " FROM experiment_tbl WHERE state IN ('stopped', 'finished')";
-    Transaction snapshot(m_db, false);
-    Statement count(m_db, "SELECT COUNT(*)" + from);
-    Statement rows(m_db, "SELECT " + Tables::experiment().selectList() + from +
-                             " ORDER BY datecreated, recordid");
-    sendRowSet(count, rows);
-    snapshot.commit();
+    sendRowSet(Tables::experiment().selectList(),
+               " FROM experiment_tbl WHERE state IN ('stopped', 'finished')",
+               "datecreated, recordid");
 }
 
 void Dbapi::experimentRecord(const std::string &id)
 {
     if (id.empty())
         throw Refusal{DbapiCode::badFields};
-    const std::string from = " FROM experiment_tbl WHERE experimentid = ?1";
-    Transaction snapshot(m_db, false);
-    Statement count(m_db, "SELECT COUNT(*)" + from);
-    Statement rows(m_db, "SELECT " + Tables::experiment().selectList() + from);
-    count.bind(1, id);
-    rows.bind(1, id);
-    sendRowSet(count, rows);
-    snapshot.commit();
+    sendRowSet(Tables::experiment().selectList(), " FROM experiment_tbl WHERE experimentid = ?1",
+               {}, id);
 }
 
 void Dbapi::summaryField(const std::string &id)
@@ -181,69 +195,38 @@ void Dbapi::measurements(const Request &request, const std::string &passPhrase)
     if (request.pw == "YES" && passPhrase.empty())
         throw Refusal{DbapiCode::emptyPassPhrase};
     const ExperimentAccess access = lookUpExperiment(m_db, request.id);
-    bool allowed = access.found;
-    if (access.secure) {
-        // Without the right pass phrase a protected experiment has no rows to show.
-        allowed = request.pw == "YES";
-        if (allowed) {
-            const auto result = Secrets::check(passPhrase, access.passHash);
-            if (result == Secrets::CheckResult::Failed)
-                throw Refusal{DbapiCode::fault};
-            allowed = result == Secrets::CheckResult::Match;
-        }
-    }
-    if (!allowed) {
+    // Without the right pass phrase a protected experiment has no rows to show.
+    if (!access.found || (access.secure && (request.pw != "YES" || !opens(access, passPhrase)))) {
         m_connection.writeInteger(0);
         return;
     }
-    const std::string from = " FROM xpmeasure_tbl WHERE experimentid = ?1 AND deviceid = ?2"
-                             " AND channel = ?3";
-    Transaction snapshot(m_db, false);
-    Statement count(m_db, "SELECT COUNT(*)" + from);
-    Statement rows(m_db, "SELECT " + Tables::measure().selectList() + from + " ORDER BY measureid");
-    const int device = request.xtra1[0] - '0';
-    count.bindAll(request.id, device, request.xtra2);
-    rows.bindAll(request.id, device, request.xtra2);
-    sendRowSet(count, rows);
-    snapshot.commit();
+    sendRowSet(Tables::measure().selectList(),
+               " FROM xpmeasure_tbl WHERE experimentid = ?1 AND deviceid = ?2 AND channel = ?3",
+               "measureid", request.id, request.xtra1[0] - '0', request.xtra2);
 }
 
 void Dbapi::openCall(const Request &request)
 {
     const TableLayout *table = Tables::find(request.table);
-    if (!table || !table->hasColumn(request.countField))
-        throw Refusal{DbapiCode::badFields};
     // Only names from the fixed list enter the SQL text; the condition is a bound value.
-    const std::string countField(
-        *std::find(table->columns.begin(), table->columns.end(), request.countField));
-    std::string from = " FROM " + std::string(table->name);
-    std::string condition;
-    bool keyed = request.kind == Request::Kind::OpenCall1;
-    if (keyed) {
-        if (!table->hasColumn(request.key))
-            throw Refusal{DbapiCode::badFields};
-        condition = unquote(request.condition);
-        if (condition.empty() || (request.key == "deviceid" && !isDeviceNumber(condition)))
-            throw Refusal{DbapiCode::badFields};
-        from += " WHERE " +
-                std::string(*std::find(table->columns.begin(), table->columns.end(), request.key)) +
-                " = ?1";
+    const std::string_view countField = table ? table->column(request.countField) : "";
+    if (countField.empty())
+        throw Refusal{DbapiCode::badFields};
+    const std::string from = " FROM " + std::string(table->name);
+    const std::string orderBy = std::string(countField) + ", rowid";
+    if (request.kind == Request::Kind::OpenCall0) {
+        sendRowSet(table->selectList(), from, orderBy);
+        return;
     }
-    Transaction snapshot(m_db, false);
-    Statement count(m_db, "SELECT COUNT(*)" + from);
-    Statement rows(m_db,
-                   "SELECT " + table->selectList() + from + " ORDER BY " + countField + ", rowid");
-    if (keyed) {
-        if (request.key == "deviceid") {
-            count.bind(1, condition[0] - '0');
-            rows.bind(1, condition[0] - '0');
-        } else {
-            count.bind(1, condition);
-            rows.bind(1, condition);
-        }
-    }
-    sendRowSet(count, rows);
-    snapshot.commit();
+    const std::string_view key = table->column(request.key);
+    const std::string condition(unquote(request.condition));
+    if (key.empty() || condition.empty() || (key == "deviceid" && !isDeviceNumber(condition)))
+        throw Refusal{DbapiCode::badFields};
+    const std::string keyed = from + " WHERE " + std::string(key) + " = ?1";
+    if (key == "deviceid")
+        sendRowSet(table->selectList(), keyed, orderBy, condition[0] - '0');
+    else
+        sendRowSet(table->selectList(), keyed, orderBy, condition);
 }
 
 void Dbapi::updateStatus(const Request &request)
@@ -290,22 +273,6 @@ void Dbapi::passCheck(const std::string &id, const std::string &passPhrase)
     if (passPhrase.empty())
         throw Refusal{DbapiCode::emptyPassPhrase};
     const ExperimentAccess access = lookUpExperiment(m_db, id);
-    if (!access.found) {
-        m_connection.writeInteger(DbapiCode::rejected);
-        return;
-    }
-    if (!access.secure) {
-        m_connection.writeInteger(DbapiCode::done);
-        return;
-    }
-    switch (Secrets::check(passPhrase, access.passHash)) {
-    case Secrets::CheckResult::Match:
-        m_connection.writeInteger(DbapiCode::done);
-        break;
-    case Secrets::CheckResult::Mismatch:
-        m_connection.writeInteger(DbapiCode::rejected);
-        break;
-    case Secrets::CheckResult::Failed:
-        throw Refusal{DbapiCode::fault};
-    }
+    m_connection.writeInteger(access.found && opens(access, passPhrase) ? DbapiCode::done
+                                                                        : DbapiCode::rejected);
 }

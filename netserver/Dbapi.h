@@ -3,10 +3,10 @@
 #include "netserver/RequestLine.h"
 
 #include <string>
+#include <string_view>
 
 class Connection;
 class Database;
-class Statement;
 
 // The server's codes on the wire.
 namespace DbapiCode {
@@ -43,9 +43,14 @@ private:
     void updateStatus(const Request &request);
     void passCheck(const std::string &id, const std::string &passPhrase);
 
-    // A RowSetReply of the rows of `rows`, whose number `count` gives; both run in one read
-    // transaction so they see the same data.
-    void sendRowSet(Statement &count, Statement &rows);
+    // A RowSetReply of the rows `from` (a FROM clause with its conditions) selects, counted
+    // first; `values` are bound to both statements, which run in one read transaction so
+    // they see the same data. An empty `orderBy` leaves the order to the database.
+    template <typename... Values>
+    void sendRowSet(std::string_view selectList,
+                    const std::string &from,
+                    std::string_view orderBy,
+                    const Values &...values);
 
     Database &m_db;
     Connection &m_connection;
