@@ -1,5 +1,7 @@
 #include "netserver/Connection.h"
 
+#include "netserver/Dbapi.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
@@ -93,14 +95,14 @@ bool Connection::readLine(std::string &line)
             if (length > 0 && m_in[end - 1] == '\r')
                 --length;
             if (length > m_limits.maxLineBytes)
-                throw LimitExceeded(-202, "request line too long");
+                throw LimitExceeded(DbapiCode::invalidCall, "request line too long");
             line.assign(m_in, m_inPos, length);
             m_inPos = end + 1;
             return true;
         }
         scanned = m_in.size() - m_inPos;
         if (scanned > m_limits.maxLineBytes + 1)
-            throw LimitExceeded(-202, "request line too long");
+            throw LimitExceeded(DbapiCode::invalidCall, "request line too long");
         if (!fill(begun ? msBeforeDeadline() : -1)) {
             if (!begun)
                 return false;
@@ -199,6 +201,12 @@ void Connection::flush()
         m_sentSinceMark = true;
     m_out.clear();
     m_markAt = 0;
+}
+
+void Connection::sendCode(std::int32_t code)
+{
+    writeInteger(code);
+    flush();
 }
 
 void Connection::mark()

@@ -65,6 +65,8 @@ public:
     void writeText(std::string_view text);
     void writeRaw(std::string_view bytes);
     void flush();
+    // A reply that is one code alone: written and sent at once.
+    void sendCode(std::int32_t code);
 
     // Replies are built after a mark: while nothing since the mark has left the buffer, an
     // error can still replace what was written.

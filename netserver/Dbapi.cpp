@@ -67,12 +67,6 @@ Dbapi::Dbapi(Database &db, Connection &connection)
     , m_connection(connection)
 {}
 
-void Dbapi::refuse(int code)
-{
-    m_connection.writeInteger(code);
-    m_connection.flush();
-}
-
 void Dbapi::answer(const Request &request, const std::string &text)
 {
     m_connection.mark();
@@ -116,7 +110,7 @@ void Dbapi::answer(const Request &request, const std::string &text)
     if (m_connection.sentSinceMark())
         throw ConnectionClosed("reply broken off after its first bytes");
     m_connection.discardToMark();
-    refuse(code);
+    m_connection.sendCode(code);
 }
 
 template <typename... Values>

@@ -34,7 +34,6 @@ public:
     void answer(const Request &request, const std::string &text);
 
 private:
-    void refuse(int code);
     void experimentList();
     void experimentRecord(const std::string &id);
     void summaryField(const std::string &id);

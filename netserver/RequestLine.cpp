@@ -1,12 +1,11 @@
 #include "netserver/RequestLine.h"
 
+#include "netserver/Dbapi.h"
+
 #include <array>
 #include <vector>
 
 namespace {
-
-constexpr int invalidCall = -202;
-constexpr int badFields = -203;
 
 struct RequestName
 {
@@ -94,22 +93,22 @@ ParsedLine parseRequestLine(std::string_view line)
         parsed.textFollows = true;
         parsed.request.kind = Request::Kind::PassCheck;
         if (!isPrintable(line))
-            parsed.error = invalidCall;
+            parsed.error = DbapiCode::invalidCall;
         else if (!line.starts_with("PASS ID="))
-            parsed.error = badFields;
+            parsed.error = DbapiCode::badFields;
         else
             parsed.request.id.assign(line.substr(8));
         return parsed;
     }
     if (!isPrintable(line)) {
-        parsed.error = invalidCall;
+        parsed.error = DbapiCode::invalidCall;
         return parsed;
     }
     const size_t verbEnd = line.find(' ');
     const std::string_view verb = line.substr(0, verbEnd);
     constexpr std::string_view dbapi = " DBAPI=";
     if (verbEnd == std::string_view::npos || line.substr(verbEnd, dbapi.size()) != dbapi) {
-        parsed.error = invalidCall;
+        parsed.error = DbapiCode::invalidCall;
         return parsed;
     }
     const size_t nameStart = verbEnd + dbapi.size();
@@ -121,13 +120,13 @@ ParsedLine parseRequestLine(std::string_view line)
             known = &candidate;
     }
     if (!known) {
-        parsed.error = invalidCall;
+        parsed.error = DbapiCode::invalidCall;
         return parsed;
     }
     parsed.request.kind = known->kind;
     const std::string_view rest = line.substr(nameEnd);
     if (!splitFields(rest, parsed.request)) {
-        parsed.error = badFields;
+        parsed.error = DbapiCode::badFields;
         // Keep the stream in step: a secure measurement request carries its phrase anyway.
         if (known->kind == Request::Kind::Measurements)
             parsed.textFollows = rest.find(" PW=YES ") != std::string_view::npos;

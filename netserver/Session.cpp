@@ -28,8 +28,7 @@ bool Session::logOn()
     const int code = result == Secrets::CheckResult::Match      ? DbapiCode::done
                      : result == Secrets::CheckResult::Mismatch ? DbapiCode::rejected
                                                                 : DbapiCode::checkFailed;
-    m_connection.writeInteger(code);
-    m_connection.flush();
+    m_connection.sendCode(code);
     return code == DbapiCode::done;
 }
 
@@ -47,16 +46,14 @@ void Session::run()
             if (parsed.textFollows)
                 text = m_connection.readText(parsed.error ? parsed.error : DbapiCode::badFields);
             if (parsed.error) {
-                m_connection.writeInteger(parsed.error);
-                m_connection.flush();
+                m_connection.sendCode(parsed.error);
                 continue;
             }
             if (!db) {
                 try {
                     db.emplace(m_databasePath);
                 } catch (const DatabaseError &) {
-                    m_connection.writeInteger(DbapiCode::databaseFailed);
-                    m_connection.flush();
+                    m_connection.sendCode(DbapiCode::databaseFailed);
                     continue;
                 }
             }
@@ -65,8 +62,7 @@ void Session::run()
         }
     } catch (const LimitExceeded &limit) {
         try {
-            m_connection.writeInteger(limit.code());
-            m_connection.flush();
+            m_connection.sendCode(limit.code());
         } catch (const std::exception &) {
         }
     } catch (const ConnectionClosed &) {
