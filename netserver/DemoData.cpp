@@ -259,14 +259,6 @@ std::string summaryText(const Plan &plan)
     return text;
 }
 
-struct Insert
-{
-    explicit Insert(Database &db)
-        : measurement(db.handle(), insertSql(Tables::measure()))
-    {}
-    Statement measurement;
-};
-
 // Writes measurement row `row` of one experiment at day number `when`.
 void addMeasurement(Statement &insert,
                     const std::string &id,
@@ -344,8 +336,7 @@ void writeSetupRow(Database &db, const Plan &plan, const Timeline &t)
         .run();
 }
 
-void writeExperiment(
-    Database &db, Insert &insert, const Plan &plan, const std::string &hash, double now)
+void writeExperiment(Database &db, const Plan &plan, const std::string &hash, double now)
 {
     const Timeline t = timelineOf(plan, now);
     Statement record(
@@ -363,6 +354,7 @@ void writeExperiment(
                    plan.plannedRows, plan.intervalSeconds, plan.cassette, plan.cover);
     record.run();
 
+    Statement insert(db, insertSql(Tables::measure()));
     for (int row = 0; row < plan.historyRows; ++row) {
         const double when = t.firstAt + row * t.interval;
         // From the variation on, the analyser holds the variation's temperatures.
@@ -370,7 +362,7 @@ void writeExperiment(
         for (const bool secondary : {false, true}) {
             if (secondary && !plan.secondary)
                 continue;
-            addMeasurement(insert.measurement, plan.id, plan.device, plan.wells,
+            addMeasurement(insert, plan.id, plan.device, plan.wells,
                            secondary ? plan.secondary : plan.primary, secondary, row, when,
                            plan.cassette - shift, plan.cover - shift);
         }
@@ -585,9 +577,8 @@ void fill(Database &db, const std::string &passPhraseHash, double now, int tickS
                            " VALUES('DEFAULT', 'Laboratory network, building C', ?1, ?2)")
         .bindAll(std::string("1:1:2:1:3:1:4:1:5:1:6:0:7:1:8:1"), now)
         .run();
-    Insert insert(db);
     for (const Plan &plan : samplePlans(tickSeconds))
-        writeExperiment(db, insert, plan, passPhraseHash, now);
+        writeExperiment(db, plan, passPhraseHash, now);
     transaction.commit();
 }
 
@@ -608,10 +599,9 @@ int advance(Database &db, double now)
     Transaction transaction(db);
     std::vector<Running> running;
     {
-        Statement query(db.handle(),
-                        "SELECT experimentid, deviceid, selectedwells, primaryfilterno,"
-                        " secondaryfilterno, plannedrows, intervalsec, cassetteset, coverset"
-                        " FROM experiment_tbl WHERE state = 'running' ORDER BY recordid");
+        Statement query(db, "SELECT experimentid, deviceid, selectedwells, primaryfilterno,"
+                            " secondaryfilterno, plannedrows, intervalsec, cassetteset, coverset"
+                            " FROM experiment_tbl WHERE state = 'running' ORDER BY recordid");
         while (query.step()) {
             Running r{query.text(0),         int(query.integer(1)), {},
                       int(query.integer(3)), int(query.integer(4)), int(query.integer(5)),
@@ -626,30 +616,31 @@ int advance(Database &db, double now)
             running.push_back(std::move(r));
         }
     }
-    Insert insert(db);
+    // Every tick runs the same statements: they come from the connection's cache.
+    Statement insert(db, insertSql(Tables::measure()));
     for (const Running &r : running) {
-        Statement counted(db.handle(), "SELECT COUNT(*) FROM xpmeasure_tbl WHERE experimentid ="
-                                       " ?1 AND channel = 'Primary'");
+        Statement counted(db, "SELECT COUNT(*) FROM xpmeasure_tbl WHERE experimentid ="
+                              " ?1 AND channel = 'Primary'");
         counted.bind(1, r.id);
         counted.step();
         const int row = int(counted.integer(0));
         const double wave = std::sin(row / 7.0);
         const double cassette = r.cassette + 0.3 * wave;
         const double cover = r.cover + 0.3 * wave;
-        addMeasurement(insert.measurement, r.id, r.device, r.wells, r.primary, false, row, now,
-                       cassette, cover);
+        addMeasurement(insert, r.id, r.device, r.wells, r.primary, false, row, now, cassette,
+                       cover);
         if (r.secondary)
-            addMeasurement(insert.measurement, r.id, r.device, r.wells, r.secondary, true, row, now,
-                           cassette, cover);
+            addMeasurement(insert, r.id, r.device, r.wells, r.secondary, true, row, now, cassette,
+                           cover);
         const int done = row + 1;
         const bool finished = r.planned > 0 && done >= r.planned;
         const int percent = r.planned > 0 ? std::min(100, done * 100 / r.planned) : 0;
-        Statement update(db.handle(),
+        Statement update(db,
                          "UPDATE xpstatus_tbl SET lastupdate = ?2, percent = ?3, measurements ="
                          " ?4, cassettetemp = ?5, covertemp = ?6, activity = ?7, timeremaining ="
                          " ?8, nextmeasurement = ?9, timeactive = ?10, status = ?11, ended = ?12"
                          " WHERE experimentid = ?1");
-        Statement started(db.handle(), "SELECT started FROM xpstatus_tbl WHERE experimentid = ?1");
+        Statement started(db, "SELECT started FROM xpstatus_tbl WHERE experimentid = ?1");
         started.bind(1, r.id);
         const double since = started.step() ? started.real(0) : now;
         update.bindAll(r.id, now, percent, done, fixed(cassette, 1), fixed(cover, 1),
@@ -660,12 +651,11 @@ int advance(Database &db, double now)
                        std::string(finished ? "stopped" : "running"), dayIf(finished, now));
         update.run();
         if (finished) {
-            Statement(db.handle(), "UPDATE experiment_tbl SET state = 'stopped', modified = ?2"
-                                   " WHERE experimentid = ?1")
+            Statement(db, "UPDATE experiment_tbl SET state = 'stopped', modified = ?2"
+                          " WHERE experimentid = ?1")
                 .bindAll(r.id, now)
                 .run();
-            Statement(db.handle(),
-                      "UPDATE xpsetup_tbl SET status = 'stopped' WHERE experimentid = ?1")
+            Statement(db, "UPDATE xpsetup_tbl SET status = 'stopped' WHERE experimentid = ?1")
                 .bind(1, r.id)
                 .run();
         }
