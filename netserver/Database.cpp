@@ -355,13 +355,18 @@ const TableLayout &experiment()
 
 } // namespace Tables
 
-std::string decimalText(double value, int decimals)
+std::string fixedText(double value, int decimals)
 {
     // to_chars never uses the process locale, so the decimal mark is always '.'.
     char buffer[64];
     const auto result =
         std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals);
-    std::string text(buffer, result.ptr);
+    return std::string(buffer, result.ptr);
+}
+
+std::string decimalText(double value, int decimals)
+{
+    std::string text = fixedText(value, decimals);
     if (text.find('.') != std::string::npos) {
         while (text.back() == '0')
             text.pop_back();

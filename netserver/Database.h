@@ -127,6 +127,8 @@ const TableLayout &measure();
 const TableLayout &experiment();
 } // namespace Tables
 
+// A number with exactly `decimals` decimals and always '.' as the decimal mark.
+std::string fixedText(double value, int decimals);
 // A number with at most `decimals` decimals, no trailing zeros, and always '.' as the
 // decimal mark.
 std::string decimalText(double value, int decimals);

@@ -4,7 +4,6 @@
 #include "netserver/DayNumber.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -36,15 +35,6 @@ double unit(std::uint64_t &state)
 {
     state = mix(state);
     return double(state >> 11) / double(1ull << 53);
-}
-
-// Decimal text with a '.' whatever the process locale.
-std::string fixed(double value, int decimals)
-{
-    char text[64];
-    const auto result =
-        std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, decimals);
-    return std::string(text, result.ptr);
 }
 
 std::string flag(bool on)
@@ -191,13 +181,13 @@ std::string scheduleSettings(const Plan &plan, const Timeline &t)
 std::string temperatureSettings(const Plan &plan)
 {
     const bool hours = plan.preheatHours > 0;
-    return joinList({fixed(plan.cassette, 1), flag(!hours), flag(hours),
-                     std::to_string(plan.preheatHours), flag(plan.coverAbove), fixed(plan.cover, 1),
-                     flag(plan.variation), plan.variation ? std::to_string(variationDays) : "0",
-                     plan.variation ? std::to_string(variationHours) : "0",
-                     fixed(plan.cassette - 7.0, 1), flag(plan.coverAbove),
-                     fixed(plan.cover - 7.0, 1)},
-                    ';');
+    return joinList(
+        {fixedText(plan.cassette, 1), flag(!hours), flag(hours), std::to_string(plan.preheatHours),
+         flag(plan.coverAbove), fixedText(plan.cover, 1), flag(plan.variation),
+         plan.variation ? std::to_string(variationDays) : "0",
+         plan.variation ? std::to_string(variationHours) : "0", fixedText(plan.cassette - 7.0, 1),
+         flag(plan.coverAbove), fixedText(plan.cover - 7.0, 1)},
+        ';');
 }
 
 std::string shakingCommand(const Plan &plan)
@@ -247,10 +237,10 @@ std::string summaryText(const Plan &plan)
             std::to_string(plan.primary);
     if (plan.secondary)
         text += ", secondary filter #" + std::to_string(plan.secondary);
-    text += ".\r\nCassette " + fixed(plan.cassette, 1) +
+    text += ".\r\nCassette " + fixedText(plan.cassette, 1) +
             " \xB0"
             "C, cover " +
-            fixed(plan.cover, 1) +
+            fixedText(plan.cover, 1) +
             " \xB0"
             "C; measured every " +
             DayNumber::duration(plan.intervalSeconds) + ".\r\n";
@@ -276,16 +266,16 @@ void addMeasurement(Statement &insert,
     for (size_t i = 0; i < wells.size(); ++i) {
         if (i)
             values += ';';
-        values += fixed(absorbance(id, int(i), row * curveHoursPerRow, secondary, row), 4);
+        values += fixedText(absorbance(id, int(i), row * curveHoursPerRow, secondary, row), 4);
     }
     // Whole seconds, so the day number and the time of day name the same moment.
     when = std::round(when * 86400.0) / 86400.0;
     insert.reset();
     insert
         .bindAll(id, device, filter, std::string(secondary ? "Secondary" : "Primary"), when,
-                 DayNumber::timeOfDay(when), fixed(cassette + (unit(noise) - 0.5) * 0.4, 1),
-                 fixed(cover + (unit(noise) - 0.5) * 0.4, 1), fixed(0.040 + unit(noise) * 0.006, 4),
-                 numberList(wells, 100), values)
+                 DayNumber::timeOfDay(when), fixedText(cassette + (unit(noise) - 0.5) * 0.4, 1),
+                 fixedText(cover + (unit(noise) - 0.5) * 0.4, 1),
+                 fixedText(0.040 + unit(noise) * 0.006, 4), numberList(wells, 100), values)
         .run();
 }
 
@@ -310,8 +300,8 @@ void writeStatusRow(Database &db, const Plan &plan, const Timeline &t, double no
                  std::string(plan.state == "finished" ? "stopped" : plan.state), t.started, updated,
                  std::optional<std::string>(), dayIf(!held, updated),
                  DayNumber::duration(std::llround((updated - t.started) * 86400.0)),
-                 (long long)percent, rows, held ? fixed(plan.cassette, 1) : noReading,
-                 held ? fixed(plan.cover, 1) : noReading,
+                 (long long)percent, rows, held ? fixedText(plan.cassette, 1) : noReading,
+                 held ? fixedText(plan.cover, 1) : noReading,
                  std::string(running                  ? activities[(rows + 4) % 5]
                              : plan.state == "paused" ? "Paused"
                                                       : "0"),
@@ -331,8 +321,8 @@ void writeSetupRow(Database &db, const Plan &plan, const Timeline &t)
                  plan.description, plan.primary, plan.secondary, int(plan.wells.size()),
                  DayNumber::duration(plan.intervalSeconds),
                  DayNumber::duration((long long)plan.plannedRows * plan.intervalSeconds),
-                 fixed(plan.cassette, 1), shakingText(plan), t.created + 0.01, summaryText(plan),
-                 flag(plan.secondary), flag(plan.secure))
+                 fixedText(plan.cassette, 1), shakingText(plan), t.created + 0.01,
+                 summaryText(plan), flag(plan.secondary), flag(plan.secure))
         .run();
 }
 
@@ -643,7 +633,7 @@ int advance(Database &db, double now)
         Statement started(db, "SELECT started FROM xpstatus_tbl WHERE experimentid = ?1");
         started.bind(1, r.id);
         const double since = started.step() ? started.real(0) : now;
-        update.bindAll(r.id, now, percent, done, fixed(cassette, 1), fixed(cover, 1),
+        update.bindAll(r.id, now, percent, done, fixedText(cassette, 1), fixedText(cover, 1),
                        std::string(finished ? "Experiment finished" : activities[row % 5]),
                        DayNumber::duration((long long)(r.planned - done) * r.interval),
                        dayIf(!finished, now + r.interval / 86400.0),
