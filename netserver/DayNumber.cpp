@@ -1,5 +1,6 @@
 #include "netserver/DayNumber.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -10,6 +11,15 @@ namespace DayNumber {
 namespace {
 
 constexpr double unixEpochDay = 25569.0; // 1 January 1970
+
+// "hh:mm:ss" of a number of seconds within one day.
+std::string clockText(long long seconds)
+{
+    char text[48];
+    std::snprintf(text, sizeof text, "%02lld:%02lld:%02lld", seconds / 3600, seconds / 60 % 60,
+                  seconds % 60);
+    return text;
+}
 
 } // namespace
 
@@ -29,29 +39,15 @@ double now()
 
 std::string timeOfDay(double day)
 {
-    long long seconds = std::llround((day - std::floor(day)) * 86400.0);
-    if (seconds >= 86400)
-        seconds = 86399;
-    char text[48];
-    std::snprintf(text, sizeof text, "%02lld:%02lld:%02lld", seconds / 3600, seconds / 60 % 60,
-                  seconds % 60);
-    return text;
+    const long long seconds = std::llround((day - std::floor(day)) * 86400.0);
+    return clockText(std::min<long long>(seconds, 86399));
 }
 
 std::string duration(long long seconds)
 {
-    if (seconds < 0)
-        seconds = 0;
-    char text[48];
+    seconds = std::max<long long>(seconds, 0);
     const long long days = seconds / 86400;
-    seconds %= 86400;
-    if (days > 0)
-        std::snprintf(text, sizeof text, "%lldd %02lld:%02lld:%02lld", days, seconds / 3600,
-                      seconds / 60 % 60, seconds % 60);
-    else
-        std::snprintf(text, sizeof text, "%02lld:%02lld:%02lld", seconds / 3600, seconds / 60 % 60,
-                      seconds % 60);
-    return text;
+    return (days > 0 ? std::to_string(days) + "d " : std::string()) + clockText(seconds % 86400);
 }
 
 } // namespace DayNumber
