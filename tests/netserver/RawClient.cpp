@@ -1,5 +1,7 @@
 #include "tests/netserver/RawClient.h"
 
+#include "tests/support/Wire.h"
+
 #include <QtEndian>
 
 #include <arpa/inet.h>
@@ -55,11 +57,14 @@ bool RawClient::send(const QByteArray &bytes)
     return m_socket >= 0;
 }
 
+bool RawClient::sendLine(const QByteArray &line)
+{
+    return send(Wire::line(line));
+}
+
 bool RawClient::sendString(const QByteArray &text)
 {
-    QByteArray length(4, Qt::Uninitialized);
-    qToBigEndian<qint32>(qint32(text.size()), length.data());
-    return send(length + text);
+    return send(Wire::string(text));
 }
 
 qint32 RawClient::logOn(const QByteArray &password, const QByteArray &second)

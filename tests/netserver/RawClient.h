@@ -16,7 +16,7 @@ public:
 
     bool isConnected() const { return m_socket >= 0; }
     bool send(const QByteArray &bytes);
-    bool sendLine(const QByteArray &line) { return send(line + "\r\n"); }
+    bool sendLine(const QByteArray &line);
     bool sendString(const QByteArray &text);
     // The logon exchange; returns the server's code, or 1 when no code arrived.
     qint32 logOn(const QByteArray &password, const QByteArray &second = {});
