@@ -1,6 +1,7 @@
 #include "tests/netserver/ServerFixture.h"
 
 #include "netserver/Secrets.h"
+#include "tests/support/Wire.h"
 
 namespace {
 
@@ -192,6 +193,16 @@ QList<QList<QByteArray>> measurementsA()
         {"3", "EXP-A", "3", "2", "Primary", "40198", "00:00:00", "36.9", "37.9", "0.042",
          "101;102;103", "0.120;0.240;0.360"},
     };
+}
+
+QList<QByteArray> configRow()
+{
+    return {"1", "DEFAULT", "Fixture network", "1:1:2:0:3:1", "40197.5"};
+}
+
+QByteArray recordAReply()
+{
+    return Wire::rowSet({finishedRecords().at(0)});
 }
 
 } // namespace FixtureRows

@@ -44,4 +44,7 @@ QList<QList<QByteArray>> finishedRecords(); // EXP-A, EXP-S
 QList<QByteArray> setupRow();               // device 1
 QList<QByteArray> statusRow();              // device 1
 QList<QList<QByteArray>> measurementsA();   // EXP-A, device 3, Primary
+QList<QByteArray> configRow();              // DEFAULT
+// EXP-A's record as a whole RowSetReply: what shows a connection still answers in step.
+QByteArray recordAReply();
 } // namespace FixtureRows

@@ -38,6 +38,8 @@ private:
     // nothing more follows, so the stream is in step for the next request.
     static void
     expectReply(RawClient &client, const QByteArray &request, const QByteArray &expected);
+    // The connection still answers in step: EXP-A's record, and nothing after it.
+    static void expectInStep(RawClient &client);
 };
 
 void TestNetserverProtocol::expectReply(RawClient &client,
@@ -48,6 +50,12 @@ void TestNetserverProtocol::expectReply(RawClient &client,
     const QByteArray reply = client.read(expected.size());
     QCOMPARE(reply.toHex(' '), expected.toHex(' '));
     QVERIFY2(client.read(1, 20).isEmpty(), "bytes after the end of the reply");
+}
+
+void TestNetserverProtocol::expectInStep(RawClient &client)
+{
+    expectReply(client, Wire::line(DbapiRequest::experimentRecord("EXP-A")),
+                FixtureRows::recordAReply());
 }
 
 void TestNetserverProtocol::logon_data()
@@ -74,8 +82,7 @@ void TestNetserverProtocol::logon()
     QVERIFY(client.isConnected());
     QCOMPARE(client.logOn(password, second), code);
     if (code == 0)
-        expectReply(client, Wire::line(DbapiRequest::experimentRecord("EXP-A")),
-                    Wire::rowSet({FixtureRows::finishedRecords().at(0)}));
+        expectInStep(client);
     else
         QVERIFY(client.closedByPeer());
 }
@@ -127,8 +134,7 @@ void TestNetserverProtocol::rowSetReplies_data()
     QTest::newRow("status table rows")
         << DbapiRequest::tableRows("xpstatus_tbl") << Wire::rowSet({FixtureRows::statusRow()});
     QTest::newRow("device configuration")
-        << DbapiRequest::deviceConfiguration()
-        << Wire::rowSet({{"1", "DEFAULT", "Fixture network", "1:1:2:0:3:1", "40197.5"}});
+        << DbapiRequest::deviceConfiguration() << Wire::rowSet({FixtureRows::configRow()});
     QTest::newRow("status row of device 1")
         << DbapiRequest::deviceRow("xpstatus_tbl", 1) << Wire::rowSet({FixtureRows::statusRow()});
     QTest::newRow("set-up row of device 1")
@@ -210,8 +216,7 @@ void TestNetserverProtocol::secureMeasurements()
         request += Wire::string(passPhrase);
     expectReply(*client, request, reply);
     // The phrase was taken off the stream: the next request is answered in step.
-    expectReply(*client, Wire::line(DbapiRequest::experimentRecord("EXP-A")),
-                Wire::rowSet({FixtureRows::finishedRecords().at(0)}));
+    expectInStep(*client);
 }
 
 void TestNetserverProtocol::passPhraseCheck_data()
@@ -238,8 +243,7 @@ void TestNetserverProtocol::passPhraseCheck()
     QVERIFY(client);
     expectReply(*client, Wire::line(DbapiRequest::passPhraseCheck(id)) + Wire::string(passPhrase),
                 Wire::integer(code));
-    expectReply(*client, Wire::line(DbapiRequest::experimentRecord("EXP-A")),
-                Wire::rowSet({FixtureRows::finishedRecords().at(0)}));
+    expectInStep(*client);
 }
 
 void TestNetserverProtocol::errorCodes_data()
@@ -300,8 +304,7 @@ void TestNetserverProtocol::errorCodes()
     if (line.startsWith("PASS"))
         request += Wire::string("some pass phrase");
     expectReply(*client, request, Wire::integer(code));
-    expectReply(*client, Wire::line(DbapiRequest::experimentRecord("EXP-A")),
-                Wire::rowSet({FixtureRows::finishedRecords().at(0)}));
+    expectInStep(*client);
 }
 
 void TestNetserverProtocol::databaseFailureAnswersMinus201()

@@ -34,9 +34,15 @@ QString databaseState(Database &db)
     return state;
 }
 
-QByteArray recordA()
+// Asks for EXP-A's record and checks the whole reply; false once the test has failed.
+bool answersRecordA(RawClient &client, int timeoutMs = 10000)
 {
-    return Wire::rowSet({FixtureRows::finishedRecords().at(0)});
+    [&] {
+        QVERIFY(client.sendLine(DbapiRequest::experimentRecord("EXP-A")));
+        const QByteArray reply = FixtureRows::recordAReply();
+        QCOMPARE(client.read(reply.size(), timeoutMs), reply);
+    }();
+    return !QTest::currentTestFailed();
 }
 
 } // namespace
@@ -157,14 +163,12 @@ void TestNetserverRobustness::badInput()
     if (afterwards == closes) {
         QVERIFY(client->closedByPeer());
     } else {
-        QVERIFY(client->sendLine(DbapiRequest::experimentRecord("EXP-A")));
-        QCOMPARE(client->read(recordA().size()), recordA());
+        QVERIFY(answersRecordA(*client));
     }
     // Another client is served, and nothing in the database changed.
     auto other = server.logOn();
     QVERIFY(other);
-    QVERIFY(other->sendLine(DbapiRequest::experimentRecord("EXP-A")));
-    QCOMPARE(other->read(recordA().size()), recordA());
+    QVERIFY(answersRecordA(*other));
     QCOMPARE(databaseState(server.db()), before);
 }
 
@@ -194,8 +198,7 @@ void TestNetserverRobustness::disconnectInTheMiddle()
     } // the client vanishes here
     auto other = server.logOn();
     QVERIFY(other);
-    QVERIFY(other->sendLine(DbapiRequest::experimentRecord("EXP-A")));
-    QCOMPARE(other->read(recordA().size()), recordA());
+    QVERIFY(answersRecordA(*other));
 }
 
 void TestNetserverRobustness::stalledClientHoldsUpNobody()
@@ -214,16 +217,14 @@ void TestNetserverRobustness::stalledClientHoldsUpNobody()
     auto other = server.logOn();
     QVERIFY(other);
     for (int i = 0; i < 20; ++i) {
-        QVERIFY(other->sendLine(DbapiRequest::experimentRecord("EXP-A")));
-        QCOMPARE(other->read(recordA().size()), recordA());
+        QVERIFY(answersRecordA(*other));
     }
     QVERIFY2(timer.elapsed() < 1000, "a stalled client held up another one");
     // Past the time-out the stalled ones are let go; an idle logged-on client is not.
     QVERIFY(stalled->closedByPeer(5000));
     QVERIFY(halfLoggedOn.closedByPeer(5000));
     QVERIFY(silent.closedByPeer(5000));
-    QVERIFY(other->sendLine(DbapiRequest::experimentRecord("EXP-A")));
-    QCOMPARE(other->read(recordA().size()), recordA());
+    QVERIFY(answersRecordA(*other));
 }
 
 void TestNetserverRobustness::tricklingClientIsLetGo_data()
@@ -286,13 +287,11 @@ void TestNetserverRobustness::clientThatStopsReadingHoldsUpNobody()
     auto other = server.logOn();
     QVERIFY(other);
     for (int i = 0; i < 10; ++i) {
-        QVERIFY(other->sendLine(DbapiRequest::experimentRecord("EXP-A")));
-        QCOMPARE(other->read(recordA().size(), 1000), recordA());
+        QVERIFY(answersRecordA(*other, 1000));
     }
     // The server lets go of the client that does not take its reply.
     QTRY_COMPARE_WITH_TIMEOUT(server.server().clientCount(), 1, 5000);
-    QVERIFY(other->sendLine(DbapiRequest::experimentRecord("EXP-A")));
-    QCOMPARE(other->read(recordA().size(), 1000), recordA());
+    QVERIFY(answersRecordA(*other, 1000));
 }
 
 void TestNetserverRobustness::fiftyClientsAtOnce()
@@ -311,8 +310,7 @@ void TestNetserverRobustness::fiftyClientsAtOnce()
          Wire::rowSet(FixtureRows::measurementsA())},
         {Wire::line(DbapiRequest::experimentSummary("EXP-A")),
          Wire::integer(0) + Wire::string("Summary of A")},
-        {Wire::line(DbapiRequest::deviceConfiguration()),
-         Wire::rowSet({{"1", "DEFAULT", "Fixture network", "1:1:2:0:3:1", "40197.5"}})},
+        {Wire::line(DbapiRequest::deviceConfiguration()), Wire::rowSet({FixtureRows::configRow()})},
         {Wire::line("GET DBAPI=NOPE"), Wire::integer(-202)},
     };
     constexpr int clients = 50;
