@@ -1,8 +1,10 @@
 // Throughput of the stand-in server over loopback: one large measurement reply, and many
 // small requests from fifty clients at once. Prints its figures.
+#include "net/netio.h"
 #include "netserver/Database.h"
 #include "netserver/Secrets.h"
 #include "netserver/Server.h"
+#include "tests/support/Wire.h"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -29,7 +31,7 @@ constexpr int measurementRows = 10000;
 constexpr int valuesPerRow = 200;
 constexpr int clients = 50;
 constexpr int requestsPerClient = 2000;
-const std::string password = "bench-password";
+const QByteArray password = "bench-password";
 
 // A blocking client that reads replies through a large buffer, so the figures measure the
 // server rather than the client's system calls.
@@ -50,19 +52,23 @@ public:
     }
     ~BenchClient() { ::close(m_socket); }
 
-    void send(const std::string &bytes)
+    void send(const QByteArray &bytes)
     {
-        size_t sent = 0;
+        qsizetype sent = 0;
         while (sent < bytes.size()) {
-            const ssize_t done =
-                ::send(m_socket, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
+            const ssize_t done = ::send(m_socket, bytes.constData() + sent,
+                                        size_t(bytes.size() - sent), MSG_NOSIGNAL);
             if (done <= 0)
                 throw std::runtime_error("send failed");
-            sent += size_t(done);
+            sent += done;
         }
     }
-    void sendText(const std::string &text) { send(integer(std::int32_t(text.size())) + text); }
-    void sendLine(const std::string &line) { send(line + "\r\n"); }
+    // The logon exchange; true when the server accepted the password.
+    bool logOn()
+    {
+        send(Wire::string(password) + Wire::string({}));
+        return readInteger() == 0;
+    }
 
     std::int32_t readInteger()
     {
@@ -91,12 +97,6 @@ public:
         return rows;
     }
     size_t received() const { return m_received; }
-
-    static std::string integer(std::int32_t value)
-    {
-        const auto bits = std::uint32_t(value);
-        return {char(bits >> 24), char(bits >> 16), char(bits >> 8), char(bits)};
-    }
 
 private:
     void need(size_t bytes)
@@ -156,17 +156,15 @@ double seconds(Clock::duration span)
 void largeReply(std::uint16_t port)
 {
     BenchClient client(port);
-    client.sendText(password);
-    client.sendText("");
-    if (client.readInteger() != 0)
+    if (!client.logOn())
         throw std::runtime_error("logon refused");
-    const std::string line = "GET DBAPI=MEASUREMENT_RECORDS ID=BENCH-1 PW= XTRA1=1 XTRA2=Primary";
+    const QByteArray line = Wire::line(DbapiRequest::measurements("BENCH-1", false, 1, "Primary"));
     std::vector<double> rates;
     size_t bytes = 0;
     for (int run = 0; run < 5; ++run) {
         const size_t before = client.received();
         const auto start = Clock::now();
-        client.sendLine(line);
+        client.send(line);
         if (client.readRowSet() != measurementRows)
             throw std::runtime_error("wrong row count");
         const double elapsed = seconds(Clock::now() - start);
@@ -188,20 +186,17 @@ void smallRequests(std::uint16_t port)
     std::vector<std::unique_ptr<BenchClient>> connections;
     for (int c = 0; c < clients; ++c) {
         connections.push_back(std::make_unique<BenchClient>(port));
-        connections.back()->sendText(password);
-        connections.back()->sendText("");
-        if (connections.back()->readInteger() != 0)
+        if (!connections.back()->logOn())
             throw std::runtime_error("logon refused");
     }
-    const std::string line = "GET DBAPI=OPENCALL1 ID= PW= XTRA1= XTRA2= TBL=xpstatus_tbl "
-                             "COUNTFLD=deviceid KEY=deviceid CONDITION=1";
+    const QByteArray line = Wire::line(DbapiRequest::deviceRow("xpstatus_tbl", 1));
     for (int c = 0; c < clients; ++c) {
         threads.emplace_back([&, c] {
             while (!go)
                 std::this_thread::yield();
             try {
                 for (int i = 0; i < requestsPerClient; ++i) {
-                    connections[c]->sendLine(line);
+                    connections[c]->send(line);
                     if (connections[c]->readRowSet() != 1)
                         ++failures;
                 }
@@ -227,7 +222,7 @@ void interactiveLogons(const std::string &path)
 {
     ServerConfig config;
     config.databasePath = path;
-    config.passwordHash = Secrets::hash(password, Secrets::HashCost::Interactive);
+    config.passwordHash = Secrets::hash(password.toStdString(), Secrets::HashCost::Interactive);
     Server server(config);
     server.start("127.0.0.1", 0);
     std::atomic<int> refused{0};
@@ -237,9 +232,7 @@ void interactiveLogons(const std::string &path)
         threads.emplace_back([&] {
             try {
                 BenchClient client(server.port());
-                client.sendText(password);
-                client.sendText("");
-                if (client.readInteger() != 0)
+                if (!client.logOn())
                     ++refused;
             } catch (const std::exception &) {
                 ++refused;
@@ -276,7 +269,7 @@ int main()
         }
         ServerConfig config;
         config.databasePath = path;
-        config.passwordHash = Secrets::hash(password, Secrets::HashCost::Minimum);
+        config.passwordHash = Secrets::hash(password.toStdString(), Secrets::HashCost::Minimum);
         Server server(config);
         server.start("127.0.0.1", 0);
         std::printf("hardware threads: %u\n", std::thread::hardware_concurrency());
