@@ -1,5 +1,6 @@
 #include "net/netio.h"
 #include "platform/TcpClient.h"
+#include "tests/support/ScriptedServer.h"
 #include "tests/support/Wire.h"
 
 #include <QElapsedTimer>
@@ -7,7 +8,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <thread>
 #include <vector>
 
 #include <arpa/inet.h>
@@ -35,25 +35,9 @@ QByteArray buildReply()
     return Wire::rowSet(rows);
 }
 
-// Serves `reply` once per connection after reading one request line.
-void serve(int listener, const QByteArray &reply, int connections)
+QByteArray request()
 {
-    for (int i = 0; i < connections; ++i) {
-        const int fd = ::accept(listener, nullptr, nullptr);
-        char c = 0;
-        int seen = 0;
-        while (seen < 2 && ::recv(fd, &c, 1, 0) == 1)
-            seen = (c == '\r' || (c == '\n' && seen == 1)) ? seen + 1 : 0;
-        qsizetype done = 0;
-        while (done < reply.size()) {
-            const ssize_t w =
-                ::send(fd, reply.constData() + done, reply.size() - done, MSG_NOSIGNAL);
-            if (w <= 0)
-                break;
-            done += w;
-        }
-        ::close(fd);
-    }
+    return DbapiRequest::measurements("1", false, 1, "Primary");
 }
 
 double rawReceive(quint16 port, qsizetype expected)
@@ -68,8 +52,8 @@ double rawReceive(quint16 port, qsizetype expected)
     ::connect(fd, reinterpret_cast<sockaddr *>(&addr), sizeof addr);
     const int one = 1;
     ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
-    const char line[] = "GET DBAPI=MEASUREMENT_RECORDS ID=1 PW= XTRA1=1 XTRA2=Primary\r\n";
-    ::send(fd, line, sizeof line - 1, 0);
+    const QByteArray line = Wire::line(request());
+    ::send(fd, line.constData(), size_t(line.size()), 0);
     std::vector<char> buffer(64 * 1024);
     QByteArray all;
     while (all.size() < expected) {
@@ -91,7 +75,7 @@ double decode(quint16 port, qint64 *cellsSeen)
     client.setPort(port);
     client.connectToServer(5000);
     qint64 cells = 0;
-    RunRowSetRequest(client, DbapiRequest::measurements("1", false, 1, "Primary"),
+    RunRowSetRequest(client, request(),
                      [&](const RowCells &row) { cells += row.count() + row.at(11).size(); });
     *cellsSeen = cells;
     return clock.nsecsElapsed() / 1e6;
@@ -113,16 +97,15 @@ int main(int argc, char **argv)
     const int rounds = argc > 1 ? std::max(1, atoi(argv[1])) : 9;
     const QByteArray reply = buildReply();
 
-    const int listener = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ::bind(listener, reinterpret_cast<sockaddr *>(&addr), sizeof addr);
-    ::listen(listener, 16);
-    socklen_t len = sizeof addr;
-    ::getsockname(listener, reinterpret_cast<sockaddr *>(&addr), &len);
-    const quint16 port = ntohs(addr.sin_port);
-    std::thread server(serve, listener, reply, 2 * (rounds + 1));
+    // The peer answers each connection's request line with the reply.
+    ScriptedServer server;
+    for (int i = 0; i < 2 * (rounds + 1); ++i) {
+        if (i > 0)
+            server.acceptNext();
+        server.expectLine(request()).send(reply);
+    }
+    server.start();
+    const quint16 port = server.port();
 
     std::vector<double> raw, decoded;
     qint64 cells = 0;
@@ -132,8 +115,8 @@ int main(int argc, char **argv)
         raw.push_back(rawReceive(port, reply.size()));
         decoded.push_back(decode(port, &cells));
     }
-    server.join();
-    ::close(listener);
+    if (!server.waitFinished() || !server.failures().isEmpty())
+        return 1;
 
     const double r = median(raw), d = median(decoded);
     std::printf("reply bytes: %lld (10000 rows x 12 cells, cell 11 = 200 values)\n",
