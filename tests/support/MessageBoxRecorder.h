@@ -16,7 +16,6 @@ public:
     const QList<MessageBoxCall> &calls() const { return m_calls; }
     int count() const { return int(m_calls.size()); }
     const MessageBoxCall &last() const { return m_calls.last(); }
-    void clear() { m_calls.clear(); }
 
 private:
     QList<MessageBoxCall> m_calls;

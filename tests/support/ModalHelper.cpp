@@ -2,7 +2,6 @@
 
 #include <QApplication>
 #include <QDeadlineTimer>
-#include <QPointer>
 #include <QSet>
 #include <QTimer>
 

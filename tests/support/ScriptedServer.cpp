@@ -46,7 +46,7 @@ ScriptedServer::~ScriptedServer()
 
 ScriptedServer &ScriptedServer::expect(const QByteArray &bytes)
 {
-    m_steps.push_back({Step::Expect, bytes, 0, {}});
+    m_steps.push_back({Step::Expect, bytes, 0});
     return *this;
 }
 
@@ -62,7 +62,7 @@ ScriptedServer &ScriptedServer::expectString(const QByteArray &text)
 
 ScriptedServer &ScriptedServer::send(const QByteArray &bytes)
 {
-    m_steps.push_back({Step::Send, bytes, 0, {}});
+    m_steps.push_back({Step::Send, bytes, 0});
     return *this;
 }
 
@@ -78,37 +78,31 @@ ScriptedServer &ScriptedServer::sendString(const QByteArray &text)
 
 ScriptedServer &ScriptedServer::stall(int ms)
 {
-    m_steps.push_back({Step::Stall, {}, ms, {}});
+    m_steps.push_back({Step::Stall, {}, ms});
     return *this;
 }
 
 ScriptedServer &ScriptedServer::close()
 {
-    m_steps.push_back({Step::Close, {}, 0, {}});
+    m_steps.push_back({Step::Close, {}, 0});
     return *this;
 }
 
 ScriptedServer &ScriptedServer::reset()
 {
-    m_steps.push_back({Step::Reset, {}, 0, {}});
+    m_steps.push_back({Step::Reset, {}, 0});
     return *this;
 }
 
 ScriptedServer &ScriptedServer::acceptNext()
 {
-    m_steps.push_back({Step::AcceptNext, {}, 0, {}});
+    m_steps.push_back({Step::AcceptNext, {}, 0});
     return *this;
 }
 
 ScriptedServer &ScriptedServer::expectClosed()
 {
-    m_steps.push_back({Step::ExpectClosed, {}, 0, {}});
-    return *this;
-}
-
-ScriptedServer &ScriptedServer::call(std::function<void()> action)
-{
-    m_steps.push_back({Step::Call, {}, 0, std::move(action)});
+    m_steps.push_back({Step::ExpectClosed, {}, 0});
     return *this;
 }
 
@@ -277,9 +271,6 @@ void ScriptedServer::run()
                 fail(QStringLiteral("client did not close"));
             break;
         }
-        case Step::Call:
-            step.action();
-            break;
         }
         if (!ok)
             break;

@@ -5,7 +5,6 @@
 
 #include <atomic>
 #include <condition_variable>
-#include <functional>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -37,8 +36,6 @@ public:
     ScriptedServer &acceptNext(); // wait for the client's next connection
     // Waits until the client closes its side; records a failure if it sends anything.
     ScriptedServer &expectClosed();
-    // Runs any code on the server thread.
-    ScriptedServer &call(std::function<void()> action);
 
     // Starts accepting the first connection and playing the script.
     void start();
@@ -46,7 +43,6 @@ public:
     void startAndConnect(TcpClient &client);
     // Waits until the whole script has been played (or failed).
     bool waitFinished(int ms = 5000);
-    bool finished() const { return m_finished; }
 
     QStringList failures() const;
     QByteArray received() const; // every byte the client sent
@@ -55,10 +51,9 @@ public:
 private:
     struct Step
     {
-        enum Kind { Expect, Send, Stall, Close, Reset, AcceptNext, ExpectClosed, Call } kind;
+        enum Kind { Expect, Send, Stall, Close, Reset, AcceptNext, ExpectClosed } kind;
         QByteArray bytes;
         int ms = 0;
-        std::function<void()> action;
     };
 
     void run();
