@@ -69,17 +69,14 @@ void TestNetserverProgram::refusesToStart()
     QFETCH(QStringList, environment);
     QFETCH(QStringList, arguments);
     QFETCH(QByteArray, message);
-    QTemporaryDir dir;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.remove("VASTEL_SERVER_PASSWORD");
     env.remove("VASTEL_DEMO_PASSPHRASE");
     for (const QString &setting : environment)
         env.insert(setting.section('=', 0, 0), setting.section('=', 1));
-    QProcess process;
-    process.setProcessEnvironment(env);
-    process.start(NetserverProcess::programPath(),
-                  QStringList{"--db", dir.filePath("x.db"), "--port", "0", "--fast-hash"} +
-                      arguments);
+    NetserverProcess server;
+    server.launch(arguments, env);
+    QProcess &process = server.process();
     QVERIFY(process.waitForFinished(10000));
     QVERIFY(process.exitCode() != 0);
     QVERIFY(!process.readAllStandardOutput().contains("LISTENING"));

@@ -3,7 +3,6 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
-#include <QProcessEnvironment>
 
 NetserverProcess::NetserverProcess() = default;
 
@@ -20,16 +19,21 @@ QString NetserverProcess::programPath()
     return QDir(dir).filePath(QStringLiteral("netserver"));
 }
 
-bool NetserverProcess::start(const QStringList &arguments, int timeoutMs)
+void NetserverProcess::launch(const QStringList &arguments, const QProcessEnvironment &environment)
 {
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("VASTEL_SERVER_PASSWORD"), QString::fromLatin1(password()));
-    environment.insert(QStringLiteral("VASTEL_DEMO_PASSPHRASE"), QString::fromLatin1(passPhrase()));
     m_process.setProcessEnvironment(environment);
     m_process.setProgram(programPath());
     m_process.setArguments(QStringList{"--db", databasePath(), "--port", "0", "--fast-hash"} +
                            arguments);
     m_process.start();
+}
+
+bool NetserverProcess::start(const QStringList &arguments, int timeoutMs)
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("VASTEL_SERVER_PASSWORD"), QString::fromLatin1(password()));
+    environment.insert(QStringLiteral("VASTEL_DEMO_PASSPHRASE"), QString::fromLatin1(passPhrase()));
+    launch(arguments, environment);
     if (!m_process.waitForStarted(timeoutMs))
         return false;
     QDeadlineTimer deadline(timeoutMs);

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QStringList>
 #include <QTemporaryDir>
 
@@ -19,6 +20,9 @@ public:
     // Starts the program with --demo --tick 0 (sample data that stands still) unless other
     // arguments are given; false when it did not report its port in time.
     bool start(const QStringList &arguments = {"--demo", "--tick", "0"}, int timeoutMs = 10000);
+    // Runs the program with its database, a free port and the cheapest hashing, then
+    // `arguments`, in `environment`; does not wait for it.
+    void launch(const QStringList &arguments, const QProcessEnvironment &environment);
     void stop();
 
     quint16 port() const { return m_port; }
@@ -30,10 +34,10 @@ public:
     QByteArray errorOutput();
     QProcess &process() { return m_process; }
 
+private:
     // The program file: VASTEL_BIN_DIR (set by CTest) or the folder of the test program.
     static QString programPath();
 
-private:
     QTemporaryDir m_dir;
     QProcess m_process;
     quint16 m_port = 0;
