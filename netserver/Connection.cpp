@@ -147,9 +147,7 @@ void Connection::writeInteger(std::int32_t value)
 {
     const auto bits = std::uint32_t(value);
     const char bytes[4] = {char(bits >> 24), char(bits >> 16), char(bits >> 8), char(bits)};
-    m_out.append(bytes, 4);
-    if (m_out.size() >= flushThreshold)
-        flush();
+    writeRaw(std::string_view(bytes, 4));
 }
 
 void Connection::writeText(std::string_view text)
