@@ -125,16 +125,14 @@ void Server::acceptLoop()
 
 void Server::serve(int socket)
 {
-    {
-        Connection connection(socket, m_config.limits);
-        try {
-            Session(connection, m_config.databasePath, m_config.passwordHash).run();
-        } catch (const std::exception &) {
-            // Whatever went wrong ends this one client only.
-        }
-        std::lock_guard lock(m_mutex);
-        m_sockets.erase(socket); // before the socket closes, so stop() never shuts a reused fd
+    Connection connection(socket, m_config.limits);
+    try {
+        Session(connection, m_config.databasePath, m_config.passwordHash).run();
+    } catch (const std::exception &) {
+        // Whatever went wrong ends this one client only.
     }
+    std::lock_guard lock(m_mutex);
+    m_sockets.erase(socket); // before the socket closes, so stop() never shuts a reused fd
 }
 
 void Server::reapFinished()
