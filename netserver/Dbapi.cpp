@@ -114,14 +114,14 @@ void Dbapi::answer(const Request &request, const std::string &text)
 }
 
 template <typename... Values>
-void Dbapi::sendRowSet(std::string_view selectList,
+void Dbapi::sendRowSet(const TableLayout &table,
                        const std::string &from,
                        std::string_view orderBy,
                        const Values &...values)
 {
     Transaction snapshot(m_db, false);
     Statement count(m_db, "SELECT COUNT(*)" + from);
-    std::string select = "SELECT " + std::string(selectList) + from;
+    std::string select = "SELECT " + table.selectList() + from;
     if (!orderBy.empty())
         select += " ORDER BY " + std::string(orderBy);
     Statement rows(m_db, select);
@@ -154,8 +154,7 @@ void Dbapi::sendRowSet(std::string_view selectList,
 
 void Dbapi::experimentList()
 {
-    sendRowSet(Tables::experiment().selectList(),
-               " FROM experiment_tbl WHERE state IN ('stopped', 'finished')",
+    sendRowSet(Tables::experiment(), " FROM experiment_tbl WHERE state IN ('stopped', 'finished')",
                "datecreated, recordid");
 }
 
@@ -163,8 +162,7 @@ void Dbapi::experimentRecord(const std::string &id)
 {
     if (id.empty())
         throw Refusal{DbapiCode::badFields};
-    sendRowSet(Tables::experiment().selectList(), " FROM experiment_tbl WHERE experimentid = ?1",
-               {}, id);
+    sendRowSet(Tables::experiment(), " FROM experiment_tbl WHERE experimentid = ?1", {}, id);
 }
 
 void Dbapi::summaryField(const std::string &id)
@@ -194,7 +192,7 @@ void Dbapi::measurements(const Request &request, const std::string &passPhrase)
         m_connection.writeInteger(0);
         return;
     }
-    sendRowSet(Tables::measure().selectList(),
+    sendRowSet(Tables::measure(),
                " FROM xpmeasure_tbl WHERE experimentid = ?1 AND deviceid = ?2 AND channel = ?3",
                "measureid", request.id, request.xtra1[0] - '0', request.xtra2);
 }
@@ -209,7 +207,7 @@ void Dbapi::openCall(const Request &request)
     const std::string from = " FROM " + std::string(table->name);
     const std::string orderBy = std::string(countField) + ", rowid";
     if (request.kind == Request::Kind::OpenCall0) {
-        sendRowSet(table->selectList(), from, orderBy);
+        sendRowSet(*table, from, orderBy);
         return;
     }
     const std::string_view key = table->column(request.key);
@@ -218,9 +216,9 @@ void Dbapi::openCall(const Request &request)
         throw Refusal{DbapiCode::badFields};
     const std::string keyed = from + " WHERE " + std::string(key) + " = ?1";
     if (key == "deviceid")
-        sendRowSet(table->selectList(), keyed, orderBy, condition[0] - '0');
+        sendRowSet(*table, keyed, orderBy, condition[0] - '0');
     else
-        sendRowSet(table->selectList(), keyed, orderBy, condition);
+        sendRowSet(*table, keyed, orderBy, condition);
 }
 
 void Dbapi::updateStatus(const Request &request)

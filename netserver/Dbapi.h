@@ -7,6 +7,7 @@
 
 class Connection;
 class Database;
+struct TableLayout;
 
 // The server's codes on the wire.
 namespace DbapiCode {
@@ -42,11 +43,12 @@ private:
     void updateStatus(const Request &request);
     void passCheck(const std::string &id, const std::string &passPhrase);
 
-    // A RowSetReply of the rows `from` (a FROM clause with its conditions) selects, counted
-    // first; `values` are bound to both statements, which run in one read transaction so
-    // they see the same data. An empty `orderBy` leaves the order to the database.
+    // A RowSetReply of the cells of `table` in the rows `from` (a FROM clause with its
+    // conditions) selects, counted first; `values` are bound to both statements, which run
+    // in one read transaction so they see the same data. An empty `orderBy` leaves the order
+    // to the database.
     template <typename... Values>
-    void sendRowSet(std::string_view selectList,
+    void sendRowSet(const TableLayout &table,
                     const std::string &from,
                     std::string_view orderBy,
                     const Values &...values);
