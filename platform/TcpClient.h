@@ -61,7 +61,6 @@ public:
 
 Q_SIGNALS:
     void connectionClosed();
-    void exchangeFinished();
 
 private:
     friend class TcpExchange;
