@@ -437,8 +437,7 @@ void TZelForm::ConnecttoVessalyteCNetworkServer1Click()
             return;
         }
         MessageBox(refusal, QStringLiteral("Logon Error"), MB_ICONEXCLAMATION);
-        if (tcpClient->connected())
-            tcpClient->disconnect();
+        tcpClient->disconnect();
     }
 }
 
@@ -461,8 +460,7 @@ void TZelForm::DisconnectfromVessalyteCNetworkServer1Click()
                    QStringLiteral("Vastel Lab Network"),
                    MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) != IDYES)
         return;
-    if (tcpClient->connected())
-        tcpClient->disconnect();
+    tcpClient->disconnect();
 }
 
 bool TZelForm::CheckExperimentPassPhrase(const QString &experimentId, const QString &passPhrase)
@@ -719,6 +717,5 @@ void TZelForm::FormClose(QCloseEvent *event)
     Help::closeAll();
     QCoreApplication::quit();
     event->accept();
-    if (tcpClient->connected())
-        tcpClient->disconnect();
+    tcpClient->disconnect();
 }
