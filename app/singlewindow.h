@@ -1,9 +1,9 @@
 #pragma once
 
+#include "common/LoadFailed.h"
+
 #include <QPointer>
 #include <QWidget>
-
-#include <type_traits>
 
 // The life of a window that exists at most once: a command shows the one instance (made
 // visible and brought to the front) or creates it; an idle pass frees it once it is hidden.
@@ -28,10 +28,9 @@ template <typename T, typename Create> void showSingleWindow(T *&pointer, Create
     }
     T *window = create();
     if constexpr (HasLoadFailed<T>) {
-        if (window->LoadFailed) {
-            delete window;
+        window = KeepIfLoaded(window);
+        if (!window)
             return;
-        }
     }
     pointer = window;
     // However the window ends (freed on close, or with its owner), the pointer does not

@@ -1,6 +1,7 @@
 #include "app/zel.h"
 
 #include "app/singlewindow.h"
+#include "common/LoadFailed.h"
 #include "common/ProgramFolder.h"
 #include "common/RegionalFormat.h"
 #include "net/login.h"
@@ -56,8 +57,8 @@
 #define ZEL_HAS_WORKSHOP 1
 #endif
 
-#include <QApplication>
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QGuiApplication>
 #include <QLabel>
@@ -263,13 +264,11 @@ void TZelForm::buildMenus()
         return m;
     };
     auto item = [&](QMenu *m, const char *name, const QString &caption, void (TZelForm::*handler)(),
-                    const QKeySequence &shortcut = {}, Glyph glyph = Glyph::About,
-                    bool withGlyph = true) {
+                    const QKeySequence &shortcut, Glyph glyph) {
         QAction *a = m->addAction(caption);
         a->setObjectName(QString::fromLatin1(name));
         a->setShortcut(shortcut);
-        if (withGlyph)
-            a->setIcon(glyphIcon(glyph));
+        a->setIcon(glyphIcon(glyph));
         connect(a, &QAction::triggered, this, handler);
         return a;
     };
@@ -438,8 +437,7 @@ void TZelForm::ConnecttoVessalyteCNetworkServer1Click()
             return;
         }
         MessageBox(refusal, QStringLiteral("Logon Error"), MB_ICONEXCLAMATION);
-        if (tcpClient->connected())
-            tcpClient->disconnect();
+        tcpClient->disconnect();
     }
 }
 
@@ -462,8 +460,7 @@ void TZelForm::DisconnectfromVessalyteCNetworkServer1Click()
                    QStringLiteral("Vastel Lab Network"),
                    MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) != IDYES)
         return;
-    if (tcpClient->connected())
-        tcpClient->disconnect();
+    tcpClient->disconnect();
 }
 
 bool TZelForm::CheckExperimentPassPhrase(const QString &experimentId, const QString &passPhrase)
@@ -557,19 +554,11 @@ void TZelForm::openWorkshop()
     QString experimentId;
     bool secure = false;
     QString passPhrase;
-    int result = QDialog::Rejected;
-    {
-        auto picker =
-            std::make_unique<TOpenWorkshopForm>(this, &experimentId, &secure, &passPhrase);
-        if (!picker->LoadFailed)
-            result = picker->exec();
-    }
-    if (result != QDialog::Accepted)
+    if (ExecIfLoaded(new TOpenWorkshopForm(this, &experimentId, &secure, &passPhrase)) !=
+        QDialog::Accepted)
         return;
     ShowDesktopAlert(QStringLiteral("Experiment ID: ") + experimentId, 3000);
-    auto workshop = std::make_unique<TWorkshopForm>(this, secure, passPhrase, experimentId);
-    if (!workshop->LoadFailed)
-        workshop->exec();
+    ExecIfLoaded(new TWorkshopForm(this, secure, passPhrase, experimentId));
 #endif
 }
 
@@ -604,9 +593,7 @@ void TZelForm::BarCodes1Click()
 void TZelForm::Preferences1Click()
 {
 #ifdef ZEL_HAS_PREFERENCES
-    auto form = std::make_unique<TPreferenceForm>(this);
-    if (!form->LoadFailed)
-        form->exec();
+    ExecIfLoaded(new TPreferenceForm(this));
 #endif
 }
 
@@ -730,6 +717,5 @@ void TZelForm::FormClose(QCloseEvent *event)
     Help::closeAll();
     QCoreApplication::quit();
     event->accept();
-    if (tcpClient->connected())
-        tcpClient->disconnect();
+    tcpClient->disconnect();
 }

@@ -3,12 +3,9 @@
 #include <QMainWindow>
 #include <QString>
 
-class QAction;
 class QLabel;
-class QMenu;
 class QTimer;
 
-class NavPanelButton;
 class NavPanelHeader;
 class TcpClient;
 class TControlForm;

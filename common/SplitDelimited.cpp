@@ -38,7 +38,7 @@ void SplitDelimited(const QString &text, QChar separator, QStringList &list)
             }
         } else {
             const qsizetype start = i;
-            while (i < size && !(text.at(i).unicode() <= 0x20) && text.at(i) != separator)
+            while (i < size && !isBlankOrControl(text.at(i)) && text.at(i) != separator)
                 ++i;
             item = text.mid(start, i - start);
         }

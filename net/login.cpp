@@ -27,6 +27,9 @@ const char *const TLoginForm::ProfileSection = "VastelDoviru";
 
 namespace {
 
+// What the fields hold until the profile has a last logon.
+const int DefaultPort = 51007;
+const int DefaultTimeOut = 5;
 const int PortMinimum = 49152;
 const int PortMaximum = 65535;
 const int TimeOutMinimum = 1;
@@ -78,7 +81,7 @@ TLoginForm::TLoginForm(QWidget *owner)
     HostEdit1->setObjectName(QStringLiteral("HostEdit1"));
     HostEdit1->setToolTip(QStringLiteral("Enter IP Address or Host Name"));
 
-    PortEdit1 = new QLineEdit(QStringLiteral("51007"), this);
+    PortEdit1 = new QLineEdit(QString::number(DefaultPort), this);
     PortEdit1->setObjectName(QStringLiteral("PortEdit1"));
     PortEdit1->setToolTip(QStringLiteral("Server Port Default:  51007"));
     setNumberField(PortEdit1, 5, PortMinimum, PortMaximum);
@@ -90,7 +93,7 @@ TLoginForm::TLoginForm(QWidget *owner)
     PWEdit1->setEchoMode(QLineEdit::Password);
     ExceptionLog::markSecret(PWEdit1);
 
-    TimeOutEdit1 = new QLineEdit(QStringLiteral("5"), this);
+    TimeOutEdit1 = new QLineEdit(QString::number(DefaultTimeOut), this);
     TimeOutEdit1->setObjectName(QStringLiteral("TimeOutEdit1"));
     TimeOutEdit1->setToolTip(QStringLiteral("Connect Timeout Default:  5 seconds"));
     setNumberField(TimeOutEdit1, 2, TimeOutMinimum, TimeOutMaximum);
@@ -98,7 +101,7 @@ TLoginForm::TLoginForm(QWidget *owner)
     TimeOutUpDown1 = new UpDown(this);
     TimeOutUpDown1->setObjectName(QStringLiteral("TimeOutUpDown1"));
     TimeOutUpDown1->setRange(TimeOutMinimum, TimeOutMaximum);
-    TimeOutUpDown1->setPosition(5);
+    TimeOutUpDown1->setPosition(DefaultTimeOut);
     TimeOutUpDown1->setWrap(true);
 
     ShowPPBox1 = new QCheckBox(QStringLiteral("Show Password"), this);
@@ -183,9 +186,9 @@ void TLoginForm::loadProfile()
             return;
         HostEdit1->setText(profile.readString(section, QStringLiteral("Host"), QString()));
         PortEdit1->setText(
-            QString::number(profile.readInteger(section, QStringLiteral("Port"), 51007)));
-        TimeOutEdit1->setText(
-            QString::number(profile.readInteger(section, QStringLiteral("TimeOut"), 5)));
+            QString::number(profile.readInteger(section, QStringLiteral("Port"), DefaultPort)));
+        TimeOutEdit1->setText(QString::number(
+            profile.readInteger(section, QStringLiteral("TimeOut"), DefaultTimeOut)));
     } catch (const std::exception &) {
         // An unreadable profile leaves the form's own values.
     }

@@ -1,5 +1,6 @@
 #include "net/netio.h"
 
+#include "platform/AnsiText.h"
 #include "platform/CursorGuard.h"
 #include "platform/Errors.h"
 #include "platform/MessageBox.h"
@@ -93,10 +94,13 @@ const QByteArray &RowCells::at(int column) const
 
 QString RowCells::text(int column) const
 {
-    return QString::fromLatin1(at(column));
+    return fromAnsi(at(column));
 }
 
-QString DbapiErrorText(qint32 code)
+namespace {
+
+// The message of a server error code -201 to -205, or an empty text for any other code.
+QString dbapiErrorText(qint32 code)
 {
     switch (code) {
     case -201:
@@ -114,9 +118,11 @@ QString DbapiErrorText(qint32 code)
     }
 }
 
+} // namespace
+
 bool ReportDbapiError(qint32 code)
 {
-    const QString text = DbapiErrorText(code);
+    const QString text = dbapiErrorText(code);
     if (text.isEmpty())
         return false;
     MessageBox(text, QStringLiteral("Network Database"), MB_ICONEXCLAMATION);
@@ -183,10 +189,8 @@ ReplyOutcome RunRowSetRequest(TcpClient &connection,
         const qint32 rows = ReadNetInteger(connection);
         if (rows == 0)
             return {ReplyOutcome::Empty, 0};
-        if (rows < 0) {
-            const ReplyOutcome outcome = codeOutcome(rows);
-            return outcome;
-        }
+        if (rows < 0)
+            return codeOutcome(rows);
         const qint32 columns = ReadNetInteger(connection);
         if (ReportDbapiError(columns))
             return {ReplyOutcome::Failed, columns};

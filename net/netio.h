@@ -62,9 +62,10 @@ struct ReplyOutcome
 using RowHandler = std::function<void(const RowCells &)>;
 
 // Sends one request (its line, then each of `after` as a NetString) and reads its whole
-// RowSetReply, handing each row to onRow and letting the event loop run once after every
-// row. Shows the server's error codes and socket errors 10053 and 10054; any other failure
-// passes on to the caller. "No Connection" when the connection is not open.
+// RowSetReply, handing each row to onRow and letting the event loop run between rows once
+// a couple of milliseconds have gone. Shows the server's error codes and socket errors 10053
+// and 10054; any other failure passes on to the caller. "No Connection" when the connection
+// is not open.
 ReplyOutcome RunRowSetRequest(TcpClient &connection,
                               const QByteArray &line,
                               const RowHandler &onRow,
@@ -78,8 +79,6 @@ ReplyOutcome RunCodeStringRequest(TcpClient &connection,
                                   QByteArray *text,
                                   const QList<QByteArray> &after = {});
 
-// The message of a server error code -201 to -205, or an empty text for any other code.
-QString DbapiErrorText(qint32 code);
 // Shows the "Network Database" box for a server error code; false for any other code.
 bool ReportDbapiError(qint32 code);
 // Shows the "Socket Error" box for 10053 and 10054; false for any other error number.

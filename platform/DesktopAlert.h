@@ -27,10 +27,6 @@ public:
     // Places the notice and starts it; it runs by itself and deletes itself at the end.
     void execute();
 
-    // The phase the notice is in (tests follow it).
-    enum class Phase { Idle, FadingIn, Showing, FadingOut, Done };
-    Phase phase() const { return m_phase; }
-
     // The time a notice takes from start to its own end; tests may shorten every notice.
     static void setTimeScale(double scale);
 
@@ -42,6 +38,8 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    enum class Phase { Idle, FadingIn, Showing, FadingOut, Done };
+
     void tick();
     void enterPhase(Phase phase);
     void finish();

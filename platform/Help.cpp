@@ -88,7 +88,10 @@ void showContext(int context, bool topMost)
 {
     HelpWindow *window = ensureWindow();
     const QString page = topicForContext(context);
-    window->showPage(page.isEmpty() ? QStringLiteral("topics/index.html") : page);
+    if (page.isEmpty())
+        window->showMainPage();
+    else
+        window->showPage(page);
     present(window, topMost);
 }
 

@@ -138,7 +138,7 @@ HelpWindow::HelpWindow(const QString &helpFile, QWidget *parent)
 
     buildActions();
     if (hasHelpFile())
-        showPage(QString::fromLatin1(MainPage));
+        showMainPage();
     else
         showMissingFile(helpFile);
 }
@@ -154,6 +154,11 @@ void HelpWindow::showPage(const QString &page)
 {
     if (hasHelpFile())
         m_browser->setSource(pageUrl(page));
+}
+
+void HelpWindow::showMainPage()
+{
+    showPage(QString::fromLatin1(MainPage));
 }
 
 void HelpWindow::showContentsPane()
@@ -206,7 +211,7 @@ void HelpWindow::buildActions()
 
     QAction *home =
         bar->addAction(style()->standardIcon(QStyle::SP_DirHomeIcon), QStringLiteral("Home"));
-    connect(home, &QAction::triggered, this, [this] { showPage(QString::fromLatin1(MainPage)); });
+    connect(home, &QAction::triggered, this, &HelpWindow::showMainPage);
 
     QAction *close = new QAction(QStringLiteral("Close"), this);
     close->setShortcut(QKeySequence(Qt::Key_Escape));

@@ -30,18 +30,19 @@ public:
     explicit HelpWindow(const QString &helpFile, QWidget *parent = nullptr);
     ~HelpWindow() override;
 
-    // The URL of a page of the help file, given relative to its root ("topics/x.html").
-    QUrl pageUrl(const QString &page) const;
+    // Shows a page of the help file, given relative to its root ("topics/x.html").
     void showPage(const QString &page);
+    // Shows the help file's opening page.
+    void showMainPage();
     void showContentsPane();
     void showIndexPane();
 
     // False when the help file could not be opened; the window then says so.
     bool hasHelpFile() const { return !m_namespace.isEmpty(); }
-    QHelpEngine *engine() const { return m_engine; }
     HelpBrowser *browser() const { return m_browser; }
 
 private:
+    QUrl pageUrl(const QString &page) const;
     void buildActions();
     void selectInContents(const QUrl &page);
     void showMissingFile(const QString &helpFile);

@@ -66,8 +66,9 @@ void Profile::writeInteger(const QString &section, const QString &key, int value
 
 void Profile::sync()
 {
-    QDir().mkpath(QFileInfo(fileName()).absolutePath());
+    const QString file = m_settings->fileName();
+    QDir().mkpath(QFileInfo(file).absolutePath());
     m_settings->sync();
     if (m_settings->status() != QSettings::NoError)
-        throw Exception(QStringLiteral("Cannot write %1").arg(fileName()));
+        throw Exception(QStringLiteral("Cannot write %1").arg(file));
 }

@@ -398,7 +398,6 @@ void TcpClient::beginExchange()
 void TcpClient::endExchange()
 {
     m_busy = false;
-    Q_EMIT exchangeFinished();
     if (!m_pending.empty())
         QTimer::singleShot(0, this, &TcpClient::runPending);
 }

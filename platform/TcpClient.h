@@ -39,7 +39,7 @@ public:
     int lastConnectTimeout() const { return m_lastConnectTimeout; }
     // True while the socket is open and the peer has not closed it.
     bool connected();
-    // Closes the socket at once; nothing is sent to the peer.
+    // Closes the socket at once, if open; nothing is sent to the peer.
     void disconnect();
 
     // Writes text followed by CR LF.
@@ -61,7 +61,6 @@ public:
 
 Q_SIGNALS:
     void connectionClosed();
-    void exchangeFinished();
 
 private:
     friend class TcpExchange;

@@ -466,10 +466,7 @@ void TestConnect::disconnectAsks()
 {
     ScriptedServer server;
     server.stall(2000);
-    server.start();
-    m_form->tcpClient->setHost(QStringLiteral("127.0.0.1"));
-    m_form->tcpClient->setPort(server.port());
-    m_form->tcpClient->connectToServer(2000);
+    server.startAndConnect(*m_form->tcpClient);
 
     MessageBoxRecorder boxes;
     boxes.answerNext(IDNO);

@@ -84,10 +84,7 @@ void TestMainWindow::connectForm()
 {
     m_server = std::make_unique<ScriptedServer>();
     m_server->stall(3000);
-    m_server->start();
-    m_form->tcpClient->setHost(QStringLiteral("127.0.0.1"));
-    m_form->tcpClient->setPort(m_server->port());
-    m_form->tcpClient->connectToServer(2000);
+    m_server->startAndConnect(*m_form->tcpClient);
     QVERIFY(m_form->tcpClient->connected());
 }
 

@@ -64,11 +64,7 @@ class TestPassPhrase : public QObject
 
 private Q_SLOTS:
     void init() { m_form = new TZelForm; }
-    void cleanup()
-    {
-        delete m_form;
-        m_server.reset();
-    }
+    void cleanup() { delete m_form; }
 
     void countAndOk();
     void enterPressesTheFocusedButton();
@@ -81,19 +77,8 @@ private Q_SLOTS:
     void serverErrorThenCancel();
 
 private:
-    void connectTo(ScriptedServer &server);
-
     TZelForm *m_form = nullptr;
-    std::unique_ptr<ScriptedServer> m_server;
 };
-
-void TestPassPhrase::connectTo(ScriptedServer &server)
-{
-    server.start();
-    m_form->tcpClient->setHost(QStringLiteral("127.0.0.1"));
-    m_form->tcpClient->setPort(server.port());
-    m_form->tcpClient->connectToServer(2000);
-}
 
 void TestPassPhrase::countAndOk()
 {
@@ -186,7 +171,7 @@ void TestPassPhrase::checkCodes()
     QFETCH(QString, box);
     ScriptedServer server;
     server.expect(passRequest("EXP-0042", Phrase.toLatin1())).sendInteger(code);
-    connectTo(server);
+    server.startAndConnect(*m_form->tcpClient);
     MessageBoxRecorder boxes;
     QCOMPARE(m_form->CheckExperimentPassPhrase(QStringLiteral("EXP-0042"), Phrase), accepted);
     QVERIFY(server.waitFinished());
@@ -208,7 +193,7 @@ void TestPassPhrase::checkSocketErrors()
     // A reset while the answer is awaited: its box, and "not accepted".
     ScriptedServer server;
     server.expect(passRequest("E1", Phrase.toLatin1())).reset();
-    connectTo(server);
+    server.startAndConnect(*m_form->tcpClient);
     MessageBoxRecorder boxes;
     QVERIFY(!m_form->CheckExperimentPassPhrase(QStringLiteral("E1"), Phrase));
     QCOMPARE(boxes.count(), 1);
@@ -234,7 +219,7 @@ void TestPassPhrase::rejectionKeepsTheText()
         .sendInteger(-102)
         .expect(passRequest("E7", Phrase.toLatin1()))
         .sendInteger(0);
-    connectTo(server);
+    server.startAndConnect(*m_form->tcpClient);
     MessageBoxRecorder boxes;
     QStringList second;
     SecureScript script({[&](TSecureForm *d) {
@@ -261,7 +246,7 @@ void TestPassPhrase::serverErrorThenCancel()
 {
     ScriptedServer server;
     server.expect(passRequest("E9", Phrase.toLatin1())).sendInteger(-205).stall(300);
-    connectTo(server);
+    server.startAndConnect(*m_form->tcpClient);
     MessageBoxRecorder boxes;
     SecureScript script({[&](TSecureForm *d) {
                              d->PWEdit1->setText(Phrase);
