@@ -557,23 +557,19 @@ void TControlForm::buildWindow()
     ResultFilter2->setObjectName(QStringLiteral("ResultFilter2"));
     connect(GraphPop1, &QMenu::aboutToShow, this, &TControlForm::GraphPop1Popup);
     connect(ResultPop1, &QMenu::aboutToShow, this, &TControlForm::ResultPop1Popup);
-    connect(GraphFilter1, &QAction::triggered, this,
-            [this] { runCommand(GraphFilter1, &TControlForm::GraphFilter1Click); });
-    connect(GraphFilter2, &QAction::triggered, this,
-            [this] { runCommand(GraphFilter2, &TControlForm::GraphFilter2Click); });
-    connect(ResultFilter1, &QAction::triggered, this,
-            [this] { runCommand(ResultFilter1, &TControlForm::ResultFilter1Click); });
-    connect(ResultFilter2, &QAction::triggered, this,
-            [this] { runCommand(ResultFilter2, &TControlForm::ResultFilter2Click); });
+    // These commands wait for the connection's open exchange (runCommand).
+    auto command = [this](auto *source, auto signal, void (TControlForm::*handler)()) {
+        connect(source, signal, this, [this, source, handler] { runCommand(source, handler); });
+    };
+    command(GraphFilter1, &QAction::triggered, &TControlForm::GraphFilter1Click);
+    command(GraphFilter2, &QAction::triggered, &TControlForm::GraphFilter2Click);
+    command(ResultFilter1, &QAction::triggered, &TControlForm::ResultFilter1Click);
+    command(ResultFilter2, &QAction::triggered, &TControlForm::ResultFilter2Click);
 
-    connect(btnPause, &QAbstractButton::clicked, this,
-            [this] { runCommand(btnPause, &TControlForm::btnPauseClick); });
-    connect(btnStop, &QAbstractButton::clicked, this,
-            [this] { runCommand(btnStop, &TControlForm::btnStopClick); });
-    connect(btnSummary, &QAbstractButton::clicked, this,
-            [this] { runCommand(btnSummary, &TControlForm::btnSummaryClick); });
-    connect(btnDetails, &QAbstractButton::clicked, this,
-            [this] { runCommand(btnDetails, &TControlForm::btnDetailsClick); });
+    command(btnPause, &QAbstractButton::clicked, &TControlForm::btnPauseClick);
+    command(btnStop, &QAbstractButton::clicked, &TControlForm::btnStopClick);
+    command(btnSummary, &QAbstractButton::clicked, &TControlForm::btnSummaryClick);
+    command(btnDetails, &QAbstractButton::clicked, &TControlForm::btnDetailsClick);
     connect(btnViewGraph, &QAbstractButton::clicked, this, &TControlForm::btnViewGraphClick);
     connect(btnResults, &QAbstractButton::clicked, this, &TControlForm::btnResultsClick);
     connect(btnOk, &QAbstractButton::clicked, this, &TControlForm::btnOkClick);
