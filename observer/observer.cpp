@@ -306,17 +306,8 @@ void TControlForm::RefreshStatus(qint16 device)
             CassetteFahrenheitLabel1->setText(FahrenheitText(m_values.cassetteCelsius));
         }
 
-        if (m_values.status == QStringLiteral("paused")) {
-            btnPause->setEnabled(false);
-            btnStop->setEnabled(true);
-            btnViewGraph->setEnabled(true);
-            btnResults->setEnabled(true);
-            if (m_detailsShown)
-                btnDetailsClick();
-            btnDetails->setEnabled(false);
-            ActiveLED1->setLit(false);
-            ActiveLED1->setBlinking(true);
-        }
+        if (m_values.status == QStringLiteral("paused"))
+            showPaused();
 
         const bool deviceError = m_values.deviceError == QStringLiteral("error");
         if (m_values.status == QStringLiteral("stopped") || deviceError) {
@@ -365,11 +356,8 @@ void TControlForm::sendStatusWithRetry(const QString &status)
     }
 }
 
-void TControlForm::btnPauseClick()
+void TControlForm::showPaused()
 {
-    WindowGuard guard(this);
-    const bool polling = Timer1->isActive();
-    Timer1->stop();
     btnPause->setEnabled(false);
     btnStop->setEnabled(true);
     btnViewGraph->setEnabled(true);
@@ -379,6 +367,14 @@ void TControlForm::btnPauseClick()
     btnDetails->setEnabled(false);
     ActiveLED1->setLit(false);
     ActiveLED1->setBlinking(true);
+}
+
+void TControlForm::btnPauseClick()
+{
+    WindowGuard guard(this);
+    const bool polling = Timer1->isActive();
+    Timer1->stop();
+    showPaused();
     sendStatusWithRetry(QStringLiteral("paused"));
     if (polling)
         Timer1->start();
