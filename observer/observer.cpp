@@ -501,11 +501,8 @@ void TControlForm::reject()
 {
     // Closing only hides the window; while one of its own requests or waits is still on
     // the stack it hides once that has returned, so the idle pass cannot free it under them.
-    if (WindowGuard::isRunning(this)) {
-        WindowGuard::hideWhenDone(this);
-        return;
-    }
-    QDialog::reject();
+    if (!WindowGuard::hideWhenDone(this))
+        QDialog::reject();
 }
 
 void TControlForm::runCommand(QObject *source, void (TControlForm::*handler)())

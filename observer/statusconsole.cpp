@@ -303,11 +303,8 @@ void TObserverForm::reject()
 {
     // Closing only hides the window; while its own build is on the stack it hides once the
     // build has returned, so the idle pass cannot free it underneath.
-    if (WindowGuard::isRunning(this)) {
-        WindowGuard::hideWhenDone(this);
-        return;
-    }
-    QDialog::reject();
+    if (!WindowGuard::hideWhenDone(this))
+        QDialog::reject();
 }
 
 void TObserverForm::btnHelpClick()
