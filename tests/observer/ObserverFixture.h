@@ -127,6 +127,13 @@ public:
     std::unique_ptr<TZelForm> zel;
 };
 
+// The scripted server has had every request of its script, and none it did not expect.
+#define VERIFY_SCRIPT_PLAYED(server)                                                               \
+    do {                                                                                           \
+        QVERIFY((server).waitFinished());                                                          \
+        QVERIFY((server).failures().isEmpty());                                                    \
+    } while (false)
+
 // The suites run under the program's own application object, which the main window needs.
 #define OBSERVER_TEST_MAIN(TestClass)                                                              \
     int main(int argc, char **argv)                                                                \
