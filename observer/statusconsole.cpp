@@ -93,10 +93,7 @@ TObserverForm::TObserverForm(QWidget *owner)
     : QDialog(owner, Qt::Tool | Qt::WindowStaysOnTopHint)
 {
     buildWindow();
-    m_experimentId.clear();
-    m_experimentStatus.clear();
     ObserverForm = this;
-    LoadFailed = false;
     try {
         UpdateDeviceList();
     } catch (const std::exception &) {
@@ -177,18 +174,17 @@ void TObserverForm::UpdateDeviceList()
         if (!(deviceItem->flags() & Qt::ItemIsEnabled))
             continue;
         const QString device = QString::number(d);
-        m_noExperimentForItem = true;
-        if (setupRows == 2 && ReadDeviceExperiment(SetupTable, device)) {
+        // Each table with rows adds its experiment for the device to the item, if it has one.
+        auto addExperiment = [&](const QString &table, int rows) {
+            if (rows != 2 || !ReadDeviceExperiment(table, device))
+                return false;
             setItemText(deviceItem,
                         deviceItem->text() + ExperimentSuffix(m_experimentId, m_experimentStatus));
-            m_noExperimentForItem = false;
-        }
-        if (statusRows == 2 && ReadDeviceExperiment(StatusTable, device)) {
-            setItemText(deviceItem,
-                        deviceItem->text() + ExperimentSuffix(m_experimentId, m_experimentStatus));
-            m_noExperimentForItem = false;
-        }
-        if (m_noExperimentForItem)
+            return true;
+        };
+        const bool setupExperiment = addExperiment(SetupTable, setupRows);
+        const bool statusExperiment = addExperiment(StatusTable, statusRows);
+        if (!setupExperiment && !statusExperiment)
             setItemEnabled(deviceItem, false);
     }
     DeviceListBox1->viewport()->update();
@@ -212,7 +208,7 @@ bool TObserverForm::ReadDeviceConfig()
     if (outcome.status == ReplyOutcome::Failed)
         return false;
 
-    m_noDeviceAvailable = true;
+    bool noDeviceAvailable = true;
     try {
         const auto devices = DecodeDeviceData(devicedata);
         for (int d = 1; d <= 8; ++d) {
@@ -223,7 +219,7 @@ bool TObserverForm::ReadDeviceConfig()
             case DeviceAvailability::Available:
                 setItemEnabled(item(d), true);
                 setItemText(item(d), DeviceItemText(d, true));
-                m_noDeviceAvailable = false;
+                noDeviceAvailable = false;
                 break;
             case DeviceAvailability::Unlisted:
                 break;
@@ -234,7 +230,7 @@ bool TObserverForm::ReadDeviceConfig()
                    MB_ICONHAND);
         return false;
     }
-    if (m_noDeviceAvailable) {
+    if (noDeviceAvailable) {
         MessageBox(QStringLiteral("No device found in the database!\n\nPlease go to the "
                                   "Configuration menu and select Devices... and configure "
                                   "attached devices!"),
