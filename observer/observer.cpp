@@ -55,11 +55,6 @@ const QString NoReading = QStringLiteral("--.-");
 const QString Inactive = QStringLiteral("[inactive]");
 constexpr int PanelWidth = 470;
 
-TcpClient &connection()
-{
-    return ObserverConnection();
-}
-
 // A navigation-style flat button of the upper panel.
 NavPanelButton *navButton(QWidget *parent, const char *name, const QString &caption)
 {
@@ -161,14 +156,14 @@ bool TControlForm::LoadFromXDB(const QString &table, const QString &device)
     WindowGuard guard(this);
     const bool setupRow = table == SetupTable;
     const bool statusRow = table == StatusTable;
-    const ReplyOutcome outcome =
-        RunRowSetRequest(connection(), DbapiRequest::deviceRow(toAnsi(table), device.toInt()),
-                         [&](const RowCells &cells) {
-                             if (setupRow)
-                                 ApplySetupRow(m_values, cells);
-                             else if (statusRow)
-                                 ApplyStatusRow(m_values, cells);
-                         });
+    const ReplyOutcome outcome = RunRowSetRequest(
+        ObserverConnection(), DbapiRequest::deviceRow(toAnsi(table), device.toInt()),
+        [&](const RowCells &cells) {
+            if (setupRow)
+                ApplySetupRow(m_values, cells);
+            else if (statusRow)
+                ApplyStatusRow(m_values, cells);
+        });
     switch (outcome.status) {
     case ReplyOutcome::Empty:
         return true;
@@ -251,7 +246,7 @@ void TControlForm::Timer1Timer()
     // Another window's exchange is still reading its reply: this turn is skipped. So is the
     // turn of a closed window, which waits to be freed: a refresh would run the event loop
     // with the window due for deletion.
-    if (connection().busy() || WindowGuard::isClosed(this))
+    if (ObserverConnection().busy() || WindowGuard::isClosed(this))
         return;
     Timer1->stop();
     RefreshStatus(m_device);
@@ -339,8 +334,9 @@ void TControlForm::RefreshStatus(qint16 device)
 int TControlForm::SendStatusUpdate(const QString &experimentId)
 {
     WindowGuard guard(this);
-    const ReplyOutcome outcome = RunCodeRequest(
-        connection(), DbapiRequest::statusChange(toAnsi(experimentId), toAnsi(m_values.status)));
+    const ReplyOutcome outcome =
+        RunCodeRequest(ObserverConnection(),
+                       DbapiRequest::statusChange(toAnsi(experimentId), toAnsi(m_values.status)));
     return outcome.status == ReplyOutcome::Failed ? 0 : 1;
 }
 
@@ -509,7 +505,7 @@ void TControlForm::runCommand(QObject *source, void (TControlForm::*handler)())
 {
     QPointer<TControlForm> self(this);
     QPointer<QObject> from(source);
-    connection().runWhenFree([self, from, handler] {
+    ObserverConnection().runWhenFree([self, from, handler] {
         // A command that had to wait is dropped when what happened meanwhile disabled its
         // button: a refresh that found the experiment stopped must not let a Pause through.
         if (self && from && from->property("enabled").toBool())

@@ -34,11 +34,6 @@ TObserverForm *ObserverForm = nullptr;
 
 namespace {
 
-TcpClient &connection()
-{
-    return ObserverConnection();
-}
-
 // The three 16 x 16 pictures of the list's column titles: a status lamp, an analyser and a
 // document.
 QIcon headerPicture(int index)
@@ -201,7 +196,7 @@ bool TObserverForm::ReadDeviceConfig()
     WindowGuard guard(this);
     QString devicedata;
     const ReplyOutcome outcome =
-        RunRowSetRequest(connection(), DbapiRequest::deviceConfiguration(),
+        RunRowSetRequest(ObserverConnection(), DbapiRequest::deviceConfiguration(),
                          [&](const RowCells &cells) { devicedata = cells.text(3); });
     if (outcome.status == ReplyOutcome::Empty)
         return true;
@@ -243,12 +238,12 @@ bool TObserverForm::ReadDeviceExperiment(const QString &table, const QString &de
 {
     WindowGuard guard(this);
     const int statusCell = table == SetupTable ? 5 : 4;
-    const ReplyOutcome outcome =
-        RunRowSetRequest(connection(), DbapiRequest::deviceRow(toAnsi(table), device.toInt()),
-                         [&](const RowCells &cells) {
-                             m_experimentId = cells.text(2);
-                             m_experimentStatus = cells.text(statusCell);
-                         });
+    const ReplyOutcome outcome = RunRowSetRequest(
+        ObserverConnection(), DbapiRequest::deviceRow(toAnsi(table), device.toInt()),
+        [&](const RowCells &cells) {
+            m_experimentId = cells.text(2);
+            m_experimentStatus = cells.text(statusCell);
+        });
     return outcome.status == ReplyOutcome::Done;
 }
 
@@ -328,7 +323,7 @@ void TObserverForm::Timer2Timer()
 {
     // The connection is still reading another reply, or a build of this window waits in a
     // message box, or the window is closed and waits to be freed: this turn is skipped.
-    if (connection().busy() || WindowGuard::isRunning(this) || WindowGuard::isClosed(this))
+    if (ObserverConnection().busy() || WindowGuard::isRunning(this) || WindowGuard::isClosed(this))
         return;
     ZelForm->ShowDesktopAlert(QStringLiteral("Updating available selection and status every 10s"),
                               3000);
@@ -481,7 +476,7 @@ void TObserverForm::buildWindow()
 
     QPointer<TObserverForm> self(this);
     connect(btnOk, &QAbstractButton::clicked, this, [self] {
-        connection().runWhenFree([self] {
+        ObserverConnection().runWhenFree([self] {
             if (self)
                 self->btnOkClick();
         });
