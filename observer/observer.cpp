@@ -100,8 +100,6 @@ TControlForm::TControlForm(QWidget *owner, qint16 device)
 {
     buildWindow();
     try {
-        m_values = DeviceValues();
-        LoadFailed = false;
         CassetteLED1->setLitColor(Qt::yellow);
         CassetteLED1->setCaption(QString::number(37.0, 'g', 15));
         CoverLED1->setLitColor(QColor(0, 255, 0));
