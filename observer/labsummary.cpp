@@ -163,11 +163,8 @@ void TSummaryForm::FormResize()
 void TSummaryForm::keyPressEvent(QKeyEvent *event)
 {
     // Without a cancel button Esc leaves the window open.
-    if (event->key() == Qt::Key_Escape) {
-        event->accept();
-        return;
-    }
-    QDialog::keyPressEvent(event);
+    if (!SwallowEscape(event))
+        QDialog::keyPressEvent(event);
 }
 
 void TSummaryForm::PrintDlg1Execute()
