@@ -96,13 +96,8 @@ void CollapsiblePanel::setCollapsed(bool collapsed)
         return;
     m_collapsed = collapsed;
     if (collapsed) {
-        for (QObject *child : children()) {
-            auto *widget = qobject_cast<QWidget *>(child);
-            if (widget && !isCaptionPart(widget) && !isHiddenOnPurpose(widget)) {
-                widget->hide();
-                m_hiddenByCollapse.append(widget);
-            }
-        }
+        for (QObject *child : children())
+            hideForCollapse(child);
     } else {
         // Only what the panel hid comes back; a child hidden on purpose stays hidden.
         for (QWidget *widget : std::as_const(m_hiddenByCollapse))
@@ -124,6 +119,16 @@ void CollapsiblePanel::applyState()
     Q_EMIT heightChanged(height);
 }
 
+void CollapsiblePanel::hideForCollapse(QObject *child)
+{
+    auto *widget = qobject_cast<QWidget *>(child);
+    if (!widget || isCaptionPart(widget) || isHiddenOnPurpose(widget) ||
+        m_hiddenByCollapse.contains(widget))
+        return;
+    widget->hide();
+    m_hiddenByCollapse.append(widget);
+}
+
 bool CollapsiblePanel::isCaptionPart(const QObject *child) const
 {
     return child == m_minimizeButton || child == m_maximizeButton;
@@ -143,12 +148,7 @@ void CollapsiblePanel::childEvent(QChildEvent *event)
         m_hiddenByCollapse.removeAll(static_cast<QWidget *>(event->child()));
     } else if (event->type() == QEvent::ChildPolished && m_collapsed) {
         // A child added while collapsed waits, hidden, for the panel to open.
-        auto *widget = qobject_cast<QWidget *>(event->child());
-        if (widget && !isCaptionPart(widget) && !isHiddenOnPurpose(widget) &&
-            !m_hiddenByCollapse.contains(widget)) {
-            widget->hide();
-            m_hiddenByCollapse.append(widget);
-        }
+        hideForCollapse(event->child());
     }
 }
 

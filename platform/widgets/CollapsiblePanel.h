@@ -48,6 +48,8 @@ protected:
 
 private:
     void applyState();
+    // Hides a child of the contents, unless it is hidden on purpose, to show it on expanding.
+    void hideForCollapse(QObject *child);
     bool isCaptionPart(const QObject *child) const;
     static bool isHiddenOnPurpose(const QWidget *child);
 
