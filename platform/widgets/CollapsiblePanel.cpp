@@ -36,7 +36,7 @@ QIcon captionIcon(bool maximize)
 } // namespace
 
 CollapsiblePanel::CollapsiblePanel(QWidget *parent)
-    : QFrame(parent)
+    : QWidget(parent)
 {
     m_minimizeButton = new QToolButton(this);
     m_minimizeButton->setObjectName(QStringLiteral("minimizeButton"));
@@ -74,13 +74,13 @@ QSize CollapsiblePanel::minimumSizeHint() const
     QFont bold = font();
     bold.setBold(true);
     const int captionWidth = QFontMetrics(bold).horizontalAdvance(m_caption) + 2 * buttonSide + 16;
-    const QSize contents = QFrame::minimumSizeHint();
+    const QSize contents = QWidget::minimumSizeHint();
     return {qMax(captionWidth, contents.width()), m_collapsed ? captionHeight() : m_fullHeight};
 }
 
 QSize CollapsiblePanel::sizeHint() const
 {
-    const QSize contents = QFrame::sizeHint();
+    const QSize contents = QWidget::sizeHint();
     return {qMax(minimumSizeHint().width(), contents.width()), minimumSizeHint().height()};
 }
 
@@ -143,7 +143,7 @@ bool CollapsiblePanel::isHiddenOnPurpose(const QWidget *child)
 
 void CollapsiblePanel::childEvent(QChildEvent *event)
 {
-    QFrame::childEvent(event);
+    QWidget::childEvent(event);
     if (event->type() == QEvent::ChildRemoved) {
         m_hiddenByCollapse.removeAll(static_cast<QWidget *>(event->child()));
     } else if (event->type() == QEvent::ChildPolished && m_collapsed) {
@@ -154,7 +154,7 @@ void CollapsiblePanel::childEvent(QChildEvent *event)
 
 void CollapsiblePanel::resizeEvent(QResizeEvent *event)
 {
-    QFrame::resizeEvent(event);
+    QWidget::resizeEvent(event);
     const int top = (captionHeight() - buttonSide) / 2;
     m_maximizeButton->move(width() - buttonSide - 4, top);
     m_minimizeButton->move(width() - 2 * buttonSide - 6, top);
@@ -165,7 +165,7 @@ void CollapsiblePanel::mouseDoubleClickEvent(QMouseEvent *event)
     if (event->position().y() < captionHeight())
         setCollapsed(!m_collapsed);
     else
-        QFrame::mouseDoubleClickEvent(event);
+        QWidget::mouseDoubleClickEvent(event);
 }
 
 void CollapsiblePanel::paintEvent(QPaintEvent *)
