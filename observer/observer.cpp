@@ -781,10 +781,9 @@ QWidget *TControlForm::buildDetailsPanel()
     DataPanel1->setCaption(QStringLiteral("Measurement Details"));
     DataPanel1->setFullHeight(169);
     auto data = new QGridLayout(DataPanel1);
-    // Six rows within the panel's full height, below its caption bar. The layout keeps the
-    // bar clear itself: the panel's own contents margins do not survive its first re-layout.
-    DataPanel1->setContentsMargins(0, 0, 0, 0);
-    data->setContentsMargins(6, DataPanel1->captionHeight() + 2, 6, 2);
+    // Six rows within the panel's full height, below its caption bar.
+    DataPanel1->setContentsMargins(6, DataPanel1->captionHeight() + 2, 6, 2);
+    data->setContentsMargins(0, 0, 0, 0);
     data->setVerticalSpacing(1);
     IntervalLabel1 = AddValueRow(DataPanel1, data, 0, QStringLiteral("Measurement Interval:"),
                                  "IntervalLabel1", Inactive);
