@@ -51,7 +51,6 @@
 
 namespace {
 
-const QString NoReading = QStringLiteral("--.-");
 const QString Inactive = QStringLiteral("[inactive]");
 constexpr int PanelWidth = 470;
 
@@ -603,7 +602,7 @@ QWidget *TControlForm::buildUpperPanel()
     // A frameless edit still keeps its text two pixels in: the name starts under the values
     // of the labels above and below it.
     NameEdit1->setTextMargins(-2, 0, 0, 0);
-    ActivityLabel1 = MakeValueLabel(GroupBox2, "ActivityLabel1", QStringLiteral("[inactive]"));
+    ActivityLabel1 = MakeValueLabel(GroupBox2, "ActivityLabel1", Inactive);
 
     KeyImage1 = new QLabel(GroupBox2);
     KeyImage1->setObjectName(QStringLiteral("KeyImage1"));
