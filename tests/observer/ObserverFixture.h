@@ -109,13 +109,7 @@ public:
         zel.reset();
     }
 
-    void connect()
-    {
-        server.start();
-        zel->tcpClient->setHost(QStringLiteral("127.0.0.1"));
-        zel->tcpClient->setPort(server.port());
-        zel->tcpClient->connectToServer(3000);
-    }
+    void connect() { server.startAndConnect(*zel->tcpClient); }
 
     // A control window for the device; the script must hold the requests of its construction.
     TControlForm *controlForm(int device = 3)
