@@ -39,9 +39,8 @@ void ApplyStatusRow(DeviceValues &values, const RowCells &cells)
     values.deviceError = cells.text(7);
     values.timeActive = CellRule::nullOrDash(cells.text(9));
     values.ended = CellRule::startOrEnd(cells.text(8));
-    // "--.-" means the analyser has no reading: the curves keep their last numbers.
-    const QString noReading = QStringLiteral("--.-");
-    if (values.cassetteTemperature != noReading && values.coverTemperature != noReading) {
+    // Without a reading the curves keep their last numbers.
+    if (values.cassetteTemperature != NoReading && values.coverTemperature != NoReading) {
         values.coverCelsius = TemperatureNumber(values.coverTemperature);
         values.cassetteCelsius = TemperatureNumber(values.cassetteTemperature);
     }

@@ -4,6 +4,9 @@
 
 class RowCells;
 
+// The temperature text of an analyser that has no reading.
+inline const QString NoReading = QStringLiteral("--.-");
+
 // The values a control window keeps of its device's experiment, as read from the device's
 // set-up row or status row. Every text starts empty and both numbers at 0.
 struct DeviceValues

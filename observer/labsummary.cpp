@@ -1,9 +1,9 @@
 #include "observer/labsummary.h"
 
 #include "controls/SizeGripPanel.h"
+#include "observer/observerparts.h"
 #include "platform/Help.h"
 #include "platform/RichText.h"
-#include "platform/widgets/NamedButton.h"
 
 #include <QAction>
 #include <QApplication>
@@ -25,12 +25,10 @@ namespace {
 const QString summaryFontName = QStringLiteral("Courier New");
 constexpr int summaryPointSize = 10;
 
+// No button answers Enter: the window has neither a default nor a cancel button.
 QPushButton *makeButton(QWidget *parent, const char *name, const QString &caption)
 {
-    // No button answers Enter: the window has neither a default nor a cancel button.
-    auto *button = namedButton(parent, name, caption);
-    button->setAutoDefault(false);
-    button->setDefault(false);
+    QPushButton *button = MakeButton(parent, name, caption);
     button->setMinimumWidth(80);
     return button;
 }
@@ -165,11 +163,8 @@ void TSummaryForm::FormResize()
 void TSummaryForm::keyPressEvent(QKeyEvent *event)
 {
     // Without a cancel button Esc leaves the window open.
-    if (event->key() == Qt::Key_Escape) {
-        event->accept();
-        return;
-    }
-    QDialog::keyPressEvent(event);
+    if (!SwallowEscape(event))
+        QDialog::keyPressEvent(event);
 }
 
 void TSummaryForm::PrintDlg1Execute()

@@ -51,14 +51,8 @@
 
 namespace {
 
-const QString NoReading = QStringLiteral("--.-");
 const QString Inactive = QStringLiteral("[inactive]");
 constexpr int PanelWidth = 470;
-
-TcpClient &connection()
-{
-    return ObserverConnection();
-}
 
 // A navigation-style flat button of the upper panel.
 NavPanelButton *navButton(QWidget *parent, const char *name, const QString &caption)
@@ -105,8 +99,6 @@ TControlForm::TControlForm(QWidget *owner, qint16 device)
 {
     buildWindow();
     try {
-        m_values = DeviceValues();
-        LoadFailed = false;
         CassetteLED1->setLitColor(Qt::yellow);
         CassetteLED1->setCaption(QString::number(37.0, 'g', 15));
         CoverLED1->setLitColor(QColor(0, 255, 0));
@@ -161,14 +153,14 @@ bool TControlForm::LoadFromXDB(const QString &table, const QString &device)
     WindowGuard guard(this);
     const bool setupRow = table == SetupTable;
     const bool statusRow = table == StatusTable;
-    const ReplyOutcome outcome =
-        RunRowSetRequest(connection(), DbapiRequest::deviceRow(toAnsi(table), device.toInt()),
-                         [&](const RowCells &cells) {
-                             if (setupRow)
-                                 ApplySetupRow(m_values, cells);
-                             else if (statusRow)
-                                 ApplyStatusRow(m_values, cells);
-                         });
+    const ReplyOutcome outcome = RunRowSetRequest(
+        ObserverConnection(), DbapiRequest::deviceRow(toAnsi(table), device.toInt()),
+        [&](const RowCells &cells) {
+            if (setupRow)
+                ApplySetupRow(m_values, cells);
+            else if (statusRow)
+                ApplyStatusRow(m_values, cells);
+        });
     switch (outcome.status) {
     case ReplyOutcome::Empty:
         return true;
@@ -251,7 +243,7 @@ void TControlForm::Timer1Timer()
     // Another window's exchange is still reading its reply: this turn is skipped. So is the
     // turn of a closed window, which waits to be freed: a refresh would run the event loop
     // with the window due for deletion.
-    if (connection().busy() || WindowGuard::isClosed(this))
+    if (ObserverConnection().busy() || WindowGuard::isClosed(this))
         return;
     Timer1->stop();
     RefreshStatus(m_device);
@@ -306,17 +298,8 @@ void TControlForm::RefreshStatus(qint16 device)
             CassetteFahrenheitLabel1->setText(FahrenheitText(m_values.cassetteCelsius));
         }
 
-        if (m_values.status == QStringLiteral("paused")) {
-            btnPause->setEnabled(false);
-            btnStop->setEnabled(true);
-            btnViewGraph->setEnabled(true);
-            btnResults->setEnabled(true);
-            if (m_detailsShown)
-                btnDetailsClick();
-            btnDetails->setEnabled(false);
-            ActiveLED1->setLit(false);
-            ActiveLED1->setBlinking(true);
-        }
+        if (m_values.status == QStringLiteral("paused"))
+            showPaused();
 
         const bool deviceError = m_values.deviceError == QStringLiteral("error");
         if (m_values.status == QStringLiteral("stopped") || deviceError) {
@@ -348,8 +331,9 @@ void TControlForm::RefreshStatus(qint16 device)
 int TControlForm::SendStatusUpdate(const QString &experimentId)
 {
     WindowGuard guard(this);
-    const ReplyOutcome outcome = RunCodeRequest(
-        connection(), DbapiRequest::statusChange(toAnsi(experimentId), toAnsi(m_values.status)));
+    const ReplyOutcome outcome =
+        RunCodeRequest(ObserverConnection(),
+                       DbapiRequest::statusChange(toAnsi(experimentId), toAnsi(m_values.status)));
     return outcome.status == ReplyOutcome::Failed ? 0 : 1;
 }
 
@@ -365,11 +349,8 @@ void TControlForm::sendStatusWithRetry(const QString &status)
     }
 }
 
-void TControlForm::btnPauseClick()
+void TControlForm::showPaused()
 {
-    WindowGuard guard(this);
-    const bool polling = Timer1->isActive();
-    Timer1->stop();
     btnPause->setEnabled(false);
     btnStop->setEnabled(true);
     btnViewGraph->setEnabled(true);
@@ -379,6 +360,14 @@ void TControlForm::btnPauseClick()
     btnDetails->setEnabled(false);
     ActiveLED1->setLit(false);
     ActiveLED1->setBlinking(true);
+}
+
+void TControlForm::btnPauseClick()
+{
+    WindowGuard guard(this);
+    const bool polling = Timer1->isActive();
+    Timer1->stop();
+    showPaused();
     sendStatusWithRetry(QStringLiteral("paused"));
     if (polling)
         Timer1->start();
@@ -505,18 +494,15 @@ void TControlForm::reject()
 {
     // Closing only hides the window; while one of its own requests or waits is still on
     // the stack it hides once that has returned, so the idle pass cannot free it under them.
-    if (WindowGuard::isRunning(this)) {
-        WindowGuard::hideWhenDone(this);
-        return;
-    }
-    QDialog::reject();
+    if (!WindowGuard::hideWhenDone(this))
+        QDialog::reject();
 }
 
 void TControlForm::runCommand(QObject *source, void (TControlForm::*handler)())
 {
     QPointer<TControlForm> self(this);
     QPointer<QObject> from(source);
-    connection().runWhenFree([self, from, handler] {
+    ObserverConnection().runWhenFree([self, from, handler] {
         // A command that had to wait is dropped when what happened meanwhile disabled its
         // button: a refresh that found the experiment stopped must not let a Pause through.
         if (self && from && from->property("enabled").toBool())
@@ -557,23 +543,19 @@ void TControlForm::buildWindow()
     ResultFilter2->setObjectName(QStringLiteral("ResultFilter2"));
     connect(GraphPop1, &QMenu::aboutToShow, this, &TControlForm::GraphPop1Popup);
     connect(ResultPop1, &QMenu::aboutToShow, this, &TControlForm::ResultPop1Popup);
-    connect(GraphFilter1, &QAction::triggered, this,
-            [this] { runCommand(GraphFilter1, &TControlForm::GraphFilter1Click); });
-    connect(GraphFilter2, &QAction::triggered, this,
-            [this] { runCommand(GraphFilter2, &TControlForm::GraphFilter2Click); });
-    connect(ResultFilter1, &QAction::triggered, this,
-            [this] { runCommand(ResultFilter1, &TControlForm::ResultFilter1Click); });
-    connect(ResultFilter2, &QAction::triggered, this,
-            [this] { runCommand(ResultFilter2, &TControlForm::ResultFilter2Click); });
+    // These commands wait for the connection's open exchange (runCommand).
+    auto command = [this](auto *source, auto signal, void (TControlForm::*handler)()) {
+        connect(source, signal, this, [this, source, handler] { runCommand(source, handler); });
+    };
+    command(GraphFilter1, &QAction::triggered, &TControlForm::GraphFilter1Click);
+    command(GraphFilter2, &QAction::triggered, &TControlForm::GraphFilter2Click);
+    command(ResultFilter1, &QAction::triggered, &TControlForm::ResultFilter1Click);
+    command(ResultFilter2, &QAction::triggered, &TControlForm::ResultFilter2Click);
 
-    connect(btnPause, &QAbstractButton::clicked, this,
-            [this] { runCommand(btnPause, &TControlForm::btnPauseClick); });
-    connect(btnStop, &QAbstractButton::clicked, this,
-            [this] { runCommand(btnStop, &TControlForm::btnStopClick); });
-    connect(btnSummary, &QAbstractButton::clicked, this,
-            [this] { runCommand(btnSummary, &TControlForm::btnSummaryClick); });
-    connect(btnDetails, &QAbstractButton::clicked, this,
-            [this] { runCommand(btnDetails, &TControlForm::btnDetailsClick); });
+    command(btnPause, &QAbstractButton::clicked, &TControlForm::btnPauseClick);
+    command(btnStop, &QAbstractButton::clicked, &TControlForm::btnStopClick);
+    command(btnSummary, &QAbstractButton::clicked, &TControlForm::btnSummaryClick);
+    command(btnDetails, &QAbstractButton::clicked, &TControlForm::btnDetailsClick);
     connect(btnViewGraph, &QAbstractButton::clicked, this, &TControlForm::btnViewGraphClick);
     connect(btnResults, &QAbstractButton::clicked, this, &TControlForm::btnResultsClick);
     connect(btnOk, &QAbstractButton::clicked, this, &TControlForm::btnOkClick);
@@ -620,7 +602,7 @@ QWidget *TControlForm::buildUpperPanel()
     // A frameless edit still keeps its text two pixels in: the name starts under the values
     // of the labels above and below it.
     NameEdit1->setTextMargins(-2, 0, 0, 0);
-    ActivityLabel1 = MakeValueLabel(GroupBox2, "ActivityLabel1", QStringLiteral("[inactive]"));
+    ActivityLabel1 = MakeValueLabel(GroupBox2, "ActivityLabel1", Inactive);
 
     KeyImage1 = new QLabel(GroupBox2);
     KeyImage1->setObjectName(QStringLiteral("KeyImage1"));
@@ -798,10 +780,9 @@ QWidget *TControlForm::buildDetailsPanel()
     DataPanel1->setCaption(QStringLiteral("Measurement Details"));
     DataPanel1->setFullHeight(169);
     auto data = new QGridLayout(DataPanel1);
-    // Six rows within the panel's full height, below its caption bar. The layout keeps the
-    // bar clear itself: the panel's own contents margins do not survive its first re-layout.
-    DataPanel1->setContentsMargins(0, 0, 0, 0);
-    data->setContentsMargins(6, DataPanel1->captionHeight() + 2, 6, 2);
+    // Six rows within the panel's full height, below its caption bar.
+    DataPanel1->setContentsMargins(6, DataPanel1->captionHeight() + 2, 6, 2);
+    data->setContentsMargins(0, 0, 0, 0);
     data->setVerticalSpacing(1);
     IntervalLabel1 = AddValueRow(DataPanel1, data, 0, QStringLiteral("Measurement Interval:"),
                                  "IntervalLabel1", Inactive);

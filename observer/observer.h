@@ -83,6 +83,8 @@ private:
     void showDeviceValues();
     void fitToPanels(QWidget *changed);
     void applyControlState(const ControlState &state);
+    // A paused experiment: Stop and the viewers stay, the details close, the lamp blinks.
+    void showPaused();
     void stopPolling();
     void sendStatusWithRetry(const QString &status);
     void closeDetailsForCommand();

@@ -6,6 +6,7 @@
 #include "platform/widgets/NamedButton.h"
 
 #include <QGridLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 
@@ -56,4 +57,12 @@ QLabel *AddValueRow(QWidget *parent,
     QLabel *value = MakeValueLabel(parent, name, text);
     grid->addWidget(value, row, 1);
     return value;
+}
+
+bool SwallowEscape(QKeyEvent *event)
+{
+    if (event->key() != Qt::Key_Escape)
+        return false;
+    event->accept();
+    return true;
 }

@@ -4,6 +4,7 @@
 #include <QString>
 
 class QGridLayout;
+class QKeyEvent;
 class QLabel;
 class QPushButton;
 class QWidget;
@@ -32,3 +33,6 @@ QLabel *AddValueRow(QWidget *parent,
                     const QString &caption,
                     const char *name,
                     const QString &text);
+
+// For a window without a cancel button: takes Esc, which then does nothing. True for Esc.
+bool SwallowEscape(QKeyEvent *event);

@@ -1,5 +1,7 @@
 #include "observer/pauseinfo.h"
 
+#include "observer/observerparts.h"
+
 #include <QApplication>
 #include <QFrame>
 #include <QHBoxLayout>
@@ -127,11 +129,8 @@ void TPauseInformForm::showEvent(QShowEvent *event)
 void TPauseInformForm::keyPressEvent(QKeyEvent *event)
 {
     // The notice has no buttons: Esc does not take it away before its time.
-    if (event->key() == Qt::Key_Escape) {
-        event->accept();
-        return;
-    }
-    QDialog::keyPressEvent(event);
+    if (!SwallowEscape(event))
+        QDialog::keyPressEvent(event);
 }
 
 void TPauseInformForm::paintEvent(QPaintEvent *)

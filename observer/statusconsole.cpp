@@ -34,11 +34,6 @@ TObserverForm *ObserverForm = nullptr;
 
 namespace {
 
-TcpClient &connection()
-{
-    return ObserverConnection();
-}
-
 // The three 16 x 16 pictures of the list's column titles: a status lamp, an analyser and a
 // document.
 QIcon headerPicture(int index)
@@ -93,10 +88,7 @@ TObserverForm::TObserverForm(QWidget *owner)
     : QDialog(owner, Qt::Tool | Qt::WindowStaysOnTopHint)
 {
     buildWindow();
-    m_experimentId.clear();
-    m_experimentStatus.clear();
     ObserverForm = this;
-    LoadFailed = false;
     try {
         UpdateDeviceList();
     } catch (const std::exception &) {
@@ -177,18 +169,17 @@ void TObserverForm::UpdateDeviceList()
         if (!(deviceItem->flags() & Qt::ItemIsEnabled))
             continue;
         const QString device = QString::number(d);
-        m_noExperimentForItem = true;
-        if (setupRows == 2 && ReadDeviceExperiment(SetupTable, device)) {
+        // Each table with rows adds its experiment for the device to the item, if it has one.
+        auto addExperiment = [&](const QString &table, int rows) {
+            if (rows != 2 || !ReadDeviceExperiment(table, device))
+                return false;
             setItemText(deviceItem,
                         deviceItem->text() + ExperimentSuffix(m_experimentId, m_experimentStatus));
-            m_noExperimentForItem = false;
-        }
-        if (statusRows == 2 && ReadDeviceExperiment(StatusTable, device)) {
-            setItemText(deviceItem,
-                        deviceItem->text() + ExperimentSuffix(m_experimentId, m_experimentStatus));
-            m_noExperimentForItem = false;
-        }
-        if (m_noExperimentForItem)
+            return true;
+        };
+        const bool setupExperiment = addExperiment(SetupTable, setupRows);
+        const bool statusExperiment = addExperiment(StatusTable, statusRows);
+        if (!setupExperiment && !statusExperiment)
             setItemEnabled(deviceItem, false);
     }
     DeviceListBox1->viewport()->update();
@@ -205,14 +196,14 @@ bool TObserverForm::ReadDeviceConfig()
     WindowGuard guard(this);
     QString devicedata;
     const ReplyOutcome outcome =
-        RunRowSetRequest(connection(), DbapiRequest::deviceConfiguration(),
+        RunRowSetRequest(ObserverConnection(), DbapiRequest::deviceConfiguration(),
                          [&](const RowCells &cells) { devicedata = cells.text(3); });
     if (outcome.status == ReplyOutcome::Empty)
         return true;
     if (outcome.status == ReplyOutcome::Failed)
         return false;
 
-    m_noDeviceAvailable = true;
+    bool noDeviceAvailable = true;
     try {
         const auto devices = DecodeDeviceData(devicedata);
         for (int d = 1; d <= 8; ++d) {
@@ -223,7 +214,7 @@ bool TObserverForm::ReadDeviceConfig()
             case DeviceAvailability::Available:
                 setItemEnabled(item(d), true);
                 setItemText(item(d), DeviceItemText(d, true));
-                m_noDeviceAvailable = false;
+                noDeviceAvailable = false;
                 break;
             case DeviceAvailability::Unlisted:
                 break;
@@ -234,7 +225,7 @@ bool TObserverForm::ReadDeviceConfig()
                    MB_ICONHAND);
         return false;
     }
-    if (m_noDeviceAvailable) {
+    if (noDeviceAvailable) {
         MessageBox(QStringLiteral("No device found in the database!\n\nPlease go to the "
                                   "Configuration menu and select Devices... and configure "
                                   "attached devices!"),
@@ -247,12 +238,12 @@ bool TObserverForm::ReadDeviceExperiment(const QString &table, const QString &de
 {
     WindowGuard guard(this);
     const int statusCell = table == SetupTable ? 5 : 4;
-    const ReplyOutcome outcome =
-        RunRowSetRequest(connection(), DbapiRequest::deviceRow(toAnsi(table), device.toInt()),
-                         [&](const RowCells &cells) {
-                             m_experimentId = cells.text(2);
-                             m_experimentStatus = cells.text(statusCell);
-                         });
+    const ReplyOutcome outcome = RunRowSetRequest(
+        ObserverConnection(), DbapiRequest::deviceRow(toAnsi(table), device.toInt()),
+        [&](const RowCells &cells) {
+            m_experimentId = cells.text(2);
+            m_experimentStatus = cells.text(statusCell);
+        });
     return outcome.status == ReplyOutcome::Done;
 }
 
@@ -303,11 +294,8 @@ void TObserverForm::reject()
 {
     // Closing only hides the window; while its own build is on the stack it hides once the
     // build has returned, so the idle pass cannot free it underneath.
-    if (WindowGuard::isRunning(this)) {
-        WindowGuard::hideWhenDone(this);
-        return;
-    }
-    QDialog::reject();
+    if (!WindowGuard::hideWhenDone(this))
+        QDialog::reject();
 }
 
 void TObserverForm::btnHelpClick()
@@ -335,7 +323,7 @@ void TObserverForm::Timer2Timer()
 {
     // The connection is still reading another reply, or a build of this window waits in a
     // message box, or the window is closed and waits to be freed: this turn is skipped.
-    if (connection().busy() || WindowGuard::isRunning(this) || WindowGuard::isClosed(this))
+    if (ObserverConnection().busy() || WindowGuard::isRunning(this) || WindowGuard::isClosed(this))
         return;
     ZelForm->ShowDesktopAlert(QStringLiteral("Updating available selection and status every 10s"),
                               3000);
@@ -488,7 +476,7 @@ void TObserverForm::buildWindow()
 
     QPointer<TObserverForm> self(this);
     connect(btnOk, &QAbstractButton::clicked, this, [self] {
-        connection().runWhenFree([self] {
+        ObserverConnection().runWhenFree([self] {
             if (self)
                 self->btnOkClick();
         });

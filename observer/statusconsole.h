@@ -57,8 +57,6 @@ private:
     void onItemChanged();
     void alignColumnTitles();
 
-    bool m_noDeviceAvailable = false;
-    bool m_noExperimentForItem = false;
     QString m_experimentId;
     QString m_experimentStatus;
     // While the list is built, check changes are no user action.

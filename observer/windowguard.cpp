@@ -29,9 +29,12 @@ bool WindowGuard::isRunning(const QWidget *window)
     return window->property(DepthProperty).toInt() > 0;
 }
 
-void WindowGuard::hideWhenDone(QWidget *window)
+bool WindowGuard::hideWhenDone(QWidget *window)
 {
+    if (!isRunning(window))
+        return false;
     window->setProperty(HideProperty, true);
+    return true;
 }
 
 bool WindowGuard::isClosed(const QWidget *window)

@@ -14,8 +14,9 @@ public:
     WindowGuard &operator=(const WindowGuard &) = delete;
 
     static bool isRunning(const QWidget *window);
-    // Hides the window once its last guard has ended.
-    static void hideWhenDone(QWidget *window);
+    // For a window asked to close: while a guard is live, marks it to hide once the last
+    // guard has ended and returns true; false when it may close now.
+    static bool hideWhenDone(QWidget *window);
     // True for a window that was shown and has been closed since: the main window's idle
     // pass frees it, so it starts nothing more that runs the event loop.
     static bool isClosed(const QWidget *window);

@@ -36,7 +36,7 @@ QIcon captionIcon(bool maximize)
 } // namespace
 
 CollapsiblePanel::CollapsiblePanel(QWidget *parent)
-    : QFrame(parent)
+    : QWidget(parent)
 {
     m_minimizeButton = new QToolButton(this);
     m_minimizeButton->setObjectName(QStringLiteral("minimizeButton"));
@@ -74,13 +74,13 @@ QSize CollapsiblePanel::minimumSizeHint() const
     QFont bold = font();
     bold.setBold(true);
     const int captionWidth = QFontMetrics(bold).horizontalAdvance(m_caption) + 2 * buttonSide + 16;
-    const QSize contents = QFrame::minimumSizeHint();
+    const QSize contents = QWidget::minimumSizeHint();
     return {qMax(captionWidth, contents.width()), m_collapsed ? captionHeight() : m_fullHeight};
 }
 
 QSize CollapsiblePanel::sizeHint() const
 {
-    const QSize contents = QFrame::sizeHint();
+    const QSize contents = QWidget::sizeHint();
     return {qMax(minimumSizeHint().width(), contents.width()), minimumSizeHint().height()};
 }
 
@@ -96,13 +96,8 @@ void CollapsiblePanel::setCollapsed(bool collapsed)
         return;
     m_collapsed = collapsed;
     if (collapsed) {
-        for (QObject *child : children()) {
-            auto *widget = qobject_cast<QWidget *>(child);
-            if (widget && !isCaptionPart(widget) && !isHiddenOnPurpose(widget)) {
-                widget->hide();
-                m_hiddenByCollapse.append(widget);
-            }
-        }
+        for (QObject *child : children())
+            hideForCollapse(child);
     } else {
         // Only what the panel hid comes back; a child hidden on purpose stays hidden.
         for (QWidget *widget : std::as_const(m_hiddenByCollapse))
@@ -124,6 +119,16 @@ void CollapsiblePanel::applyState()
     Q_EMIT heightChanged(height);
 }
 
+void CollapsiblePanel::hideForCollapse(QObject *child)
+{
+    auto *widget = qobject_cast<QWidget *>(child);
+    if (!widget || isCaptionPart(widget) || isHiddenOnPurpose(widget) ||
+        m_hiddenByCollapse.contains(widget))
+        return;
+    widget->hide();
+    m_hiddenByCollapse.append(widget);
+}
+
 bool CollapsiblePanel::isCaptionPart(const QObject *child) const
 {
     return child == m_minimizeButton || child == m_maximizeButton;
@@ -138,23 +143,18 @@ bool CollapsiblePanel::isHiddenOnPurpose(const QWidget *child)
 
 void CollapsiblePanel::childEvent(QChildEvent *event)
 {
-    QFrame::childEvent(event);
+    QWidget::childEvent(event);
     if (event->type() == QEvent::ChildRemoved) {
         m_hiddenByCollapse.removeAll(static_cast<QWidget *>(event->child()));
     } else if (event->type() == QEvent::ChildPolished && m_collapsed) {
         // A child added while collapsed waits, hidden, for the panel to open.
-        auto *widget = qobject_cast<QWidget *>(event->child());
-        if (widget && !isCaptionPart(widget) && !isHiddenOnPurpose(widget) &&
-            !m_hiddenByCollapse.contains(widget)) {
-            widget->hide();
-            m_hiddenByCollapse.append(widget);
-        }
+        hideForCollapse(event->child());
     }
 }
 
 void CollapsiblePanel::resizeEvent(QResizeEvent *event)
 {
-    QFrame::resizeEvent(event);
+    QWidget::resizeEvent(event);
     const int top = (captionHeight() - buttonSide) / 2;
     m_maximizeButton->move(width() - buttonSide - 4, top);
     m_minimizeButton->move(width() - 2 * buttonSide - 6, top);
@@ -165,7 +165,7 @@ void CollapsiblePanel::mouseDoubleClickEvent(QMouseEvent *event)
     if (event->position().y() < captionHeight())
         setCollapsed(!m_collapsed);
     else
-        QFrame::mouseDoubleClickEvent(event);
+        QWidget::mouseDoubleClickEvent(event);
 }
 
 void CollapsiblePanel::paintEvent(QPaintEvent *)

@@ -1,14 +1,16 @@
 #pragma once
 
-#include <QFrame>
+#include <QWidget>
 #include <QString>
 
 class QToolButton;
 
 // A panel with a caption bar holding minimise and maximise buttons: expanded it is its full
 // height and shows its children, collapsed only the caption bar is left. Children go into
-// the panel below the caption bar (its contents margins keep layouts clear of the bar).
-class CollapsiblePanel : public QFrame
+// the panel below the caption bar (its contents margins keep layouts clear of the bar). It
+// draws its own border: a frame would reset those margins whenever it is shown or restyled
+// while collapsed, its contents then having no room.
+class CollapsiblePanel : public QWidget
 {
     Q_OBJECT
 public:
@@ -48,6 +50,8 @@ protected:
 
 private:
     void applyState();
+    // Hides a child of the contents, unless it is hidden on purpose, to show it on expanding.
+    void hideForCollapse(QObject *child);
     bool isCaptionPart(const QObject *child) const;
     static bool isHiddenOnPurpose(const QWidget *child);
 

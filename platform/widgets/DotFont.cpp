@@ -122,14 +122,24 @@ ushort DotFont::printableCode(QChar c)
     return code;
 }
 
+namespace {
+
+// The index of the character's glyph when (column, row) lies within a glyph of columns x rows
+// dots; -1 for a dot outside it and for a character that shows blank.
+int glyphIndex(QChar c, int column, int row, int columns, int rows)
+{
+    if (column < 0 || column >= columns || row < 0 || row >= rows)
+        return -1;
+    const ushort code = DotFont::printableCode(c);
+    return code < 32 ? -1 : code - 32;
+}
+
+} // namespace
+
 bool DotFont::dot(QChar c, int column, int row)
 {
-    if (column < 0 || column >= Columns || row < 0 || row >= Rows)
-        return false;
-    const ushort code = printableCode(c);
-    if (code < 32)
-        return false;
-    return glyphs[code - 32][row] & (0x10 >> column);
+    const int index = glyphIndex(c, column, row, Columns, Rows);
+    return index >= 0 && (glyphs[index][row] & (0x10 >> column));
 }
 
 namespace {
@@ -172,11 +182,9 @@ struct FineGlyphs
 
 bool DotFont::fineDot(QChar c, int column, int row)
 {
-    if (column < 0 || column >= FineColumns || row < 0 || row >= FineRows)
-        return false;
-    const ushort code = printableCode(c);
-    if (code < 32)
+    const int index = glyphIndex(c, column, row, FineColumns, FineRows);
+    if (index < 0)
         return false;
     static const FineGlyphs glyphs;
-    return glyphs.bits[code - 32][row][column];
+    return glyphs.bits[index][row][column];
 }

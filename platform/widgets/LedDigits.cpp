@@ -1,5 +1,7 @@
 #include "platform/widgets/LedDigits.h"
 
+#include "platform/widgets/LedFace.h"
+
 #include <QPainter>
 #include <QPainterPath>
 
@@ -19,13 +21,6 @@ enum : quint8 {
 constexpr int cellWidth = 18;
 constexpr int cellHeight = 30;
 constexpr int margin = 4;
-
-QColor blend(const QColor &a, const QColor &b, qreal amountOfB)
-{
-    return QColor::fromRgbF(a.redF() + (b.redF() - a.redF()) * amountOfB,
-                            a.greenF() + (b.greenF() - a.greenF()) * amountOfB,
-                            a.blueF() + (b.blueF() - a.blueF()) * amountOfB);
-}
 
 // One bar with pointed ends, from (x1, y1) to (x2, y2), horizontal or vertical.
 QPainterPath segmentPath(QPointF from, QPointF to, qreal thickness)
@@ -151,7 +146,7 @@ void LedDigits::paintEvent(QPaintEvent *)
     const qreal ch = cellHeight * scale;
     const qreal x0 = (width() - cw * m_columns) / 2.0;
     const qreal y0 = (height() - ch) / 2.0;
-    const QColor unlit = blend(m_background, m_litColor, 0.13);
+    const QColor unlit = unlitColor(m_background, m_litColor, 0.13);
     const qreal t = ch * 0.11; // segment thickness
 
     p.setPen(Qt::NoPen);

@@ -1,6 +1,7 @@
 #include "platform/widgets/LedMatrix.h"
 
 #include "platform/widgets/DotFont.h"
+#include "platform/widgets/LedFace.h"
 
 #include <QPainter>
 
@@ -141,10 +142,7 @@ void LedMatrix::paintEvent(QPaintEvent *)
     // Unlit dots stay faint; small dots that touch each other fainter still, or the cells
     // would read as solid boxes.
     const qreal glow = pitch >= 4 ? 0.13 : 0.07;
-    const QColor unlit =
-        QColor::fromRgbF(m_background.redF() * (1 - glow) + m_litColor.redF() * glow,
-                         m_background.greenF() * (1 - glow) + m_litColor.greenF() * glow,
-                         m_background.blueF() * (1 - glow) + m_litColor.blueF() * glow);
+    const QColor unlit = unlitColor(m_background, m_litColor, glow);
 
     p.setRenderHint(QPainter::Antialiasing, round);
     p.setPen(Qt::NoPen);

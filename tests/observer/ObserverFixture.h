@@ -109,13 +109,7 @@ public:
         zel.reset();
     }
 
-    void connect()
-    {
-        server.start();
-        zel->tcpClient->setHost(QStringLiteral("127.0.0.1"));
-        zel->tcpClient->setPort(server.port());
-        zel->tcpClient->connectToServer(3000);
-    }
+    void connect() { server.startAndConnect(*zel->tcpClient); }
 
     // A control window for the device; the script must hold the requests of its construction.
     TControlForm *controlForm(int device = 3)
@@ -126,6 +120,13 @@ public:
     ScriptedServer server;
     std::unique_ptr<TZelForm> zel;
 };
+
+// The scripted server has had every request of its script, and none it did not expect.
+#define VERIFY_SCRIPT_PLAYED(server)                                                               \
+    do {                                                                                           \
+        QVERIFY((server).waitFinished());                                                          \
+        QVERIFY((server).failures().isEmpty());                                                    \
+    } while (false)
 
 // The suites run under the program's own application object, which the main window needs.
 #define OBSERVER_TEST_MAIN(TestClass)                                                              \

@@ -49,6 +49,15 @@ QTimer *poll(QObject *form)
     return child<QTimer>(form, "Timer1");
 }
 
+// The texts of the message boxes shown, in order.
+QStringList boxTexts(const MessageBoxRecorder &boxes)
+{
+    QStringList texts;
+    for (const auto &call : boxes.calls())
+        texts << call.text;
+    return texts;
+}
+
 // The construction's requests for a device with a set-up row.
 void constructFromSetupRow(ScriptedServer &server, int device, const QList<QByteArray> &row)
 {
@@ -60,6 +69,32 @@ void statusRead(ScriptedServer &server, int device, const QList<QByteArray> &row
 {
     server.expectLine(deviceRow("xpstatus_tbl", device)).send(rows({row}));
 }
+
+// The window most tests use: its server first answers the construction from a set-up row
+// (experiment 17 running, unless told otherwise); a test adds what follows, then opens it.
+class ControlFixture : public ObserverFixture
+{
+public:
+    explicit ControlFixture(const QList<QByteArray> &setup = setupRow("17", "running"),
+                            int device = 3)
+        : m_device(device)
+    {
+        constructFromSetupRow(server, device, setup);
+    }
+
+    // The next refresh reads this status row.
+    void statusRead(const QList<QByteArray> &row) { ::statusRead(server, m_device, row); }
+
+    // Connects to the server and builds the window.
+    TControlForm *open()
+    {
+        connect();
+        return controlForm(m_device);
+    }
+
+private:
+    int m_device;
+};
 
 // Closes the next modal window (the pause notice) as soon as it shows.
 void closeNextModal()
@@ -93,11 +128,9 @@ private Q_SLOTS:
         QFETCH(QString, buttons);
         QFETCH(bool, lit);
         QFETCH(bool, blinking);
-        ObserverFixture fixture;
-        constructFromSetupRow(fixture.server, 3, setupRow("17", status, "Growth", "(NULL)", "0"));
-        fixture.connect();
+        ControlFixture fixture(setupRow("17", status, "Growth", "(NULL)", "0"));
         MessageBoxRecorder boxes;
-        TControlForm *form = fixture.controlForm(3);
+        TControlForm *form = fixture.open();
         QVERIFY(!form->LoadFailed);
         QCOMPARE(boxes.count(), 0);
         QString actual;
@@ -121,8 +154,7 @@ private Q_SLOTS:
         QVERIFY(!form->secure());
         QVERIFY(child<QLabel>(form, "KeyImage1")->isHidden());
         QVERIFY(!poll(form)->isActive());
-        QVERIFY(fixture.server.waitFinished());
-        QVERIFY(fixture.server.failures().isEmpty());
+        VERIFY_SCRIPT_PLAYED(fixture.server);
     }
 
     void deviceWithNeitherRow()
@@ -142,8 +174,7 @@ private Q_SLOTS:
         QVERIFY(!child<QLabel>(form, "KeyImage1")->isHidden());
         QVERIFY(form->secure());
         QCOMPARE(label(form, "ExperimentLabel1"), QStringLiteral("[not defined]"));
-        QVERIFY(fixture.server.waitFinished());
-        QVERIFY(fixture.server.failures().isEmpty());
+        VERIFY_SCRIPT_PLAYED(fixture.server);
     }
 
     void constructionFailures_data()
@@ -167,27 +198,21 @@ private Q_SLOTS:
         MessageBoxRecorder boxes;
         std::unique_ptr<TControlForm> form(fixture.controlForm(2));
         QVERIFY(form->LoadFailed);
-        QStringList shown;
-        for (const auto &call : boxes.calls())
-            shown << call.text;
-        QCOMPARE(shown, texts);
+        QCOMPARE(boxTexts(boxes), texts);
     }
 
     void detailsRefreshAndPollShowNewValues()
     {
-        ObserverFixture fixture;
-        auto &server = fixture.server;
-        constructFromSetupRow(server, 3, setupRow("17", "running"));
-        statusRead(server, 3, statusRow("18", "running"));
+        ControlFixture fixture;
+        fixture.statusRead(statusRow("18", "running"));
         auto next = statusRow("18", "running");
         next[10] = "30";
         next[13] = "40.0";
         next[14] = "Shaking";
-        statusRead(server, 3, next);
-        statusRead(server, 3, next);
-        fixture.connect();
+        fixture.statusRead(next);
+        fixture.statusRead(next);
         MessageBoxRecorder boxes;
-        TControlForm *form = fixture.controlForm(3);
+        TControlForm *form = fixture.open();
         form->show();
         const int closedHeight = form->height();
         QVERIFY(child<QWidget>(form, "Panel3")->isHidden());
@@ -233,17 +258,14 @@ private Q_SLOTS:
         QCOMPARE(form->height(), closedHeight);
         QVERIFY(poll(form)->isActive());
         QCOMPARE(boxes.count(), 0);
-        QVERIFY(server.waitFinished());
-        QVERIFY(server.failures().isEmpty());
+        VERIFY_SCRIPT_PLAYED(fixture.server);
     }
 
     void measurementDetailsPanelGrowsTheWindow()
     {
-        ObserverFixture fixture;
-        constructFromSetupRow(fixture.server, 3, setupRow("17", "running"));
-        statusRead(fixture.server, 3, statusRow("17", "running"));
-        fixture.connect();
-        TControlForm *form = fixture.controlForm(3);
+        ControlFixture fixture;
+        fixture.statusRead(statusRow("17", "running"));
+        TControlForm *form = fixture.open();
         form->show();
         form->btnDetailsClick();
         auto panel = child<CollapsiblePanel>(form, "DataPanel1");
@@ -263,10 +285,8 @@ private Q_SLOTS:
 
     void delayTrackBarSetsTheInterval()
     {
-        ObserverFixture fixture;
-        constructFromSetupRow(fixture.server, 1, setupRow("17", "running"));
-        fixture.connect();
-        TControlForm *form = fixture.controlForm(1);
+        ControlFixture fixture(setupRow("17", "running"), 1);
+        TControlForm *form = fixture.open();
         auto bar = child<QSlider>(form, "DelayTrackBar1");
         QCOMPARE(bar->minimum(), 5);
         QCOMPARE(bar->maximum(), 30);
@@ -296,38 +316,30 @@ private Q_SLOTS:
     {
         QFETCH(QByteArray, reply);
         QFETCH(QStringList, texts);
-        ObserverFixture fixture;
-        constructFromSetupRow(fixture.server, 3, setupRow("17", "running"));
-        statusRead(fixture.server, 3, statusRow("17", "running"));
+        ControlFixture fixture;
+        fixture.statusRead(statusRow("17", "running"));
         fixture.server.expectLine(deviceRow("xpstatus_tbl", 3)).send(reply);
-        fixture.connect();
         MessageBoxRecorder boxes;
-        TControlForm *form = fixture.controlForm(3);
+        TControlForm *form = fixture.open();
         form->btnDetailsClick();
         QVERIFY(poll(form)->isActive());
         form->Timer1Timer();
         QVERIFY(!poll(form)->isActive());
-        QStringList shown;
-        for (const auto &call : boxes.calls())
-            shown << call.text;
-        QCOMPARE(shown, texts);
+        QCOMPARE(boxTexts(boxes), texts);
         QCOMPARE(boxes.last().title, QStringLiteral("Error"));
         QCOMPARE(boxes.last().flags, 0x30u);
-        QVERIFY(fixture.server.waitFinished());
-        QVERIFY(fixture.server.failures().isEmpty());
+        VERIFY_SCRIPT_PLAYED(fixture.server);
     }
 
     void noReadingTemperature()
     {
-        ObserverFixture fixture;
-        constructFromSetupRow(fixture.server, 3, setupRow("17", "running"));
-        statusRead(fixture.server, 3, statusRow("17", "running"));
+        ControlFixture fixture;
+        fixture.statusRead(statusRow("17", "running"));
         auto noReading = statusRow("17", "running");
         noReading[13] = "--.-";
         noReading[12] = "36.0";
-        statusRead(fixture.server, 3, noReading);
-        fixture.connect();
-        TControlForm *form = fixture.controlForm(3);
+        fixture.statusRead(noReading);
+        TControlForm *form = fixture.open();
         form->btnDetailsClick();
         form->Timer1Timer();
         auto scope = child<SimScope>(form, "HeatScope1");
@@ -361,23 +373,21 @@ private Q_SLOTS:
         QFETCH(QByteArray, errorFlag);
         QFETCH(bool, secondReadFails);
         QFETCH(QString, message);
-        ObserverFixture fixture;
-        constructFromSetupRow(fixture.server, 3, setupRow("17", "running"));
-        statusRead(fixture.server, 3, statusRow("17", "running"));
+        ControlFixture fixture;
+        fixture.statusRead(statusRow("17", "running"));
         auto first = statusRow("17", status);
         first[7] = errorFlag;
         first[14] = "Cooling down";
-        statusRead(fixture.server, 3, first);
+        fixture.statusRead(first);
         if (secondReadFails) {
             fixture.server.expectLine(deviceRow("xpstatus_tbl", 3)).send(Wire::integer(-201));
         } else {
             auto second = first;
             second[14] = "Idle";
-            statusRead(fixture.server, 3, second);
+            fixture.statusRead(second);
         }
-        fixture.connect();
         MessageBoxRecorder boxes;
-        TControlForm *form = fixture.controlForm(3);
+        TControlForm *form = fixture.open();
         form->setStoppedReadDelay(0);
         form->btnDetailsClick();
         QVERIFY(poll(form)->isActive());
@@ -396,18 +406,15 @@ private Q_SLOTS:
             QCOMPARE(label(form, "ActivityLabel1"), QStringLiteral("stopped"));
             QCOMPARE(child<LedMatrix>(form, "MachineLabel1")->text(), QStringLiteral("Idle"));
         }
-        QVERIFY(fixture.server.waitFinished());
-        QVERIFY(fixture.server.failures().isEmpty());
+        VERIFY_SCRIPT_PLAYED(fixture.server);
     }
 
     void pausedStatusClosesTheDetails()
     {
-        ObserverFixture fixture;
-        constructFromSetupRow(fixture.server, 3, setupRow("17", "running"));
-        statusRead(fixture.server, 3, statusRow("17", "paused"));
-        statusRead(fixture.server, 3, statusRow("17", "paused"));
-        fixture.connect();
-        TControlForm *form = fixture.controlForm(3);
+        ControlFixture fixture;
+        fixture.statusRead(statusRow("17", "paused"));
+        fixture.statusRead(statusRow("17", "paused"));
+        TControlForm *form = fixture.open();
         form->btnDetailsClick();
         QVERIFY(!form->detailsShown());
         QVERIFY(!on(form, "btnDetails"));
@@ -415,8 +422,7 @@ private Q_SLOTS:
         QVERIFY(on(form, "btnStop"));
         QVERIFY(child<LedLamp>(form, "ActiveLED1")->isBlinking());
         QVERIFY(poll(form)->isActive());
-        QVERIFY(fixture.server.waitFinished());
-        QVERIFY(fixture.server.failures().isEmpty());
+        VERIFY_SCRIPT_PLAYED(fixture.server);
     }
 
     void pauseSendsTheStatusWithOneRetry_data()
@@ -432,13 +438,11 @@ private Q_SLOTS:
     {
         QFETCH(QList<qint32>, codes);
         QFETCH(int, boxCount);
-        ObserverFixture fixture;
-        constructFromSetupRow(fixture.server, 3, setupRow("17", "running"));
+        ControlFixture fixture;
         for (qint32 code : codes)
             fixture.server.expectLine(statusChange("17", "paused")).send(Wire::integer(code));
-        fixture.connect();
         MessageBoxRecorder boxes;
-        TControlForm *form = fixture.controlForm(3);
+        TControlForm *form = fixture.open();
         form->setRetryDelay(0);
         closeNextModal();
         child<QAbstractButton>(form, "btnPause")->setEnabled(true);
@@ -455,39 +459,33 @@ private Q_SLOTS:
         QVERIFY(child<LedLamp>(form, "ActiveLED1")->isBlinking());
         // The poll was never started, so it stays off.
         QVERIFY(!poll(form)->isActive());
-        QVERIFY(fixture.server.waitFinished());
-        QVERIFY(fixture.server.failures().isEmpty());
+        VERIFY_SCRIPT_PLAYED(fixture.server);
     }
 
     void pauseWithDetailsOpenRefreshesAndPolls()
     {
-        ObserverFixture fixture;
-        constructFromSetupRow(fixture.server, 3, setupRow("17", "running"));
-        statusRead(fixture.server, 3, statusRow("17", "running"));
-        statusRead(fixture.server, 3, statusRow("17", "running"));
+        ControlFixture fixture;
+        fixture.statusRead(statusRow("17", "running"));
+        fixture.statusRead(statusRow("17", "running"));
         fixture.server.expectLine(statusChange("17", "paused")).send(Wire::integer(0));
-        fixture.connect();
-        TControlForm *form = fixture.controlForm(3);
+        TControlForm *form = fixture.open();
         form->btnDetailsClick();
         QVERIFY(form->detailsShown());
         closeNextModal();
         form->btnPauseClick();
         QVERIFY(!form->detailsShown());
         QVERIFY(poll(form)->isActive());
-        QVERIFY(fixture.server.waitFinished());
-        QVERIFY(fixture.server.failures().isEmpty());
+        VERIFY_SCRIPT_PLAYED(fixture.server);
     }
 
     void stopSendsTheStatusAndRefreshes()
     {
-        ObserverFixture fixture;
-        constructFromSetupRow(fixture.server, 3, setupRow("17", "paused"));
+        ControlFixture fixture(setupRow("17", "paused"));
         fixture.server.expectLine(statusChange("17", "stopped")).send(Wire::integer(0));
-        statusRead(fixture.server, 3, statusRow("17", "stopped"));
-        statusRead(fixture.server, 3, statusRow("17", "stopped"));
-        fixture.connect();
+        fixture.statusRead(statusRow("17", "stopped"));
+        fixture.statusRead(statusRow("17", "stopped"));
         MessageBoxRecorder boxes;
-        TControlForm *form = fixture.controlForm(3);
+        TControlForm *form = fixture.open();
         form->setStoppedReadDelay(0);
         QVERIFY(on(form, "btnStop"));
         child<QAbstractButton>(form, "btnStop")->click();
@@ -499,17 +497,13 @@ private Q_SLOTS:
         QVERIFY(on(form, "btnViewGraph"));
         QVERIFY(on(form, "btnResults"));
         QVERIFY(!poll(form)->isActive());
-        QVERIFY(fixture.server.waitFinished());
-        QVERIFY(fixture.server.failures().isEmpty());
+        VERIFY_SCRIPT_PLAYED(fixture.server);
     }
 
     void experimentIdWithALineBreakIsNeverSent()
     {
-        ObserverFixture fixture;
-        constructFromSetupRow(fixture.server, 3,
-                              setupRow("17\r\nPUT DBAPI=UPDATE_STATUS ID=18", "running"));
-        fixture.connect();
-        TControlForm *form = fixture.controlForm(3);
+        ControlFixture fixture(setupRow("17\r\nPUT DBAPI=UPDATE_STATUS ID=18", "running"));
+        TControlForm *form = fixture.open();
         QVERIFY_THROWS_EXCEPTION(Exception, form->btnStopClick());
         QVERIFY(fixture.server.waitFinished());
         QVERIFY(!fixture.server.received().contains("UPDATE_STATUS"));
@@ -526,10 +520,8 @@ private Q_SLOTS:
     {
         QFETCH(QByteArray, secondary);
         QFETCH(bool, enabled);
-        ObserverFixture fixture;
-        constructFromSetupRow(fixture.server, 3, setupRow("17", "running", "x", secondary));
-        fixture.connect();
-        TControlForm *form = fixture.controlForm(3);
+        ControlFixture fixture(setupRow("17", "running", "x", secondary));
+        TControlForm *form = fixture.open();
         form->GraphPop1Popup();
         form->ResultPop1Popup();
         QVERIFY(child<QAction>(form, "GraphFilter1")->isEnabled());
@@ -544,10 +536,8 @@ private Q_SLOTS:
 
     void summaryOpensTheViewerWithTheRowsSummary()
     {
-        ObserverFixture fixture;
-        constructFromSetupRow(fixture.server, 3, setupRow("17", "running"));
-        fixture.connect();
-        TControlForm *form = fixture.controlForm(3);
+        ControlFixture fixture;
+        TControlForm *form = fixture.open();
         QString shownText;
         bool summaryShown = false;
         onNextModal([&](QWidget *w) {
@@ -560,21 +550,18 @@ private Q_SLOTS:
         child<QAbstractButton>(form, "btnSummary")->click();
         QVERIFY(summaryShown);
         QCOMPARE(shownText, QStringLiteral("Summary of 17"));
-        QVERIFY(fixture.server.waitFinished());
-        QVERIFY(fixture.server.failures().isEmpty());
+        VERIFY_SCRIPT_PLAYED(fixture.server);
     }
 
     void secureSummaryAsksForThePassPhraseEachTime()
     {
         const QByteArray phrase = "a pass phrase of thirty-two chars!";
-        ObserverFixture fixture;
-        constructFromSetupRow(fixture.server, 3, setupRow("17", "running", "x", "0", "1"));
+        ControlFixture fixture(setupRow("17", "running", "x", "0", "1"));
         // First command: one rejected phrase, then Cancel. Second command: accepted.
         fixture.server.expectLine("PASS ID=17").expectString(phrase).send(Wire::integer(-102));
         fixture.server.expectLine("PASS ID=17").expectString(phrase).send(Wire::integer(0));
-        fixture.connect();
         MessageBoxRecorder boxes;
-        TControlForm *form = fixture.controlForm(3);
+        TControlForm *form = fixture.open();
         QVERIFY(form->secure());
         QVERIFY(!child<QLabel>(form, "KeyImage1")->isHidden());
 
@@ -609,17 +596,14 @@ private Q_SLOTS:
         QCOMPARE(dialogs, 3);
         QVERIFY(summaryShown);
         QCOMPARE(boxes.count(), 0);
-        QVERIFY(fixture.server.waitFinished());
-        QVERIFY(fixture.server.failures().isEmpty());
+        VERIFY_SCRIPT_PLAYED(fixture.server);
     }
 
     void commandsWaitForTheOpenExchange()
     {
-        ObserverFixture fixture;
-        constructFromSetupRow(fixture.server, 3, setupRow("17", "running"));
-        statusRead(fixture.server, 3, statusRow("17", "running"));
-        fixture.connect();
-        TControlForm *form = fixture.controlForm(3);
+        ControlFixture fixture;
+        fixture.statusRead(statusRow("17", "running"));
+        TControlForm *form = fixture.open();
         {
             // Another window's reply is being read: Details is only queued.
             TcpExchange other(*fixture.zel->tcpClient);
@@ -627,19 +611,16 @@ private Q_SLOTS:
             QVERIFY(!form->detailsShown());
         }
         QTRY_VERIFY(form->detailsShown());
-        QVERIFY(fixture.server.waitFinished());
-        QVERIFY(fixture.server.failures().isEmpty());
+        VERIFY_SCRIPT_PLAYED(fixture.server);
     }
 
     void aWaitingCommandWhoseButtonWasDisabledIsDropped()
     {
-        ObserverFixture fixture;
-        constructFromSetupRow(fixture.server, 3, setupRow("17", "running"));
+        ControlFixture fixture;
         // Should a status change be sent after all, the peer ends it instead of answering.
         fixture.server.stall(300).close();
-        fixture.connect();
         MessageBoxRecorder boxes;
-        TControlForm *form = fixture.controlForm(3);
+        TControlForm *form = fixture.open();
         auto pause = child<QAbstractButton>(form, "btnPause");
         pause->setEnabled(true);
         // Should the command run after all, its notice is closed (the watch ends before the
@@ -685,12 +666,10 @@ private Q_SLOTS:
         QFETCH(QString, item);
         QFETCH(QString, alert);
         const QByteArray phrase = "a pass phrase of thirty-two chars!";
-        ObserverFixture fixture;
-        constructFromSetupRow(fixture.server, 3, setupRow("17", "running", "x", "1", "1"));
+        ControlFixture fixture(setupRow("17", "running", "x", "1", "1"));
         fixture.server.expectLine("PASS ID=17").expectString(phrase).send(Wire::integer(0));
-        fixture.connect();
         MessageBoxRecorder boxes;
-        TControlForm *form = fixture.controlForm(3);
+        TControlForm *form = fixture.open();
         auto status = fixture.zel->findChild<QLabel *>(QStringLiteral("StatusLabel1"));
         status->clear();
         // Cancel at the gate abandons the item: no alert, no request.
@@ -707,20 +686,17 @@ private Q_SLOTS:
         child<QAction>(form, item.toLatin1().constData())->trigger();
         QCOMPARE(status->text(), alert);
         QCOMPARE(boxes.count(), 0);
-        QVERIFY(fixture.server.waitFinished());
-        QVERIFY(fixture.server.failures().isEmpty());
+        VERIFY_SCRIPT_PLAYED(fixture.server);
     }
 
     void percentPastTheRangeFillsTheBar()
     {
-        ObserverFixture fixture;
+        ControlFixture fixture;
         auto row = statusRow("17", "running");
         row[10] = "104";
-        constructFromSetupRow(fixture.server, 3, setupRow("17", "running"));
-        statusRead(fixture.server, 3, row);
-        fixture.connect();
+        fixture.statusRead(row);
         MessageBoxRecorder boxes;
-        TControlForm *form = fixture.controlForm(3);
+        TControlForm *form = fixture.open();
         form->btnDetailsClick();
         QCOMPARE(child<QProgressBar>(form, "OverallBar1")->value(), 100);
         QCOMPARE(label(form, "CompletedLabel1"), QStringLiteral("104% Completed"));
@@ -729,8 +705,7 @@ private Q_SLOTS:
 
     void aWaitingCommandThatFailsLetsTheNextOneRun()
     {
-        ObserverFixture fixture;
-        constructFromSetupRow(fixture.server, 3, setupRow("17", "running"));
+        ControlFixture fixture;
         fixture.connect();
         QTemporaryDir folder;
         ExceptionLog::instance()->setLogFile(folder.filePath(QStringLiteral("ZelException.txt")));
@@ -757,15 +732,13 @@ private Q_SLOTS:
 
     void closingDuringItsOwnRefreshHidesAfterIt()
     {
-        ObserverFixture fixture;
-        constructFromSetupRow(fixture.server, 3, setupRow("17", "running"));
+        ControlFixture fixture;
         const QByteArray reply = rows({statusRow("17", "running")});
         fixture.server.expectLine(deviceRow("xpstatus_tbl", 3))
             .send(reply.left(20))
             .stall(400)
             .send(reply.mid(20));
-        fixture.connect();
-        TControlForm *form = fixture.controlForm(3);
+        TControlForm *form = fixture.open();
         form->show();
         bool visibleWhileReading = false;
         QTimer::singleShot(50, form, [&] {
@@ -780,14 +753,12 @@ private Q_SLOTS:
 
     void aClosedWindowPollsNoMore()
     {
-        ObserverFixture fixture;
-        constructFromSetupRow(fixture.server, 3, setupRow("17", "running"));
-        statusRead(fixture.server, 3, statusRow("17", "running"));
+        ControlFixture fixture;
+        fixture.statusRead(statusRow("17", "running"));
         // Should the tick send its request after all, the peer ends it instead of answering.
         fixture.server.stall(300).close();
-        fixture.connect();
         MessageBoxRecorder boxes;
-        TControlForm *form = fixture.controlForm(3);
+        TControlForm *form = fixture.open();
         form->show();
         form->btnDetailsClick();
         QVERIFY(poll(form)->isActive());
@@ -827,8 +798,7 @@ private Q_SLOTS:
         poll(second)->start();
         first->btnDetailsClick();
         QTRY_VERIFY(!poll(second)->isActive());
-        QVERIFY(server.waitFinished());
-        QVERIFY(server.failures().isEmpty());
+        VERIFY_SCRIPT_PLAYED(server);
         QCOMPARE(boxes.count(), 1);
         QCOMPARE(label(first, "ExperimentLabel1"), QStringLiteral("11"));
     }

@@ -1,5 +1,6 @@
 #include "app/zel.h"
 #include "net/netio.h"
+#include "observer/labsummary.h"
 #include "observer/observer.h"
 #include "observer/statusconsole.h"
 #include "platform/ExceptionLog.h"
@@ -8,21 +9,17 @@
 #include "tests/observer/ObserverFixture.h"
 #include "tests/support/MessageBoxRecorder.h"
 #include "tests/support/ModalHelper.h"
-#include "observer/labsummary.h"
+#include "tests/support/NetserverProcess.h"
 
 #include <QAbstractButton>
 #include <QLabel>
 #include <QListWidget>
-#include <QProcess>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
 #include <sqlite3.h>
 
 namespace {
-
-const char Password[] = "demo-server-password";
 
 // The status the server's database holds for a device's status row.
 QString storedStatus(const QString &databasePath, int device)
@@ -69,32 +66,13 @@ class TestObserverDemo : public QObject
 private Q_SLOTS:
     void initTestCase()
     {
-        QVERIFY(m_dir.isValid());
-        m_database = m_dir.filePath(QStringLiteral("demo.db"));
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("VASTEL_SERVER_PASSWORD"), QLatin1String(Password));
-        env.insert(QStringLiteral("VASTEL_DEMO_PASSPHRASE"),
-                   QStringLiteral("a demo pass phrase of more than thirty-two characters"));
-        m_server.setProcessEnvironment(env);
-        m_server.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        m_server.start(qEnvironmentVariable("VASTEL_BIN_DIR") + QStringLiteral("/netserver"),
-                       {QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--db"),
-                        m_database, QStringLiteral("--demo"), QStringLiteral("--tick"),
-                        QStringLiteral("1"), QStringLiteral("--fast-hash")});
-        QVERIFY(m_server.waitForStarted(5000));
-        QTRY_VERIFY_WITH_TIMEOUT(m_server.canReadLine(), 10000);
-        const QByteArray line = m_server.readLine().trimmed();
-        QVERIFY2(line.startsWith("LISTENING "), line.constData());
-        m_port = quint16(line.mid(line.lastIndexOf(':') + 1).toUInt());
-        QVERIFY(m_port != 0);
+        // The demo's rows move on every second, so polls see new values.
+        QVERIFY2(m_server.start(
+                     {QStringLiteral("--demo"), QStringLiteral("--tick"), QStringLiteral("1")}),
+                 m_server.errorOutput().constData());
     }
 
-    void cleanupTestCase()
-    {
-        m_server.terminate();
-        if (!m_server.waitForFinished(5000))
-            m_server.kill();
-    }
+    void cleanupTestCase() { m_server.stop(); }
 
     void viewOpenPollPauseStopAndSummary()
     {
@@ -102,11 +80,11 @@ private Q_SLOTS:
         TZelForm zel;
         TcpClient &client = *zel.tcpClient;
         client.setHost(QStringLiteral("127.0.0.1"));
-        client.setPort(m_port);
+        client.setPort(m_server.port());
         client.connectToServer(3000);
         {
             TcpExchange logon(client);
-            WriteNetString(client, Password);
+            WriteNetString(client, NetserverProcess::password());
             WriteNetString(client, QByteArray());
             QCOMPARE(ReadNetInteger(client), 0);
         }
@@ -149,13 +127,13 @@ private Q_SLOTS:
         // Pause: the server's row now reads paused.
         onNextModal([](QWidget *notice) { notice->close(); });
         device1->btnPauseClick();
-        QCOMPARE(storedStatus(m_database, 1), QStringLiteral("paused"));
+        QCOMPARE(storedStatus(m_server.databasePath(), 1), QStringLiteral("paused"));
         QCOMPARE(label(device1, "ActivityLabel1"), QStringLiteral("paused"));
 
         // Stop: the server's row reads stopped, and so does the window after its double read.
         device1->setStoppedReadDelay(0);
         device1->btnStopClick();
-        QCOMPARE(storedStatus(m_database, 1), QStringLiteral("stopped"));
+        QCOMPARE(storedStatus(m_server.databasePath(), 1), QStringLiteral("stopped"));
         QCOMPARE(label(device1, "ActivityLabel1"), QStringLiteral("stopped"));
         QVERIFY(!device1->findChild<QTimer *>(QStringLiteral("Timer1"))->isActive());
 
@@ -172,10 +150,7 @@ private Q_SLOTS:
     }
 
 private:
-    QTemporaryDir m_dir;
-    QString m_database;
-    QProcess m_server;
-    quint16 m_port = 0;
+    NetserverProcess m_server;
 };
 
 OBSERVER_TEST_MAIN(TestObserverDemo)

@@ -97,8 +97,7 @@ private Q_SLOTS:
             QCOMPARE(text(form, d), QStringLiteral("Vessalyte C Device %1 - not available").arg(d));
         }
         QVERIFY(!openButton(form)->isEnabled());
-        QVERIFY(fixture.server.waitFinished());
-        QVERIFY(fixture.server.failures().isEmpty());
+        VERIFY_SCRIPT_PLAYED(fixture.server);
     }
 
     void pairsOfDeviceDataAndBothSuffixes()
@@ -117,8 +116,7 @@ private Q_SLOTS:
         fixture.connect();
         MessageBoxRecorder boxes;
         TObserverForm form(fixture.zel.get());
-        QVERIFY(server.waitFinished());
-        QVERIFY(server.failures().isEmpty());
+        VERIFY_SCRIPT_PLAYED(server);
         QVERIFY(!form.LoadFailed);
         QCOMPARE(boxes.count(), 0);
         QCOMPARE(text(form, 1), QStringLiteral("Vessalyte C Device 1      17          paused"
@@ -149,8 +147,7 @@ private Q_SLOTS:
             QStringLiteral("No device found in the database!\n\nPlease go to the Configuration "
                            "menu and select Devices... and configure attached devices!"));
         QCOMPARE(boxes.last().flags, 0x30u);
-        QVERIFY(fixture.server.waitFinished());
-        QVERIFY(fixture.server.failures().isEmpty());
+        VERIFY_SCRIPT_PLAYED(fixture.server);
     }
 
     void failuresOfTheBuild_data()
@@ -180,8 +177,7 @@ private Q_SLOTS:
         QCOMPARE(boxes.calls().at(0).title, QStringLiteral("Network Database"));
         QCOMPARE(boxes.calls().at(1).text, QStringLiteral("Error during database operation!"));
         QCOMPARE(boxes.calls().at(1).flags, 0x30u);
-        QVERIFY(server.waitFinished());
-        QVERIFY(server.failures().isEmpty());
+        VERIFY_SCRIPT_PLAYED(server);
     }
 
     void exceptionInTheConstructorFailsTheLoad()
@@ -251,8 +247,7 @@ private Q_SLOTS:
         QCOMPARE(ControlForms[1], existing);
         QVERIFY(existing->isVisible());
         QCOMPARE(existing->pos(), QPoint(300, 300));
-        QVERIFY(server.waitFinished());
-        QVERIFY(server.failures().isEmpty());
+        VERIFY_SCRIPT_PLAYED(server);
     }
 
     void aSecondOpenWhileTheFirstBuildsItsWindowsDoesNothing()
@@ -278,8 +273,7 @@ private Q_SLOTS:
         QVERIFY(ControlForms[0]);
         QVERIFY(!ControlForms[0]->LoadFailed);
         QCOMPARE(fixture.zel->findChildren<TControlForm *>().size(), 1);
-        QVERIFY(server.waitFinished());
-        QVERIFY(server.failures().isEmpty());
+        VERIFY_SCRIPT_PLAYED(server);
     }
 
     void ticksSwapTheTimers()
@@ -339,8 +333,7 @@ private Q_SLOTS:
         QCOMPARE(list(form)->item(0)->checkState(), Qt::Unchecked);
         QVERIFY(!openButton(form)->isEnabled());
         QVERIFY(enabled(form, 1));
-        QVERIFY(fixture.server.waitFinished());
-        QVERIFY(fixture.server.failures().isEmpty());
+        VERIFY_SCRIPT_PLAYED(fixture.server);
     }
 
     void refreshWithoutConnectionRaisesNoConnection()

@@ -75,6 +75,7 @@ private Q_SLOTS:
     void scopeRendersLinesAndBaseLine();
     void panelCollapsesAndExpands();
     void panelButtonsAndNewChildren();
+    void panelShownCollapsedKeepsItsContentsBelowTheCaption();
     void everyWidgetPaints();
 };
 
@@ -419,6 +420,31 @@ void TestWidgets::panelButtonsAndNewChildren()
     QTest::mouseClick(panel.maximizeButton(), Qt::LeftButton);
     QVERIFY(!panel.isCollapsed());
     QVERIFY(late->isVisible());
+}
+
+void TestWidgets::panelShownCollapsedKeepsItsContentsBelowTheCaption()
+{
+    // Collapsed, the contents have no room; once shown and expanded they still start below
+    // the caption bar.
+    QWidget window;
+    auto *layout = new QVBoxLayout(&window);
+    auto *panel = new CollapsiblePanel(&window);
+    auto *inner = new QVBoxLayout(panel);
+    inner->setContentsMargins(0, 0, 0, 0);
+    auto *label = new QLabel(QStringLiteral("Measurement Interval:"), panel);
+    inner->addWidget(label);
+    const QMargins margins = panel->contentsMargins();
+    QVERIFY(margins.top() > panel->captionHeight());
+    panel->setCollapsed(true);
+    layout->addWidget(panel);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    window.setStyleSheet(QStringLiteral("QLabel { color: black; }"));
+    panel->setCollapsed(false);
+    window.adjustSize();
+    QCOMPARE(panel->contentsMargins(), margins);
+    QVERIFY(label->isVisible());
+    QCOMPARE(label->y(), margins.top());
 }
 
 void TestWidgets::everyWidgetPaints()
