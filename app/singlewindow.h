@@ -16,8 +16,11 @@ concept HasLoadFailed = requires(T *window)
 
 // Shows the window held in `pointer`, creating it with `create` when there is none. A new
 // window whose load failed (it has told the user) is deleted unshown and `pointer` stays null.
-// `pointer` must outlive the window (the program's are globals).
-template <typename T, typename Create> void showSingleWindow(T *&pointer, Create create)
+// `prepare` sets up a new window before it is first shown. `pointer` must outlive the window
+// (the program's are globals).
+template <typename T, typename Create, typename Prepare = void (*)(T *)>
+void showSingleWindow(
+    T *&pointer, Create create, Prepare prepare = [](T *) {})
 {
     if (pointer) {
         if (!pointer->isVisible())
@@ -39,7 +42,10 @@ template <typename T, typename Create> void showSingleWindow(T *&pointer, Create
         if (pointer == window)
             pointer = nullptr;
     });
-    pointer->show();
+    prepare(window);
+    window->show();
+    window->raise();
+    window->activateWindow();
 }
 
 // Frees the window held in `pointer` when it is hidden: it is closed (its close handler

@@ -1,5 +1,6 @@
 #include "observer/statusconsole.h"
 
+#include "app/singlewindow.h"
 #include "app/zel.h"
 #include "common/LoadFailed.h"
 #include "net/netio.h"
@@ -260,27 +261,14 @@ void TObserverForm::btnOkClick()
         if (DeviceListBox1->item(i)->checkState() != Qt::Checked)
             continue;
         const int device = i + 1;
-        if (TControlForm *existing = ControlForms[i]) {
-            if (existing->isHidden())
-                existing->show();
-            existing->raise();
-            existing->activateWindow();
-            continue;
-        }
-        auto form = new TControlForm(ZelForm, qint16(device));
-        ControlForms[i] = form;
-        if (form->LoadFailed) {
-            delete form;
-            ControlForms[i] = nullptr;
-            continue;
-        }
-        form->setWindowTitle(
-            QStringLiteral("Network Experiment Observer:  Device #%1").arg(device));
-        const int offset = 20 * (device - 1);
-        form->move(form->pos() + QPoint(offset, offset));
-        form->show();
-        form->raise();
-        form->activateWindow();
+        showSingleWindow(
+            ControlForms[i], [device] { return new TControlForm(ZelForm, qint16(device)); },
+            [device](TControlForm *form) {
+                form->setWindowTitle(
+                    QStringLiteral("Network Experiment Observer:  Device #%1").arg(device));
+                const int offset = 20 * (device - 1);
+                form->move(form->pos() + QPoint(offset, offset));
+            });
     }
     close();
 }

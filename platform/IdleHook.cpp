@@ -1,6 +1,7 @@
 #include "platform/IdleHook.h"
 
 #include <QAbstractEventDispatcher>
+#include <QScopedValueRollback>
 #include <QThread>
 
 IdleHook::IdleHook(std::function<void()> onIdle, QObject *parent)
@@ -14,8 +15,8 @@ IdleHook::IdleHook(std::function<void()> onIdle, QObject *parent)
         // The handler may itself let messages run; it is not entered a second time then.
         if (m_running || thread()->loopLevel() > 1)
             return;
-        m_running = true;
+        // Reset however the handler ends, or one failure would stop idle work for good.
+        const QScopedValueRollback running(m_running, true);
         m_onIdle();
-        m_running = false;
     });
 }
