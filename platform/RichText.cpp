@@ -22,7 +22,7 @@ QChar fromCodePage(uchar byte)
 {
     if (byte >= 0x80 && byte < 0xA0)
         return cp1252High[byte - 0x80] ? QChar(cp1252High[byte - 0x80]) : QChar(u'?');
-    return QChar(byte);
+    return QChar(char16_t(byte));
 }
 
 void appendHex(QByteArray &out, uchar byte)
@@ -132,7 +132,7 @@ RichTextDocument Reader::read()
         m_firstGroupWord = false;
         if (c == '\r' || c == '\n')
             continue;
-        appendText(QChar(uchar(c)).unicode() < 0x80 ? QChar(uchar(c)) : fromCodePage(uchar(c)));
+        appendText(fromCodePage(uchar(c)));
     }
     if (!m_paragraph.runs.isEmpty())
         endParagraph();
@@ -241,7 +241,7 @@ void Reader::controlSymbol()
     case '\\':
     case '{':
     case '}':
-        appendText(QChar(c));
+        appendText(QLatin1Char(c));
         break;
     case '\'': {
         bool ok = false;

@@ -133,31 +133,54 @@ void TestCommonRoutines::splitDelimited_data()
     QTest::addColumn<QString>("separator");
     QTest::addColumn<QStringList>("items");
     const QString semi = QStringLiteral(";");
-    QTest::newRow("two items") << "a;b" << semi << QStringList{"a", "b"};
-    QTest::newRow("empty between") << "a;;b" << semi << QStringList{"a", "", "b"};
-    QTest::newRow("trailing separator") << "a;b;" << semi << QStringList{"a", "b", ""};
-    QTest::newRow("one separator") << ";" << semi << QStringList{"", ""};
+    QTest::newRow("two items") << QStringLiteral("a;b") << semi
+                               << QStringList{QStringLiteral("a"), QStringLiteral("b")};
+    QTest::newRow("empty between")
+        << QStringLiteral("a;;b") << semi
+        << QStringList{QStringLiteral("a"), QStringLiteral(""), QStringLiteral("b")};
+    QTest::newRow("trailing separator")
+        << QStringLiteral("a;b;") << semi
+        << QStringList{QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("")};
+    QTest::newRow("one separator")
+        << QStringLiteral(";") << semi << QStringList{QStringLiteral(""), QStringLiteral("")};
     QTest::newRow("empty text") << "" << semi << QStringList{};
     QTest::newRow("blanks only") << "   " << semi << QStringList{};
-    QTest::newRow("blanks around items") << "  a ;  b  " << semi << QStringList{"a", "b"};
-    QTest::newRow("blank splits") << "New York;x" << semi << QStringList{"New", "York", "x"};
-    QTest::newRow("quoted keeps separator") << "\"1;2\";3" << semi << QStringList{"1;2", "3"};
+    QTest::newRow("blanks around items") << QStringLiteral("  a ;  b  ") << semi
+                                         << QStringList{QStringLiteral("a"), QStringLiteral("b")};
+    QTest::newRow("blank splits") << QStringLiteral("New York;x") << semi
+                                  << QStringList{QStringLiteral("New"), QStringLiteral("York"),
+                                                 QStringLiteral("x")};
+    QTest::newRow("quoted keeps separator")
+        << QStringLiteral("\"1;2\";3") << semi
+        << QStringList{QStringLiteral("1;2"), QStringLiteral("3")};
     QTest::newRow("quoted keeps blanks")
-        << "\"New York\";x" << semi << QStringList{"New York", "x"};
+        << QStringLiteral("\"New York\";x") << semi
+        << QStringList{QStringLiteral("New York"), QStringLiteral("x")};
     QTest::newRow("doubled quote")
-        << "\"say \"\"hi\"\"\";z" << semi << QStringList{"say \"hi\"", "z"};
-    QTest::newRow("unclosed quote") << "\"abc;d" << semi << QStringList{"abc;d"};
-    QTest::newRow("just two quotes") << "\"\"" << semi << QStringList{""};
-    QTest::newRow("trailing fourth") << "1;2;3;" << semi << QStringList{"1", "2", "3", ""};
-    QTest::newRow("separator then blank at end") << "a; " << semi << QStringList{"a"};
-    QTest::newRow("tab ends item") << "a\tb" << semi << QStringList{"a", "b"};
-    QTest::newRow("wells") << "101;102;150;300" << semi << QStringList{"101", "102", "150", "300"};
+        << QStringLiteral("\"say \"\"hi\"\"\";z") << semi
+        << QStringList{QStringLiteral("say \"hi\""), QStringLiteral("z")};
+    QTest::newRow("unclosed quote")
+        << QStringLiteral("\"abc;d") << semi << QStringList{QStringLiteral("abc;d")};
+    QTest::newRow("just two quotes")
+        << QStringLiteral("\"\"") << semi << QStringList{QStringLiteral("")};
+    QTest::newRow("trailing fourth") << QStringLiteral("1;2;3;") << semi
+                                     << QStringList{QStringLiteral("1"), QStringLiteral("2"),
+                                                    QStringLiteral("3"), QStringLiteral("")};
+    QTest::newRow("separator then blank at end")
+        << QStringLiteral("a; ") << semi << QStringList{QStringLiteral("a")};
+    QTest::newRow("tab ends item")
+        << QStringLiteral("a\tb") << semi << QStringList{QStringLiteral("a"), QStringLiteral("b")};
+    QTest::newRow("wells") << QStringLiteral("101;102;150;300") << semi
+                           << QStringList{QStringLiteral("101"), QStringLiteral("102"),
+                                          QStringLiteral("150"), QStringLiteral("300")};
     QTest::newRow("colon list") << "1:0:1:1" << QStringLiteral(":")
-                                << QStringList{"1", "0", "1", "1"};
+                                << QStringList{QStringLiteral("1"), QStringLiteral("0"),
+                                               QStringLiteral("1"), QStringLiteral("1")};
     QTest::newRow("colon keeps semicolon")
-        << "a;b:c" << QStringLiteral(":") << QStringList{"a;b", "c"};
-    QTest::newRow("text ends at nul")
-        << QString::fromUtf16(u"a;b\0;c", 6) << semi << QStringList{"a", "b"};
+        << QStringLiteral("a;b:c") << QStringLiteral(":")
+        << QStringList{QStringLiteral("a;b"), QStringLiteral("c")};
+    QTest::newRow("text ends at nul") << QString::fromUtf16(u"a;b\0;c", 6) << semi
+                                      << QStringList{QStringLiteral("a"), QStringLiteral("b")};
 }
 
 void TestCommonRoutines::splitDelimited()
@@ -172,9 +195,9 @@ void TestCommonRoutines::splitDelimited()
 
 void TestCommonRoutines::splitDelimitedReplacesList()
 {
-    QStringList list{"old", "items"};
+    QStringList list{QStringLiteral("old"), QStringLiteral("items")};
     SplitDelimited(QStringLiteral("x"), u';', list);
-    QCOMPARE(list, QStringList{"x"});
+    QCOMPARE(list, QStringList{QStringLiteral("x")});
     SplitDelimited(QString(), u';', list);
     QVERIFY(list.isEmpty());
 }
@@ -215,9 +238,11 @@ void TestCommonRoutines::wellColorDrawsRgb()
 
 void TestCommonRoutines::filterNamesAndChannels()
 {
-    const QStringList names{"#1: 405nm, Indigo", "#2: 420nm, Purple",      "#3: 450nm, Blue",
-                            "#4: 492nm, Cyan",   "#5: 540nm, Green",       "#6: 580nm, Yellow",
-                            "#7: 600nm, Brown",  "#8: 420-580nm, Wideband"};
+    const QStringList names{
+        QStringLiteral("#1: 405nm, Indigo"), QStringLiteral("#2: 420nm, Purple"),
+        QStringLiteral("#3: 450nm, Blue"),   QStringLiteral("#4: 492nm, Cyan"),
+        QStringLiteral("#5: 540nm, Green"),  QStringLiteral("#6: 580nm, Yellow"),
+        QStringLiteral("#7: 600nm, Brown"),  QStringLiteral("#8: 420-580nm, Wideband")};
     for (int filter = 1; filter <= 8; ++filter)
         QCOMPARE(OpticalFilterName(filter), names.at(filter - 1));
     for (int filter : {0, 9, -1})
@@ -230,11 +255,11 @@ void TestCommonRoutines::filterNamesAndChannels()
 
 void TestCommonRoutines::markers()
 {
-    QCOMPARE(QByteArray(NullMarker), QByteArray("(NULL)"));
-    QCOMPARE(QString::fromLatin1(NoneMarker), QStringLiteral("[none]"));
+    QCOMPARE(QByteArray(NullMarker.latin1()), QByteArray("(NULL)"));
+    QCOMPARE(QString(NoneMarker), QStringLiteral("[none]"));
     // The comparison is exact: case and blanks matter.
-    QVERIFY(QByteArray("(null)") != NullMarker);
-    QVERIFY(QByteArray(" (NULL)") != NullMarker);
+    QVERIFY(QByteArray("(null)") != NullMarker.latin1());
+    QVERIFY(QByteArray(" (NULL)") != NullMarker.latin1());
 }
 
 void TestCommonRoutines::loadErrorBoxes_data()

@@ -106,8 +106,9 @@ void TestLabSummary::design()
     QVERIFY(!(form.windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)));
 
     const QList<std::pair<const char *, QString>> buttons = {
-        {"btnPrint", "Print..."}, {"btnSave", "Save..."}, {"btnCopy", "Copy"},
-        {"btnOk", "Close"},       {"btnHelp", "Help"},
+        {"btnPrint", QStringLiteral("Print...")}, {"btnSave", QStringLiteral("Save...")},
+        {"btnCopy", QStringLiteral("Copy")},      {"btnOk", QStringLiteral("Close")},
+        {"btnHelp", QStringLiteral("Help")},
     };
     auto *bar = form.findChild<TSizeGripPanel *>(QStringLiteral("SizeGripPanel1"));
     QVERIFY(bar);

@@ -69,7 +69,9 @@ void checkRecord(const QList<QByteArray> &cell)
     QCOMPARE(cell.size(), 21);
     QVERIFY(isInteger(cell[2], 1, 8));
     QVERIFY(isDayNumber(cell[5]));
-    QVERIFY(QRegularExpression("^\\d\\d:\\d\\d:\\d\\d$").match(QString(cell[4])).hasMatch());
+    QVERIFY(QRegularExpression(QStringLiteral("^\\d\\d:\\d\\d:\\d\\d$"))
+                .match(QString::fromLatin1(cell[4]))
+                .hasMatch());
     QVERIFY(!cell[8].isEmpty());
     QVERIFY(isFlag(cell[19]));
     QVERIFY(isFlag(cell[20]));
@@ -222,26 +224,27 @@ void TestNetserverDemo::devicesAndTheirRows()
             ApplyStatusRow(values, RowCells(row));
             QVERIFY(isStatus(toAnsi(values.status)));
             statusRows[values.status] += available.count(d);
-            QVERIFY(isDayNumber(row[5]) && values.started != "-");
+            QVERIFY(isDayNumber(row[5]) && values.started != QStringLiteral("-"));
             QVERIFY(row[8] == "(NULL)" || isDayNumber(row[8]));
-            QCOMPARE(values.ended == "-", values.status != "stopped");
+            QCOMPARE(values.ended == QStringLiteral("-"),
+                     values.status != QStringLiteral("stopped"));
             const int percent = PercentValue(values.percentCompleted);
             QVERIFY(percent >= 0 && percent <= 100);
             for (const QString &temperature : {values.cassetteTemperature, values.coverTemperature})
-                QVERIFY(temperature == "--.-" ||
+                QVERIFY(temperature == QStringLiteral("--.-") ||
                         (isDecimal(toAnsi(temperature)) && temperature.size() < 20));
             QVERIFY(!values.machineActivity.isEmpty());
             for (int c : {19, 23})
                 QVERIFY(row[c] == "(NULL)" || isDayNumber(row[c]));
             QVERIFY(isFlag(row[24]) && isFlag(row[25]));
-            secure += values.secureText != "0";
-            if (values.status == "running") {
+            secure += values.secureText != QStringLiteral("0");
+            if (values.status == QStringLiteral("running")) {
                 QVERIFY(values.cassetteCelsius > 20 && values.coverCelsius > 20);
-                QVERIFY(values.nextMeasurement != "-");
-                QVERIFY(values.deviceError != "error");
+                QVERIFY(values.nextMeasurement != QStringLiteral("-"));
+                QVERIFY(values.deviceError != QStringLiteral("error"));
                 QVERIFY(ActivityAllowsPause(values.machineActivity) ||
-                        values.machineActivity == "Shaking" ||
-                        values.machineActivity == "Incubating");
+                        values.machineActivity == QStringLiteral("Shaking") ||
+                        values.machineActivity == QStringLiteral("Incubating"));
             }
         }
         const bool rows = setup.count > 0 || status.count > 0;
@@ -253,9 +256,9 @@ void TestNetserverDemo::devicesAndTheirRows()
         setupOnly += setup.count > 0 && status.count == 0;
         withoutRows += !rows;
     }
-    QVERIFY(statusRows["running"] >= 2);
-    QVERIFY(statusRows["paused"] >= 1);
-    QVERIFY(statusRows["stopped"] >= 1);
+    QVERIFY(statusRows[QStringLiteral("running")] >= 2);
+    QVERIFY(statusRows[QStringLiteral("paused")] >= 1);
+    QVERIFY(statusRows[QStringLiteral("stopped")] >= 1);
     QVERIFY(bothRows >= 1);
     QVERIFY(setupOnly >= 1);
     QVERIFY(withoutRows >= 1);

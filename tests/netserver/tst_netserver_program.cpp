@@ -46,22 +46,26 @@ void TestNetserverProgram::refusesToStart_data()
     QTest::addColumn<QByteArray>("message");
     QTest::newRow("no password") << QStringList{} << QStringList{}
                                  << QByteArray("no server password");
-    QTest::newRow("empty password") << QStringList{"VASTEL_SERVER_PASSWORD="} << QStringList{}
-                                    << QByteArray("no server password");
-    QTest::newRow("missing password file") << QStringList{"VASTEL_SERVER_PASSWORD=pw"}
-                                           << QStringList{"--password-file", "/nonexistent/pw"}
-                                           << QByteArray("cannot read the password file");
+    QTest::newRow("empty password") << QStringList{QStringLiteral("VASTEL_SERVER_PASSWORD=")}
+                                    << QStringList{} << QByteArray("no server password");
+    QTest::newRow("missing password file")
+        << QStringList{QStringLiteral("VASTEL_SERVER_PASSWORD=pw")}
+        << QStringList{QStringLiteral("--password-file"), QStringLiteral("/nonexistent/pw")}
+        << QByteArray("cannot read the password file");
     QTest::newRow("demo without pass phrase")
-        << QStringList{"VASTEL_SERVER_PASSWORD=pw"} << QStringList{"--demo"}
-        << QByteArray("VASTEL_DEMO_PASSPHRASE");
+        << QStringList{QStringLiteral("VASTEL_SERVER_PASSWORD=pw")}
+        << QStringList{QStringLiteral("--demo")} << QByteArray("VASTEL_DEMO_PASSPHRASE");
     QTest::newRow("demo pass phrase of 31 characters")
-        << QStringList{"VASTEL_SERVER_PASSWORD=pw",
-                       "VASTEL_DEMO_PASSPHRASE=" + QString(31, QChar('x'))}
-        << QStringList{"--demo"} << QByteArray("VASTEL_DEMO_PASSPHRASE");
-    QTest::newRow("unknown argument") << QStringList{"VASTEL_SERVER_PASSWORD=pw"}
-                                      << QStringList{"--verbose"} << QByteArray("unknown argument");
-    QTest::newRow("port out of range") << QStringList{"VASTEL_SERVER_PASSWORD=pw"}
-                                       << QStringList{"--port", "70000"} << QByteArray("--port");
+        << QStringList{QStringLiteral("VASTEL_SERVER_PASSWORD=pw"),
+                       QStringLiteral("VASTEL_DEMO_PASSPHRASE=") +
+                           QString(31, QChar(QLatin1Char('x')))}
+        << QStringList{QStringLiteral("--demo")} << QByteArray("VASTEL_DEMO_PASSPHRASE");
+    QTest::newRow("unknown argument")
+        << QStringList{QStringLiteral("VASTEL_SERVER_PASSWORD=pw")}
+        << QStringList{QStringLiteral("--verbose")} << QByteArray("unknown argument");
+    QTest::newRow("port out of range")
+        << QStringList{QStringLiteral("VASTEL_SERVER_PASSWORD=pw")}
+        << QStringList{QStringLiteral("--port"), QStringLiteral("70000")} << QByteArray("--port");
 }
 
 void TestNetserverProgram::refusesToStart()
@@ -70,10 +74,10 @@ void TestNetserverProgram::refusesToStart()
     QFETCH(QStringList, arguments);
     QFETCH(QByteArray, message);
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.remove("VASTEL_SERVER_PASSWORD");
-    env.remove("VASTEL_DEMO_PASSPHRASE");
+    env.remove(QStringLiteral("VASTEL_SERVER_PASSWORD"));
+    env.remove(QStringLiteral("VASTEL_DEMO_PASSPHRASE"));
     for (const QString &setting : environment)
-        env.insert(setting.section('=', 0, 0), setting.section('=', 1));
+        env.insert(setting.section(QLatin1Char('='), 0, 0), setting.section(QLatin1Char('='), 1));
     NetserverProcess server;
     server.launch(arguments, env);
     QProcess &process = server.process();
@@ -86,12 +90,12 @@ void TestNetserverProgram::refusesToStart()
 void TestNetserverProgram::passwordFileTakesPrecedence()
 {
     QTemporaryDir dir;
-    QFile file(dir.filePath("password"));
+    QFile file(dir.filePath(QStringLiteral("password")));
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.write("from the file\r\n");
     file.close();
     NetserverProcess server;
-    QVERIFY(server.start({"--password-file", file.fileName()}));
+    QVERIFY(server.start({QStringLiteral("--password-file"), file.fileName()}));
     RawClient right(server.port());
     QCOMPARE(right.logOn("from the file"), 0);
     RawClient environment(server.port());
@@ -124,7 +128,7 @@ void TestNetserverProgram::secretsAreNeitherLoggedNorStoredInClear()
     const QByteArray output = server.process().readAllStandardOutput() + server.errorOutput();
     QByteArray stored;
     for (const char *suffix : {"", "-wal"}) {
-        QFile file(server.databasePath() + suffix);
+        QFile file(server.databasePath() + QLatin1String(suffix));
         if (file.open(QIODevice::ReadOnly))
             stored += file.readAll();
     }
@@ -139,7 +143,8 @@ void TestNetserverProgram::secretsAreNeitherLoggedNorStoredInClear()
 void TestNetserverProgram::killInTheMiddleOfTheDemoLeavesNoHalfWrittenRow()
 {
     NetserverProcess server;
-    QVERIFY(server.start({"--demo", "--tick", "1"}));
+    QVERIFY(
+        server.start({QStringLiteral("--demo"), QStringLiteral("--tick"), QStringLiteral("1")}));
     QTest::qWait(2300); // two demo steps
     server.process().kill();
     QVERIFY(server.process().waitForFinished(5000));

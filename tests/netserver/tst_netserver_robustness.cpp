@@ -26,9 +26,9 @@ QString databaseState(Database &db)
             for (int c = 0; c < rows.columnCount(); ++c) {
                 std::string cell;
                 rows.appendCell(c, cell);
-                state += QString::fromStdString(cell) + '|';
+                state += QString::fromStdString(cell) + QLatin1Char('|');
             }
-            state += '\n';
+            state += QLatin1Char('\n');
         }
     }
     return state;

@@ -28,19 +28,22 @@ static void pause(int ms)
 int main(int argc, char **argv)
 {
     ExceptionLog app(argc, argv);
-    const QString out = argv[1];
+    const QString out = QString::fromLocal8Bit(argv[1]);
     QProcess server;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("VASTEL_SERVER_PASSWORD", "pw");
-    env.insert("VASTEL_DEMO_PASSPHRASE", "a demo pass phrase of more than thirty-two characters");
+    env.insert(QStringLiteral("VASTEL_SERVER_PASSWORD"), QStringLiteral("pw"));
+    env.insert(QStringLiteral("VASTEL_DEMO_PASSPHRASE"),
+               QStringLiteral("a demo pass phrase of more than thirty-two characters"));
     server.setProcessEnvironment(env);
-    server.start(argv[2],
-                 {"--port", "0", "--db", out + "/demo.db", "--demo", "--tick", "1", "--fast-hash"});
+    server.start(QString::fromLocal8Bit(argv[2]),
+                 {QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--db"),
+                  out + QStringLiteral("/demo.db"), QStringLiteral("--demo"),
+                  QStringLiteral("--tick"), QStringLiteral("1"), QStringLiteral("--fast-hash")});
     server.waitForReadyRead(10000);
     const QByteArray line = server.readLine().trimmed();
     const quint16 port = quint16(line.mid(line.lastIndexOf(':') + 1).toUInt());
     TZelForm zel;
-    zel.tcpClient->setHost("127.0.0.1");
+    zel.tcpClient->setHost(QStringLiteral("127.0.0.1"));
     zel.tcpClient->setPort(port);
     zel.tcpClient->connectToServer(3000);
     {
@@ -50,19 +53,19 @@ int main(int argc, char **argv)
         ReadNetInteger(*zel.tcpClient);
     }
     zel.RunExpClick();
-    auto list = ObserverWindow->findChild<QListWidget *>("DeviceListBox1");
+    auto list = ObserverWindow->findChild<QListWidget *>(QStringLiteral("DeviceListBox1"));
     list->item(0)->setCheckState(Qt::Checked);
     list->item(2)->setCheckState(Qt::Checked);
     pause(800);
-    QGuiApplication::primaryScreen()->grabWindow(0).save(out + "/selection.png");
+    QGuiApplication::primaryScreen()->grabWindow(0).save(out + QStringLiteral("/selection.png"));
     list->item(2)->setCheckState(Qt::Unchecked);
-    ObserverWindow->findChild<QAbstractButton *>("btnOk")->click();
+    ObserverWindow->findChild<QAbstractButton *>(QStringLiteral("btnOk"))->click();
     TControlForm *form = ControlForms[0];
-    form->findChild<QAbstractButton *>("btnDetails")->click();
-    form->findChild<CollapsiblePanel *>("DataPanel1")->expand();
-    form->findChild<QTimer *>("Timer1")->setInterval(1000);
+    form->findChild<QAbstractButton *>(QStringLiteral("btnDetails"))->click();
+    form->findChild<CollapsiblePanel *>(QStringLiteral("DataPanel1"))->expand();
+    form->findChild<QTimer *>(QStringLiteral("Timer1"))->setInterval(1000);
     pause(4000);
-    QGuiApplication::primaryScreen()->grabWindow(0).save(out + "/control.png");
+    QGuiApplication::primaryScreen()->grabWindow(0).save(out + QStringLiteral("/control.png"));
     server.terminate();
     server.waitForFinished();
     return 0;

@@ -183,9 +183,10 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("texts");
         QTest::newRow("server error")
             << Wire::integer(-201)
-            << QStringList{"Server error database query", "Error during database operation!"};
+            << QStringList{QStringLiteral("Server error database query"),
+                           QStringLiteral("Error during database operation!")};
         QTest::newRow("short row")
-            << rows({{"1", "2", "3"}}) << QStringList{"Error during loading..."};
+            << rows({{"1", "2", "3"}}) << QStringList{QStringLiteral("Error during loading...")};
     }
     void constructionFailures()
     {
@@ -235,8 +236,8 @@ private Q_SLOTS:
         QCOMPARE(label(form, "CassetteFahrenheitLabel1"), QStringLiteral("99.5°F"));
         QCOMPARE(label(form, "CompletedLabel1"), QStringLiteral("25% Completed"));
         QCOMPARE(child<QProgressBar>(form, "OverallBar1")->value(), 25);
-        QCOMPARE(child<SimScope>(form, "HeatScope1")->linePosition("Cover"), 38);
-        QCOMPARE(child<SimScope>(form, "HeatScope1")->linePosition("Cassette"), 37);
+        QCOMPARE(child<SimScope>(form, "HeatScope1")->linePosition(QStringLiteral("Cover")), 38);
+        QCOMPARE(child<SimScope>(form, "HeatScope1")->linePosition(QStringLiteral("Cassette")), 37);
         QCOMPARE(child<LedMatrix>(form, "MachineLabel1")->text(), QStringLiteral("Measuring"));
         QVERIFY(on(form, "btnPause"));
         QVERIFY(poll(form)->isActive());
@@ -247,7 +248,7 @@ private Q_SLOTS:
         QCOMPARE(label(form, "CompletedLabel1"), QStringLiteral("30% Completed"));
         QCOMPARE(child<LedDigits>(form, "CoverLED1")->caption(), QStringLiteral("40.0"));
         QCOMPARE(label(form, "CoverFahrenheitLabel1"), QStringLiteral("104°F"));
-        QCOMPARE(child<SimScope>(form, "HeatScope1")->linePosition("Cover"), 40);
+        QCOMPARE(child<SimScope>(form, "HeatScope1")->linePosition(QStringLiteral("Cover")), 40);
         QVERIFY(on(form, "btnPause"));
         QVERIFY(poll(form)->isActive());
 
@@ -303,14 +304,15 @@ private Q_SLOTS:
         auto nullPercent = statusRow("17", "running");
         nullPercent[10] = "(NULL)";
         QTest::newRow("percent (NULL)")
-            << rows({nullPercent}) << QStringList{"Exception during network database operation!"};
+            << rows({nullPercent})
+            << QStringList{QStringLiteral("Exception during network database operation!")};
         QTest::newRow("row of 25 cells")
             << rows({statusRow("17", "running").mid(0, 25)})
-            << QStringList{"Exception during network database operation!"};
+            << QStringList{QStringLiteral("Exception during network database operation!")};
         QTest::newRow("server error")
             << Wire::integer(-203)
-            << QStringList{"Server error incorrect parameters in DBAPI call",
-                           "Error during network database operation LoadFromXDB!"};
+            << QStringList{QStringLiteral("Server error incorrect parameters in DBAPI call"),
+                           QStringLiteral("Error during network database operation LoadFromXDB!")};
     }
     void refreshFailures()
     {
@@ -343,8 +345,8 @@ private Q_SLOTS:
         form->btnDetailsClick();
         form->Timer1Timer();
         auto scope = child<SimScope>(form, "HeatScope1");
-        QCOMPARE(scope->linePosition("Cover"), 0);
-        QCOMPARE(scope->linePosition("Cassette"), 0);
+        QCOMPARE(scope->linePosition(QStringLiteral("Cover")), 0);
+        QCOMPARE(scope->linePosition(QStringLiteral("Cassette")), 0);
         QCOMPARE(child<LedDigits>(form, "CoverLED1")->caption(), QStringLiteral("--.-"));
         QCOMPARE(child<LedDigits>(form, "CassetteLED1")->caption(), QStringLiteral("36.0"));
         QCOMPARE(label(form, "CoverFahrenheitLabel1"), QStringLiteral("100.58°F"));

@@ -161,15 +161,15 @@ private Q_SLOTS:
         QFETCH(QString, cell);
         QFETCH(QString, expected);
         QString actual;
-        if (rule == "startOrEnd")
+        if (rule == QStringLiteral("startOrEnd"))
             actual = CellRule::startOrEnd(cell);
-        else if (rule == "nullOrDash")
+        else if (rule == QStringLiteral("nullOrDash"))
             actual = CellRule::nullOrDash(cell);
-        else if (rule == "nullOrEmpty")
+        else if (rule == QStringLiteral("nullOrEmpty"))
             actual = CellRule::nullOrEmpty(cell);
-        else if (rule == "optionalDayNumber")
+        else if (rule == QStringLiteral("optionalDayNumber"))
             actual = CellRule::optionalDayNumber(cell);
-        else if (rule == "activity")
+        else if (rule == QStringLiteral("activity"))
             actual = CellRule::activity(cell);
         else
             actual = CellRule::flag(cell);
@@ -312,7 +312,7 @@ private Q_SLOTS:
         QFETCH(QString, buttons);
         QFETCH(int, lamp);
         const ControlState s = ControlStateFor(status);
-        const QString actual = QString("%1%2%3%4%5")
+        const QString actual = QString(QStringLiteral("%1%2%3%4%5"))
                                    .arg(int(s.pause))
                                    .arg(int(s.stop))
                                    .arg(int(s.viewGraph))

@@ -30,21 +30,23 @@ void TestMessageBox::flagsAndResults_data()
     QTest::addColumn<QString>("defaultButton");
     QTest::addColumn<QString>("press");
     QTest::addColumn<int>("result");
-    QTest::newRow("plain ok") << 0u << QStringList{"OK"} << int(QMessageBox::NoIcon) << "OK"
-                              << "OK" << int(IDOK);
-    QTest::newRow("exclamation") << 0x30u << QStringList{"OK"} << int(QMessageBox::Warning) << "OK"
-                                 << "OK" << int(IDOK);
-    QTest::newRow("information") << 0x40u << QStringList{"OK"} << int(QMessageBox::Information)
-                                 << "OK"
+    QTest::newRow("plain ok") << 0u << QStringList{QStringLiteral("OK")} << int(QMessageBox::NoIcon)
+                              << QStringLiteral("OK") << "OK" << int(IDOK);
+    QTest::newRow("exclamation") << 0x30u << QStringList{QStringLiteral("OK")}
+                                 << int(QMessageBox::Warning) << QStringLiteral("OK") << "OK"
+                                 << int(IDOK);
+    QTest::newRow("information") << 0x40u << QStringList{QStringLiteral("OK")}
+                                 << int(QMessageBox::Information) << "OK"
                                  << "OK" << int(IDOK);
     QTest::newRow("disconnect question yes")
-        << 0x124u << QStringList{"Yes", "No"} << int(QMessageBox::Question) << "No"
-        << "Yes" << int(IDYES);
+        << 0x124u << QStringList{QStringLiteral("Yes"), QStringLiteral("No")}
+        << int(QMessageBox::Question) << QStringLiteral("No") << "Yes" << int(IDYES);
     QTest::newRow("exit question no")
-        << 0x50124u << QStringList{"Yes", "No"} << int(QMessageBox::Question) << "No"
-        << "No" << int(IDNO);
-    QTest::newRow("ok cancel") << 0x1u << QStringList{"OK", "Cancel"} << int(QMessageBox::NoIcon)
-                               << "OK"
+        << 0x50124u << QStringList{QStringLiteral("Yes"), QStringLiteral("No")}
+        << int(QMessageBox::Question) << QStringLiteral("No") << "No" << int(IDNO);
+    QTest::newRow("ok cancel") << 0x1u
+                               << QStringList{QStringLiteral("OK"), QStringLiteral("Cancel")}
+                               << int(QMessageBox::NoIcon) << "OK"
                                << "Cancel" << int(IDCANCEL);
 }
 
@@ -95,9 +97,9 @@ void TestMessageBox::hookRecordsInsteadOfShowing()
 {
     MessageBoxRecorder recorder;
     recorder.answerNext(IDNO);
-    QCOMPARE(MessageBox("a", "b", 0x124), int(IDNO));
-    QCOMPARE(MessageBox("c", "d", 0x124), int(IDYES));
-    QCOMPARE(MessageBox("e", "f", 0x30), int(IDOK));
+    QCOMPARE(MessageBox(QStringLiteral("a"), QStringLiteral("b"), 0x124), int(IDNO));
+    QCOMPARE(MessageBox(QStringLiteral("c"), QStringLiteral("d"), 0x124), int(IDYES));
+    QCOMPARE(MessageBox(QStringLiteral("e"), QStringLiteral("f"), 0x30), int(IDOK));
     QCOMPARE(recorder.count(), 3);
     QCOMPARE(recorder.last().text, QStringLiteral("e"));
     QCOMPARE(recorder.last().flags, 0x30u);

@@ -106,21 +106,24 @@ void TestConnect::dialogPrefill_data()
                                 << "51007"
                                 << "5";
     QTest::newRow("port and time-out without host")
-        << IniValues{{"Port", "50123"}, {"TimeOut", "9"}} << ""
-        << "51007"
+        << IniValues{{QStringLiteral("Port"), QStringLiteral("50123")},
+                     {QStringLiteral("TimeOut"), QStringLiteral("9")}}
+        << QStringLiteral("") << "51007"
         << "5";
-    QTest::newRow("host alone") << IniValues{{"Host", "lab-server"}} << "lab-server"
-                                << "51007"
+    QTest::newRow("host alone") << IniValues{{QStringLiteral("Host"), QStringLiteral("lab-server")}}
+                                << QStringLiteral("lab-server") << "51007"
                                 << "5";
-    QTest::newRow("all three") << IniValues{{"Host", "10.0.0.7"},
-                                            {"Port", "50123"},
-                                            {"TimeOut", "9"}}
+    QTest::newRow("all three") << IniValues{{QStringLiteral("Host"), QStringLiteral("10.0.0.7")},
+                                            {QStringLiteral("Port"), QStringLiteral("50123")},
+                                            {QStringLiteral("TimeOut"), QStringLiteral("9")}}
                                << "10.0.0.7"
                                << "50123"
                                << "9";
     QTest::newRow("port not a number")
-        << IniValues{{"Host", "h"}, {"Port", "abc"}, {"TimeOut", "12"}} << "h"
-        << "51007"
+        << IniValues{{QStringLiteral("Host"), QStringLiteral("h")},
+                     {QStringLiteral("Port"), QStringLiteral("abc")},
+                     {QStringLiteral("TimeOut"), QStringLiteral("12")}}
+        << QStringLiteral("h") << "51007"
         << "12";
 }
 
@@ -213,7 +216,7 @@ void TestConnect::escapeRunsTheChecks()
              QStringLiteral("IP or Address field must contain a value!"));
     QCOMPARE(script.shown(), 1);
     QVERIFY(server.waitFinished());
-    QVERIFY2(server.failures().isEmpty(), qPrintable(server.failures().join('\n')));
+    QVERIFY2(server.failures().isEmpty(), qPrintable(server.failures().join(QLatin1Char('\n'))));
     QVERIFY(m_form->tcpClient->connected());
 }
 
@@ -228,8 +231,10 @@ void TestConnect::tabOrder()
         while (w != dialog.HostEdit1 && !(w->focusPolicy() & Qt::TabFocus))
             w = w->nextInFocusChain();
     } while (w != dialog.HostEdit1);
-    QCOMPARE(order, (QStringList{"HostEdit1", "PortEdit1", "TimeOutEdit1", "PWEdit1", "ShowPPBox1",
-                                 "btnOk", "btnCancel", "btnHelp"}));
+    QCOMPARE(order, (QStringList{QStringLiteral("HostEdit1"), QStringLiteral("PortEdit1"),
+                                 QStringLiteral("TimeOutEdit1"), QStringLiteral("PWEdit1"),
+                                 QStringLiteral("ShowPPBox1"), QStringLiteral("btnOk"),
+                                 QStringLiteral("btnCancel"), QStringLiteral("btnHelp")}));
 }
 
 void TestConnect::enterPressesTheFocusedButton()
@@ -331,7 +336,9 @@ void TestConnect::numberFieldsKeepTheirRange()
 
 void TestConnect::refusedConnection()
 {
-    writeProfile({{"Host", "stored"}, {"Port", "50000"}, {"TimeOut", "4"}});
+    writeProfile({{QStringLiteral("Host"), QStringLiteral("stored")},
+                  {QStringLiteral("Port"), QStringLiteral("50000")},
+                  {QStringLiteral("TimeOut"), QStringLiteral("4")}});
     MessageBoxRecorder boxes;
     const quint16 port = closedPort();
     LoginScript script({typeAndConnect(QStringLiteral("127.0.0.1"), port, QStringLiteral("pw"))});
@@ -345,7 +352,7 @@ void TestConnect::refusedConnection()
     QCOMPARE(boxes.last().title, QStringLiteral("Socket Error"));
     QCOMPARE(boxes.last().flags, 0x30u);
     QVERIFY(!m_form->tcpClient->connected());
-    QCOMPARE(readProfile().value("Host"), QStringLiteral("stored"));
+    QCOMPARE(readProfile().value(QStringLiteral("Host")), QStringLiteral("stored"));
     QCOMPARE(QGuiApplication::overrideCursor(), nullptr);
 }
 
@@ -363,7 +370,9 @@ void TestConnect::logonRefusedGivesFreshDialog()
 {
     QFETCH(int, code);
     QFETCH(QString, message);
-    writeProfile({{"Host", "stored-host"}, {"Port", "50001"}, {"TimeOut", "9"}});
+    writeProfile({{QStringLiteral("Host"), QStringLiteral("stored-host")},
+                  {QStringLiteral("Port"), QStringLiteral("50001")},
+                  {QStringLiteral("TimeOut"), QStringLiteral("9")}});
     ScriptedServer server;
     server.expectString("wrong").expectString("").sendInteger(code).expectClosed();
     server.start();
@@ -378,17 +387,19 @@ void TestConnect::logonRefusedGivesFreshDialog()
                         }});
     m_form->ConnecttoVessalyteCNetworkServer1Click();
     QCOMPARE(script.shown(), 2);
-    QCOMPARE(second, (QStringList{"stored-host", "50001", "9", ""}));
+    QCOMPARE(second, (QStringList{QStringLiteral("stored-host"), QStringLiteral("50001"),
+                                  QStringLiteral("9"), QStringLiteral("")}));
     QCOMPARE(boxes.count(), 1);
     QCOMPARE(boxes.last().text, message);
     QCOMPARE(boxes.last().title, QStringLiteral("Logon Error"));
     QCOMPARE(boxes.last().flags, 0x30u);
     QVERIFY(!m_form->tcpClient->connected());
     QVERIFY(server.waitFinished());
-    QVERIFY2(server.failures().isEmpty(), qPrintable(server.failures().join('\n')));
+    QVERIFY2(server.failures().isEmpty(), qPrintable(server.failures().join(QLatin1Char('\n'))));
     // A refused logon never changes what is stored.
-    QCOMPARE(readProfile(),
-             (IniValues{{"Host", "stored-host"}, {"Port", "50001"}, {"TimeOut", "9"}}));
+    QCOMPARE(readProfile(), (IniValues{{QStringLiteral("Host"), QStringLiteral("stored-host")},
+                                       {QStringLiteral("Port"), QStringLiteral("50001")},
+                                       {QStringLiteral("TimeOut"), QStringLiteral("9")}}));
 }
 
 void TestConnect::logonAccepted_data()
@@ -410,12 +421,12 @@ void TestConnect::logonAccepted()
                                        QStringLiteral("Secret-Server-Pw"), QStringLiteral("12"))});
     m_form->ConnecttoVessalyteCNetworkServer1Click();
     QVERIFY(server.waitFinished());
-    QVERIFY2(server.failures().isEmpty(), qPrintable(server.failures().join('\n')));
+    QVERIFY2(server.failures().isEmpty(), qPrintable(server.failures().join(QLatin1Char('\n'))));
     QCOMPARE(boxes.count(), 0);
     QVERIFY(m_form->tcpClient->connected());
-    QCOMPARE(readProfile(), (IniValues{{"Host", "127.0.0.1"},
-                                       {"Port", QString::number(server.port())},
-                                       {"TimeOut", "12"}}));
+    QCOMPARE(readProfile(), (IniValues{{QStringLiteral("Host"), QStringLiteral("127.0.0.1")},
+                                       {QStringLiteral("Port"), QString::number(server.port())},
+                                       {QStringLiteral("TimeOut"), QStringLiteral("12")}}));
     QFile ini(winIni());
     QVERIFY(ini.open(QIODevice::ReadOnly));
     QVERIFY(!ini.readAll().contains("Secret-Server-Pw"));
@@ -429,7 +440,7 @@ void TestConnect::emptyPasswordIsFourZeroBytes()
     LoginScript script({typeAndConnect(QStringLiteral("127.0.0.1"), server.port(), QString())});
     m_form->ConnecttoVessalyteCNetworkServer1Click();
     QVERIFY(server.waitFinished());
-    QVERIFY2(server.failures().isEmpty(), qPrintable(server.failures().join('\n')));
+    QVERIFY2(server.failures().isEmpty(), qPrintable(server.failures().join(QLatin1Char('\n'))));
     QCOMPARE(server.received(), QByteArray(8, '\0'));
 }
 

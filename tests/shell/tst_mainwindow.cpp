@@ -109,33 +109,37 @@ void TestMainWindow::menus_data()
     QTest::addColumn<QStringList>("items");
     QTest::newRow("File")
         << QByteArray("File1") << "&File"
-        << QStringList{
-               "ConnecttoVessalyteCNetworkServer1|Connect to Vessalyte C Network...|",
-               "DisconnectfromVessalyteCNetworkServer1|Disconnect from Vessalyte C Network...|",
-               "-", "Exit1|Exit|Alt+F4"};
+        << QStringList{QStringLiteral(
+                           "ConnecttoVessalyteCNetworkServer1|Connect to Vessalyte C Network...|"),
+                       QStringLiteral("DisconnectfromVessalyteCNetworkServer1|Disconnect from "
+                                      "Vessalyte C Network...|"),
+                       QStringLiteral("-"), QStringLiteral("Exit1|Exit|Alt+F4")};
     QTest::newRow("Workshop") << QByteArray("Workshop1") << "&Workshop"
-                              << QStringList{"GraphsChartsWorkshop1|Graphs && Data...|"};
+                              << QStringList{
+                                     QStringLiteral("GraphsChartsWorkshop1|Graphs && Data...|")};
     QTest::newRow("Observer") << QByteArray("Run1") << "&Observer"
-                              << QStringList{"ViewExperiment1|View Experiment...|F8", "-",
-                                             "PauseExp|Pause Experiment...|Ctrl+P",
-                                             "StopExp|Stop Experiment...|Ctrl+S"};
+                              << QStringList{
+                                     QStringLiteral("ViewExperiment1|View Experiment...|F8"),
+                                     QStringLiteral("-"),
+                                     QStringLiteral("PauseExp|Pause Experiment...|Ctrl+P"),
+                                     QStringLiteral("StopExp|Stop Experiment...|Ctrl+S")};
     QTest::newRow("Tools") << QByteArray("Tools1") << "&Tools"
-                           << QStringList{"FindFiles1|Find Files...|",
-                                          "-",
-                                          "BarCodes1|Bar Code Designer...|",
-                                          "-",
-                                          "CharacterMap1|Character Map...|",
-                                          "Calculator1|Calculator...|",
-                                          "Convert1|Convert...|"};
-    QTest::newRow("Configuration")
-        << QByteArray("Options1") << "&Configuration" << QStringList{"Preferences1|Settings...|"};
+                           << QStringList{QStringLiteral("FindFiles1|Find Files...|"),
+                                          QStringLiteral("-"),
+                                          QStringLiteral("BarCodes1|Bar Code Designer...|"),
+                                          QStringLiteral("-"),
+                                          QStringLiteral("CharacterMap1|Character Map...|"),
+                                          QStringLiteral("Calculator1|Calculator...|"),
+                                          QStringLiteral("Convert1|Convert...|")};
+    QTest::newRow("Configuration") << QByteArray("Options1") << QStringLiteral("&Configuration")
+                                   << QStringList{QStringLiteral("Preferences1|Settings...|")};
     QTest::newRow("Help") << QByteArray("Help1") << "&Help"
-                          << QStringList{"Contents1|Contents|F1",
-                                         "Index1|Index|",
-                                         "-",
-                                         "UpdateSoftware1|Software Updates...|",
-                                         "-",
-                                         "About1|About...|"};
+                          << QStringList{QStringLiteral("Contents1|Contents|F1"),
+                                         QStringLiteral("Index1|Index|"),
+                                         QStringLiteral("-"),
+                                         QStringLiteral("UpdateSoftware1|Software Updates...|"),
+                                         QStringLiteral("-"),
+                                         QStringLiteral("About1|About...|")};
 }
 
 void TestMainWindow::menus()
@@ -157,7 +161,9 @@ void TestMainWindow::menus()
     QStringList bar;
     for (QAction *a : m_form->menuBar()->actions())
         bar << a->menu()->objectName();
-    QCOMPARE(bar, (QStringList{"File1", "Workshop1", "Run1", "Tools1", "Options1", "Help1"}));
+    QCOMPARE(bar, (QStringList{QStringLiteral("File1"), QStringLiteral("Workshop1"),
+                               QStringLiteral("Run1"), QStringLiteral("Tools1"),
+                               QStringLiteral("Options1"), QStringLiteral("Help1")}));
 }
 
 void TestMainWindow::topBar()
@@ -169,10 +175,12 @@ void TestMainWindow::topBar()
     QCOMPARE(
         buttons,
         (QStringList{
-            "ExitPanelButton1|Exit|Exit Vastel Lab Professional",
-            "PausePanelButton1|Pause|Pause Experiment", "StopPanelButton1|Stop|Stop Experiment",
-            "JvNavPanelButton1|View|View status of Experiment",
-            "WorkshopPanelButton1|Workshop|Select Experiment and create Graphs and Charts"}));
+            QStringLiteral("ExitPanelButton1|Exit|Exit Vastel Lab Professional"),
+            QStringLiteral("PausePanelButton1|Pause|Pause Experiment"),
+            QStringLiteral("StopPanelButton1|Stop|Stop Experiment"),
+            QStringLiteral("JvNavPanelButton1|View|View status of Experiment"),
+            QStringLiteral(
+                "WorkshopPanelButton1|Workshop|Select Experiment and create Graphs and Charts")}));
 }
 
 void TestMainWindow::dropDownsFollowTheConnection()
@@ -399,8 +407,10 @@ void TestMainWindow::splash()
     for (auto label : SplashForm->findChildren<QLabel *>())
         labels << label->text();
     QCOMPARE(labels,
-             (QStringList{"Vastel Lab", "Network", "Vastel Lab Professional", "Vastel Lab Network",
-                          "Vastel Lab Web", "Release 1.00  Build 0.05"}));
+             (QStringList{QStringLiteral("Vastel Lab"), QStringLiteral("Network"),
+                          QStringLiteral("Vastel Lab Professional"),
+                          QStringLiteral("Vastel Lab Network"), QStringLiteral("Vastel Lab Web"),
+                          QStringLiteral("Release 1.00  Build 0.05")}));
     QVERIFY(SplashForm->windowFlags() & Qt::WindowStaysOnTopHint);
     QCOMPARE(SplashForm->Timer1->interval(), 3000);
     QVERIFY(SplashForm->Timer1->isActive());

@@ -175,7 +175,7 @@ void TestPassPhrase::checkCodes()
     MessageBoxRecorder boxes;
     QCOMPARE(m_form->CheckExperimentPassPhrase(QStringLiteral("EXP-0042"), Phrase), accepted);
     QVERIFY(server.waitFinished());
-    QVERIFY2(server.failures().isEmpty(), qPrintable(server.failures().join('\n')));
+    QVERIFY2(server.failures().isEmpty(), qPrintable(server.failures().join(QLatin1Char('\n'))));
     if (box.isEmpty()) {
         QCOMPARE(boxes.count(), 0);
     } else {
@@ -229,17 +229,19 @@ void TestPassPhrase::rejectionKeepsTheText()
                          },
                          [&](TSecureForm *d) {
                              second = {d->PWEdit1->text(), d->CountLabel1->text(),
-                                       d->btnOk->isEnabled() ? "enabled" : "disabled"};
+                                       d->btnOk->isEnabled() ? QStringLiteral("enabled")
+                                                             : QStringLiteral("disabled")};
                              d->btnOk->click();
                          }});
     QString accepted;
     QVERIFY(AskExperimentPassPhrase(m_form, QStringLiteral("E7"), &accepted));
     QCOMPARE(accepted, Phrase);
     QCOMPARE(script.showings(), 2);
-    QCOMPARE(second, (QStringList{Phrase, QString::number(Phrase.size()), "enabled"}));
+    QCOMPARE(second,
+             (QStringList{Phrase, QString::number(Phrase.size()), QStringLiteral("enabled")}));
     QCOMPARE(boxes.count(), 0);
     QVERIFY(server.waitFinished());
-    QVERIFY2(server.failures().isEmpty(), qPrintable(server.failures().join('\n')));
+    QVERIFY2(server.failures().isEmpty(), qPrintable(server.failures().join(QLatin1Char('\n'))));
 }
 
 void TestPassPhrase::serverErrorThenCancel()

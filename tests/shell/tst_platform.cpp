@@ -244,7 +244,7 @@ void TestPlatform::findFilesByName()
     for (int i = 0; i < list->count(); ++i)
         found << QFileInfo(list->item(i)->text()).fileName();
     found.sort();
-    QCOMPARE(found, (QStringList{"a.txt", "c.txt"}));
+    QCOMPARE(found, (QStringList{QStringLiteral("a.txt"), QStringLiteral("c.txt")}));
 
     // A search through many files lets messages run: Stop, pressed in the middle, ends it
     // with what was found so far, and the next search starts afresh.

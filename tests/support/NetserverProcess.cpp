@@ -23,7 +23,9 @@ void NetserverProcess::launch(const QStringList &arguments, const QProcessEnviro
 {
     m_process.setProcessEnvironment(environment);
     m_process.setProgram(programPath());
-    m_process.setArguments(QStringList{"--db", databasePath(), "--port", "0", "--fast-hash"} +
+    m_process.setArguments(QStringList{QStringLiteral("--db"), databasePath(),
+                                       QStringLiteral("--port"), QStringLiteral("0"),
+                                       QStringLiteral("--fast-hash")} +
                            arguments);
     m_process.start();
 }

@@ -19,7 +19,9 @@ public:
 
     // Starts the program with --demo --tick 0 (sample data that stands still) unless other
     // arguments are given; false when it did not report its port in time.
-    bool start(const QStringList &arguments = {"--demo", "--tick", "0"}, int timeoutMs = 10000);
+    bool start(const QStringList &arguments = {QStringLiteral("--demo"), QStringLiteral("--tick"),
+                                               QStringLiteral("0")},
+               int timeoutMs = 10000);
     // Runs the program with its database, a free port and the cheapest hashing, then
     // `arguments`, in `environment`; does not wait for it.
     void launch(const QStringList &arguments, const QProcessEnvironment &environment);
