@@ -1,10 +1,13 @@
 #include "app/zel.h"
 
-#include "app/singlewindow.h"
 #include "common/LoadFailed.h"
 #include "common/ProgramFolder.h"
 #include "common/RegionalFormat.h"
+#include "controls/singlewindow.h"
+#include "net/commandrunner.h"
 #include "net/login.h"
+#include "net/logon.h"
+#include "net/session.h"
 #include "net/netio.h"
 #include "net/securebf.h"
 #include "platform/AnsiText.h"
@@ -26,37 +29,6 @@
 #include "observer/observer.h"
 #include "observer/statusconsole.h"
 
-// Windows of other areas, opened from here once their units are part of the program.
-#if __has_include("tools/convert.h")
-#include "tools/convert.h"
-#define ZEL_HAS_CONVERT 1
-#endif
-#if __has_include("tools/calc.h")
-#include "tools/calc.h"
-#define ZEL_HAS_CALC 1
-#endif
-#if __has_include("dialogs/charmap.h")
-#include "dialogs/charmap.h"
-#define ZEL_HAS_CHARMAP 1
-#endif
-#if __has_include("tools/ExBarCU.h")
-#include "tools/ExBarCU.h"
-#define ZEL_HAS_BARCODE 1
-#endif
-#if __has_include("dialogs/preference.h")
-#include "dialogs/preference.h"
-#define ZEL_HAS_PREFERENCES 1
-#endif
-#if __has_include("dialogs/about.h")
-#include "dialogs/about.h"
-#define ZEL_HAS_ABOUT 1
-#endif
-#if __has_include("workshop/openworkshop.h") && __has_include("workshop/workshop.h")
-#include "workshop/openworkshop.h"
-#include "workshop/workshop.h"
-#define ZEL_HAS_WORKSHOP 1
-#endif
-
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDateTime>
@@ -72,9 +44,9 @@
 #include <QVBoxLayout>
 
 #include <memory>
+#include <optional>
 
 TZelForm *ZelForm = nullptr;
-TControlForm *ControlForms[8] = {};
 TObserverForm *ObserverWindow = nullptr;
 TConvertForm *ConvertWindow = nullptr;
 TCalcForm *CalcWindow = nullptr;
@@ -87,23 +59,6 @@ const char *const TZelForm::SoftwareUpdatesUrl =
 namespace {
 
 const QString NotConnectedText = QStringLiteral("Not connected to Vessalyte C Network!");
-
-// The logon codes that refuse the client, with the text each one shows.
-QString logonErrorText(qint32 code)
-{
-    switch (code) {
-    case -101:
-        return QStringLiteral("Server error could not find configuration database");
-    case -102:
-        return QStringLiteral("Server error invalid password");
-    case -104:
-        return QStringLiteral("Server error invalid command");
-    case -105:
-        return QStringLiteral("Server error during validating user");
-    default:
-        return {};
-    }
-}
 
 // A picture label that fills its space with the background scene, redrawn at its size.
 class BackgroundLabel : public QLabel
@@ -153,19 +108,16 @@ TZelForm::TZelForm(QWidget *owner)
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
     Timer1->setInterval(1000);
-    connect(Timer1, &QTimer::timeout, this, &TZelForm::Timer1Timer);
+    Commands::onTick(this, Timer1, [this] { Timer1Timer(); });
 
     buildBars();
     buildMenus();
     Timer1->start();
-    // The items that need the connection are set when their menu drops down, and also as
-    // the connection opens and closes: their shortcuts work while the menus are closed.
-    followConnection();
-    connect(tcpClient, &TcpClient::connectionClosed, this, &TZelForm::followConnection);
 
     try {
         ZelForm = this;
-        new IdleHook([this] { AppIdle(); }, this);
+        Session::setHost(this);
+        new IdleHook([this] { Commands::runLocal(this, [this] { AppIdle(); }); }, this);
         // The whole work area also where no window manager maximises the window.
         if (QScreen *screen = QGuiApplication::primaryScreen())
             setGeometry(screen->availableGeometry());
@@ -184,8 +136,10 @@ TZelForm::TZelForm(QWidget *owner)
 
 TZelForm::~TZelForm()
 {
-    if (ZelForm == this)
+    if (ZelForm == this) {
         ZelForm = nullptr;
+        Session::setHost(nullptr);
+    }
     // The control windows are the main window's and go with it.
     for (TControlForm *&control : ControlForms)
         control = nullptr;
@@ -224,7 +178,7 @@ void TZelForm::buildBars()
         button->setObjectName(QString::fromLatin1(spec.name));
         button->setToolTip(QString::fromLatin1(spec.hint));
         button->setToolTipDuration(3000);
-        connect(button, &NavPanelButton::clicked, this, spec.handler);
+        bindCommand(button, &NavPanelButton::clicked, spec.handler);
         JvNavPanelHeader1->addWidget(button);
     }
     JvNavPanelHeader1->contentLayout()->addStretch(1);
@@ -269,12 +223,12 @@ void TZelForm::buildMenus()
         a->setObjectName(QString::fromLatin1(name));
         a->setShortcut(shortcut);
         a->setIcon(glyphIcon(glyph));
-        connect(a, &QAction::triggered, this, handler);
+        bindCommand(a, &QAction::triggered, handler);
         return a;
     };
 
     QMenu *file = menu("File1", QStringLiteral("&File"));
-    connect(file, &QMenu::aboutToShow, this, &TZelForm::File1Click);
+    Commands::onLocal(this, file, &QMenu::aboutToShow, [this] { File1Click(); });
     item(file, "ConnecttoVessalyteCNetworkServer1",
          QStringLiteral("Connect to Vessalyte C Network..."),
          &TZelForm::ConnecttoVessalyteCNetworkServer1Click, {}, Glyph::Connect);
@@ -290,12 +244,15 @@ void TZelForm::buildMenus()
     exit->setWhatsThis(QStringLiteral("Exit|Quits the application"));
 
     QMenu *workshop = menu("Workshop1", QStringLiteral("&Workshop"));
-    connect(workshop, &QMenu::aboutToShow, this, &TZelForm::Workshop1Click);
+    Commands::onLocal(this, workshop, &QMenu::aboutToShow, [this] { Workshop1Click(); });
     item(workshop, "GraphsChartsWorkshop1", QStringLiteral("Graphs && Data..."),
          &TZelForm::GraphsChartsWorkshop1Click, {}, Glyph::Workshop);
 
     QMenu *run = menu("Run1", QStringLiteral("&Observer"));
-    connect(run, &QMenu::aboutToShow, this, &TZelForm::Run1Click);
+    Commands::onLocal(this, run, &QMenu::aboutToShow, [this] { Run1Click(); });
+    // The Observer commands answer their shortcuts also while unconnected (with the "not
+    // connected" box): disabled only as the dropped-down menu shows them.
+    connect(run, &QMenu::aboutToHide, this, &TZelForm::enableObserverCommands);
     item(run, "ViewExperiment1", QStringLiteral("View Experiment..."),
          &TZelForm::ViewExperiment1Click, QKeySequence(Qt::Key_F8), Glyph::View);
     run->addSeparator();
@@ -365,11 +322,24 @@ void TZelForm::Run1Click()
         findChild<QAction *>(QString::fromLatin1(name))->setEnabled(connected);
 }
 
-void TZelForm::followConnection()
+void TZelForm::enableObserverCommands()
 {
-    File1Click();
-    Workshop1Click();
-    Run1Click();
+    for (const char *name : {"ViewExperiment1", "PauseExp", "StopExp"})
+        findChild<QAction *>(QString::fromLatin1(name))->setEnabled(true);
+}
+
+// Commands that send requests wait for an exchange that is still open; the others run at
+// once (a disconnect, say, must end a stalled exchange rather than wait behind it).
+template <typename Source, typename Signal>
+void TZelForm::bindCommand(Source *source, Signal signal, void (TZelForm::*handler)())
+{
+    static const QList<void (TZelForm::*)()> requests = {
+        &TZelForm::ViewExperiment1Click, &TZelForm::PauseExpClick, &TZelForm::StopExpClick,
+        &TZelForm::GraphsChartsWorkshop1Click};
+    if (requests.contains(handler))
+        Commands::onCommand(this, source, signal, [this, handler] { (this->*handler)(); });
+    else
+        Commands::onLocal(this, source, signal, [this, handler] { (this->*handler)(); });
 }
 
 // ---- connection ----------------------------------------------------------------------------
@@ -381,10 +351,7 @@ void TZelForm::ConnecttoVessalyteCNetworkServer1Click()
     if (m_connecting)
         return;
     m_connecting = true;
-    const auto done = qScopeGuard([this] {
-        m_connecting = false;
-        followConnection();
-    });
+    const auto done = qScopeGuard([this] { m_connecting = false; });
 
     for (;;) {
         auto dialog = std::make_unique<TLoginForm>(this);
@@ -405,33 +372,39 @@ void TZelForm::ConnecttoVessalyteCNetworkServer1Click()
 
         tcpClient->setHost(Host);
         tcpClient->setPort(Port);
-        QString refused;
+        std::optional<SocketError> failure;
         {
             CursorGuard cursor;
             try {
                 tcpClient->connectToServer(TimeOut * 1000);
             } catch (const SocketError &error) {
-                if (error.errorCode() != 10061)
-                    throw;
-                refused = error.message();
+                failure = error;
+                // Kept in the log too: the box says what went wrong, the log when.
+                ExceptionLog::reportCurrent(this);
             }
         }
-        if (!refused.isNull()) {
-            // Shown with the normal cursor back, so the box does not look busy.
-            MessageBox(QStringLiteral("Exception while connecting (WSAECONNREFUSED): ") + refused +
-                           QStringLiteral("  Server may be down!  Contact your administrator!"),
+        if (failure) {
+            // Shown with the normal cursor back, so the box does not look busy. A refusal
+            // says the server may be down; a time-out, an unknown host or an unreachable
+            // network say what they are, rather than leave a mistyped host unexplained.
+            MessageBox(failure->errorCode() == 10061
+                           ? QStringLiteral("Exception while connecting (WSAECONNREFUSED): ") +
+                                 failure->message() +
+                                 QStringLiteral("  Server may be down!  Contact your administrator!")
+                           : QStringLiteral("Exception while connecting: ") + failure->message(),
                        QStringLiteral("Socket Error"), MB_ICONEXCLAMATION);
             return;
         }
 
         qint32 code = 0;
-        {
-            TcpExchange exchange(*tcpClient);
-            WriteNetString(*tcpClient, toAnsi(ServerPassword));
-            WriteNetString(*tcpClient, toAnsi(SecondLogonValue));
-            code = ReadNetInteger(*tcpClient);
+        try {
+            code = LogonExchange(*tcpClient, ServerPassword, SecondLogonValue);
+        } catch (...) {
+            // A logon that did not end is no connection: nothing may be asked on it.
+            tcpClient->disconnect();
+            throw;
         }
-        const QString refusal = logonErrorText(code);
+        const QString refusal = LogonErrorText(code);
         if (refusal.isEmpty()) {
             storeConnectionSettings();
             return;
@@ -465,38 +438,17 @@ void TZelForm::DisconnectfromVessalyteCNetworkServer1Click()
 
 bool TZelForm::CheckExperimentPassPhrase(const QString &experimentId, const QString &passPhrase)
 {
-    try {
-        const ReplyOutcome outcome = RunCodeRequest(
-            *tcpClient, DbapiRequest::passPhraseCheck(toAnsi(experimentId)), {toAnsi(passPhrase)});
-        return outcome.succeeded();
-    } catch (const SocketError &) {
-        // The check answers "not accepted" for every socket error; 10053 and 10054 have
-        // been shown already.
-        return false;
-    }
+    return ::CheckExperimentPassPhrase(*tcpClient, experimentId, passPhrase);
 }
 
-bool AskExperimentPassPhrase(QWidget *owner,
-                             const QString &experimentId,
-                             QString *passPhrase,
-                             bool stayOnTop)
+TcpClient &TZelForm::connection()
 {
-    QString typed;
-    QString id = experimentId;
-    TSecureForm dialog(owner, &typed, &id);
-    if (!stayOnTop)
-        dialog.setWindowFlag(Qt::WindowStaysOnTopHint, false);
-    for (;;) {
-        if (dialog.exec() != QDialog::Accepted)
-            return false;
-        if (!ZelForm)
-            throw NoConnectionError();
-        if (ZelForm->CheckExperimentPassPhrase(experimentId, typed)) {
-            if (passPhrase)
-                *passPhrase = typed;
-            return true;
-        }
-    }
+    return *tcpClient;
+}
+
+void TZelForm::showDesktopAlert(const QString &text, unsigned durationMs)
+{
+    ShowDesktopAlert(text, durationMs);
 }
 
 // ---- commands ------------------------------------------------------------------------------
@@ -528,10 +480,8 @@ void TZelForm::StopExpClick()
 // window's request is still reading its reply, it is opened once that reply is in.
 void TZelForm::openObserver(unsigned iconFlags)
 {
-    tcpClient->runWhenFree([this, iconFlags] {
-        if (checkConnected(iconFlags))
-            RunExpClick();
-    });
+    if (checkConnected(iconFlags))
+        RunExpClick();
 }
 
 void TZelForm::RunExpClick()
@@ -540,69 +490,42 @@ void TZelForm::RunExpClick()
 }
 
 // The picker loads from the server as it opens: like the device selection window, it waits
-// for a reply still being read.
+// for a reply still being read (bindCommand).
 void TZelForm::GraphsChartsWorkshop1Click()
-{
-    tcpClient->runWhenFree([this] { openWorkshop(); });
-}
-
-void TZelForm::openWorkshop()
 {
     if (!checkConnected(MB_ICONINFORMATION))
         return;
-#ifdef ZEL_HAS_WORKSHOP
-    QString experimentId;
-    bool secure = false;
-    QString passPhrase;
-    if (ExecIfLoaded(new TOpenWorkshopForm(this, &experimentId, &secure, &passPhrase)) !=
-        QDialog::Accepted)
-        return;
-    ShowDesktopAlert(QStringLiteral("Experiment ID: ") + experimentId, 3000);
-    ExecIfLoaded(new TWorkshopForm(this, secure, passPhrase, experimentId));
-#endif
+    // The experiment picker and the workshop open here once they are part of the program.
 }
 
 void TZelForm::Convert1Click()
 {
-#ifdef ZEL_HAS_CONVERT
-    showSingleWindow(ConvertWindow, [this] { return new TConvertForm(this); });
-#endif
+    // Opens its window once that window is part of the program.
 }
 
 void TZelForm::Calculator1Click()
 {
-#ifdef ZEL_HAS_CALC
-    showSingleWindow(CalcWindow, [this] { return new TCalcForm(this); });
-#endif
+    // Opens its window once that window is part of the program.
 }
 
 void TZelForm::CharacterMap1Click()
 {
-#ifdef ZEL_HAS_CHARMAP
-    showSingleWindow(CharMapWindow, [this] { return new TCharMapForm(this); });
-#endif
+    // Opens its window once that window is part of the program.
 }
 
 void TZelForm::BarCodes1Click()
 {
-#ifdef ZEL_HAS_BARCODE
-    showSingleWindow(BarCodeWindow, [this] { return new TForm1(this); });
-#endif
+    // Opens its window once that window is part of the program.
 }
 
 void TZelForm::Preferences1Click()
 {
-#ifdef ZEL_HAS_PREFERENCES
-    ExecIfLoaded(new TPreferenceForm(this));
-#endif
+    // Opens its window once that window is part of the program.
 }
 
 void TZelForm::About1Click()
 {
-#ifdef ZEL_HAS_ABOUT
-    auto form = std::make_unique<TAboutForm>(this);
-    form->exec();
-#endif
+    // Opens its window once that window is part of the program.
 }
 
 void TZelForm::FindFiles1Click()
@@ -634,18 +557,6 @@ void TZelForm::Exit1Click()
 
 void TZelForm::AppIdle()
 {
-#ifdef ZEL_HAS_CALC
-    freeHiddenWindow(CalcWindow);
-#endif
-#ifdef ZEL_HAS_CONVERT
-    freeHiddenWindow(ConvertWindow);
-#endif
-#ifdef ZEL_HAS_CHARMAP
-    freeHiddenWindow(CharMapWindow);
-#endif
-#ifdef ZEL_HAS_BARCODE
-    freeHiddenWindow(BarCodeWindow);
-#endif
     freeHiddenWindow(ObserverWindow);
     for (TControlForm *&control : ControlForms)
         freeHiddenWindow(control);
@@ -659,7 +570,9 @@ void TZelForm::ShowDesktopAlert(const QString &text, unsigned durationMs)
     alert->setImage(MessageImage1->pixmap());
     // The box comes up once the click is over: the alert goes on fading and frees itself
     // while the box is open, which it must not do under its own click handler.
-    connect(alert, &DesktopAlert::messageClicked, this, &TZelForm::AlertMessageClick,
+    connect(
+        alert, &DesktopAlert::messageClicked, this,
+        [this] { Commands::runLocal(this, [this] { AlertMessageClick(); }); },
             Qt::QueuedConnection);
     alert->setFadeIn(80, 10);
     alert->setDisplayDuration(int(durationMs));
@@ -692,7 +605,7 @@ void TZelForm::showEvent(QShowEvent *event)
     if (!m_shown && !event->spontaneous()) {
         m_shown = true;
         // The connect dialog comes up once the window is on the screen.
-        QTimer::singleShot(0, this, &TZelForm::FormShow);
+        QTimer::singleShot(0, this, [this] { Commands::runLocal(this, [this] { FormShow(); }); });
     }
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "net/session.h"
+
 #include <QMainWindow>
 #include <QString>
 
@@ -16,7 +18,7 @@ class TCharMapForm;
 class TForm1;
 
 // The frame of the program: menus, clock, desktop alerts, and the one server connection.
-class TZelForm : public QMainWindow
+class TZelForm : public QMainWindow, public SessionHost
 {
     Q_OBJECT
 
@@ -32,6 +34,9 @@ public:
     // True when the server accepts the pass phrase for the experiment. Raises
     // NoConnectionError when not connected.
     bool CheckExperimentPassPhrase(const QString &experimentId, const QString &passPhrase);
+    // What the windows ask of the frame (SessionHost).
+    TcpClient &connection() override;
+    void showDesktopAlert(const QString &text, unsigned durationMs) override;
     // The idle pass: frees the hidden tool windows and control windows.
     void AppIdle();
 
@@ -74,12 +79,13 @@ private:
     void FormShow();
     void FormClose(QCloseEvent *event);
     void buildMenus();
-    void followConnection();
+    void enableObserverCommands();
+    template <typename Source, typename Signal>
+    void bindCommand(Source *source, Signal signal, void (TZelForm::*handler)());
     void buildBars();
     // True when connected; otherwise the "not connected" box with the given icon.
     bool checkConnected(unsigned iconFlags);
     void openObserver(unsigned iconFlags);
-    void openWorkshop();
     void storeConnectionSettings();
 
     QString SecondLogonValue;
@@ -99,7 +105,6 @@ private:
 };
 
 extern TZelForm *ZelForm;             // set by the constructor
-extern TControlForm *ControlForms[8]; // index = device number - 1
 extern TObserverForm *ObserverWindow;
 extern TConvertForm *ConvertWindow;
 extern TCalcForm *CalcWindow;

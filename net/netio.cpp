@@ -11,6 +11,7 @@
 #include <QtEndian>
 
 #include <exception>
+#include <optional>
 
 qint32 ReadNetInteger(TcpClient &connection)
 {
@@ -151,9 +152,12 @@ constexpr qint64 EventPassIntervalNs = 2'000'000;
 ReplyOutcome runRequest(TcpClient &connection,
                         const QByteArray &line,
                         const QList<QByteArray> &after,
-                        const std::function<ReplyOutcome()> &readReply)
+                        const std::function<ReplyOutcome()> &readReply,
+                        RequestCursor cursorKind = RequestCursor::Hourglass)
 {
-    CursorGuard cursor;
+    std::optional<CursorGuard> cursor;
+    if (cursorKind == RequestCursor::Hourglass)
+        cursor.emplace();
     if (!connection.connected())
         throw NoConnectionError();
     TcpExchange exchange(connection);
@@ -183,9 +187,12 @@ ReplyOutcome codeOutcome(qint32 code)
 ReplyOutcome RunRowSetRequest(TcpClient &connection,
                               const QByteArray &line,
                               const RowHandler &onRow,
-                              const QList<QByteArray> &after)
+                              const QList<QByteArray> &after,
+                              RequestCursor cursor)
 {
-    return runRequest(connection, line, after, [&]() -> ReplyOutcome {
+    return runRequest(
+        connection, line, after,
+        [&]() -> ReplyOutcome {
         const qint32 rows = ReadNetInteger(connection);
         if (rows == 0)
             return {ReplyOutcome::Empty, 0};
@@ -219,14 +226,27 @@ ReplyOutcome RunRowSetRequest(TcpClient &connection,
             }
             cells.clear();
             if (sinceEvents.nsecsElapsed() >= EventPassIntervalNs) {
-                QCoreApplication::processEvents();
+                connection.letEventsRun();
                 sinceEvents.restart();
             }
         }
         if (handlerError)
             std::rethrow_exception(handlerError);
         return {ReplyOutcome::Done, rows};
-    });
+        },
+        cursor);
+}
+
+RowPresence QueryRowPresence(TcpClient &connection, const QByteArray &line)
+{
+    switch (RunRowSetRequest(connection, line, [](const RowCells &) {}).status) {
+    case ReplyOutcome::Failed:
+        return RowPresence::Failed;
+    case ReplyOutcome::Done:
+        return RowPresence::Rows;
+    default:
+        return RowPresence::NoRows;
+    }
 }
 
 ReplyOutcome

@@ -61,6 +61,10 @@ struct ReplyOutcome
 
 using RowHandler = std::function<void(const RowCells &)>;
 
+// Whether a request shows the hourglass while it runs. Most do; a read that runs on a
+// timer in the background (the control window's status poll) leaves the cursor alone.
+enum class RequestCursor { Hourglass, Unchanged };
+
 // Sends one request (its line, then each of `after` as a NetString) and reads its whole
 // RowSetReply, handing each row to onRow and letting the event loop run between rows once
 // a couple of milliseconds have gone. Shows the server's error codes and socket errors 10053
@@ -69,7 +73,8 @@ using RowHandler = std::function<void(const RowCells &)>;
 ReplyOutcome RunRowSetRequest(TcpClient &connection,
                               const QByteArray &line,
                               const RowHandler &onRow,
-                              const QList<QByteArray> &after = {});
+                              const QList<QByteArray> &after = {},
+                              RequestCursor cursor = RequestCursor::Hourglass);
 // The same for a CodeReply.
 ReplyOutcome
 RunCodeRequest(TcpClient &connection, const QByteArray &line, const QList<QByteArray> &after = {});
@@ -78,6 +83,14 @@ ReplyOutcome RunCodeStringRequest(TcpClient &connection,
                                   const QByteArray &line,
                                   QByteArray *text,
                                   const QList<QByteArray> &after = {});
+
+// Whether a table has rows for a request, its rows read and dropped.
+enum class RowPresence {
+    Failed, // the request failed after a message (a server error code, socket error 10053/10054)
+    NoRows, // a row count of 0, or a negative one outside the server's error codes
+    Rows,   // at least one row
+};
+RowPresence QueryRowPresence(TcpClient &connection, const QByteArray &line);
 
 // Shows the "Network Database" box for a server error code; false for any other code.
 bool ReportDbapiError(qint32 code);

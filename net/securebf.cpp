@@ -1,5 +1,10 @@
 #include "net/securebf.h"
 
+#include "net/netio.h"
+#include "net/session.h"
+#include "platform/AnsiText.h"
+#include "platform/Errors.h"
+
 #include "platform/ExceptionLog.h"
 #include "platform/Glyphs.h"
 #include "platform/Help.h"
@@ -125,4 +130,41 @@ void TSecureForm::btnOkClick()
 void TSecureForm::btnHelpClick()
 {
     Help::showContext(2, true);
+}
+
+bool CheckExperimentPassPhrase(TcpClient &connection,
+                               const QString &experimentId,
+                               const QString &passPhrase)
+{
+    try {
+        const ReplyOutcome outcome =
+            RunCodeRequest(connection, DbapiRequest::passPhraseCheck(toAnsi(experimentId)),
+                           {toAnsi(passPhrase)});
+        return outcome.succeeded();
+    } catch (const SocketError &) {
+        // The check answers "not accepted" for every socket error; 10053 and 10054 have
+        // been shown already.
+        return false;
+    }
+}
+
+bool AskExperimentPassPhrase(QWidget *owner,
+                             const QString &experimentId,
+                             QString *passPhrase,
+                             bool stayOnTop)
+{
+    QString typed;
+    QString id = experimentId;
+    TSecureForm dialog(owner, &typed, &id);
+    if (!stayOnTop)
+        dialog.setWindowFlag(Qt::WindowStaysOnTopHint, false);
+    for (;;) {
+        if (dialog.exec() != QDialog::Accepted)
+            return false;
+        if (CheckExperimentPassPhrase(Session::connection(), experimentId, typed)) {
+            if (passPhrase)
+                *passPhrase = typed;
+            return true;
+        }
+    }
 }

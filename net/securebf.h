@@ -9,6 +9,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QTimer;
+class TcpClient;
 
 // Asks the user for the pass phrase of a protected experiment; OK is offered once the
 // phrase has at least 32 characters, and writes it to the caller's text.
@@ -42,6 +43,13 @@ public:
 private:
     QString *passPhraseOut = nullptr;
 };
+
+// The server's check of an experiment's pass phrase on the connection: true when accepted.
+// Every socket error answers false (10053 and 10054 after their box); raises
+// NoConnectionError when not connected.
+bool CheckExperimentPassPhrase(TcpClient &connection,
+                               const QString &experimentId,
+                               const QString &passPhrase);
 
 // The callers' loop: shows one TSecureForm owned by `owner` until the server accepts the pass
 // phrase (returns true and sets *passPhrase) or the user cancels (returns false). Raises

@@ -16,42 +16,42 @@ const QString Dash = QStringLiteral("-");
 
 void ApplySetupRow(DeviceValues &values, const RowCells &cells)
 {
-    values.experimentId = cells.text(2);
-    values.status = cells.text(5);
-    values.experimentName = cells.text(6);
-    values.summary = cells.text(16);
-    values.secondaryFilterText = cells.text(17);
-    values.secureText = cells.text(18);
+    values.experimentId = cells.text(SetupCell::ExperimentId);
+    values.status = cells.text(SetupCell::Status);
+    values.experimentName = cells.text(SetupCell::Name);
+    values.summary = cells.text(SetupCell::Summary);
+    values.secondaryFilterText = cells.text(SetupCell::SecondaryFilter);
+    values.secureText = cells.text(SetupCell::Secure);
 }
 
 void ApplyStatusRow(DeviceValues &values, const RowCells &cells)
 {
-    values.experimentId = cells.text(2);
-    values.experimentName = cells.text(3);
-    values.status = cells.text(4);
-    values.summary = cells.text(16);
-    values.started = CellRule::startOrEnd(cells.text(5));
-    values.percentCompleted = cells.text(10);
-    values.cassetteTemperature = cells.text(12);
-    values.coverTemperature = cells.text(13);
-    values.machineActivity = CellRule::activity(cells.text(14));
-    values.timeRemaining = CellRule::nullOrDash(cells.text(15));
-    values.deviceError = cells.text(7);
-    values.timeActive = CellRule::nullOrDash(cells.text(9));
-    values.ended = CellRule::startOrEnd(cells.text(8));
+    values.experimentId = cells.text(StatusCell::ExperimentId);
+    values.experimentName = cells.text(StatusCell::Name);
+    values.status = cells.text(StatusCell::Status);
+    values.summary = cells.text(StatusCell::Summary);
+    values.started = CellRule::startOrEnd(cells.text(StatusCell::Started));
+    values.percentCompleted = cells.text(StatusCell::PercentCompleted);
+    values.cassetteTemperature = cells.text(StatusCell::CassetteTemperature);
+    values.coverTemperature = cells.text(StatusCell::CoverTemperature);
+    values.machineActivity = CellRule::activity(cells.text(StatusCell::MachineActivity));
+    values.timeRemaining = CellRule::nullOrDash(cells.text(StatusCell::TimeRemaining));
+    values.deviceError = cells.text(StatusCell::DeviceError);
+    values.timeActive = CellRule::nullOrDash(cells.text(StatusCell::TimeActive));
+    values.ended = CellRule::startOrEnd(cells.text(StatusCell::Ended));
     // Without a reading the curves keep their last numbers.
     if (values.cassetteTemperature != NoReading && values.coverTemperature != NoReading) {
         values.coverCelsius = TemperatureNumber(values.coverTemperature);
         values.cassetteCelsius = TemperatureNumber(values.cassetteTemperature);
     }
-    values.measurementInterval = CellRule::nullOrEmpty(cells.text(18));
-    values.nextMeasurement = CellRule::optionalDayNumber(cells.text(19));
-    values.shaking = CellRule::nullOrEmpty(cells.text(20));
-    values.shakingDuration = CellRule::nullOrEmpty(cells.text(21));
-    values.variationYesNo = CellRule::nullOrEmpty(cells.text(22));
-    values.variationAt = CellRule::optionalDayNumber(cells.text(23));
-    values.secondaryFilterText = CellRule::flag(cells.text(24));
-    values.secureText = CellRule::flag(cells.text(25));
+    values.measurementInterval = CellRule::nullOrEmpty(cells.text(StatusCell::MeasurementInterval));
+    values.nextMeasurement = CellRule::optionalDayNumber(cells.text(StatusCell::NextMeasurement));
+    values.shaking = CellRule::nullOrEmpty(cells.text(StatusCell::Shaking));
+    values.shakingDuration = CellRule::nullOrEmpty(cells.text(StatusCell::ShakingDuration));
+    values.variationYesNo = CellRule::nullOrEmpty(cells.text(StatusCell::VariationYesNo));
+    values.variationAt = CellRule::optionalDayNumber(cells.text(StatusCell::VariationAt));
+    values.secondaryFilterText = CellRule::flag(cells.text(StatusCell::SecondaryFilter));
+    values.secureText = CellRule::flag(cells.text(StatusCell::Secure));
 }
 
 namespace CellRule {

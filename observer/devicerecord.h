@@ -4,6 +4,55 @@
 
 class RowCells;
 
+// The two device tables the observer's windows read, each with one row per device (key
+// deviceid 1 to 8).
+inline const QString SetupTable = QStringLiteral("xpsetup_tbl");
+inline const QString StatusTable = QStringLiteral("xpstatus_tbl");
+
+// The cells of a device's set-up row (xpsetup_tbl) that the client reads.
+namespace SetupCell {
+enum : int {
+    ExperimentId = 2,
+    Status = 5,
+    Name = 6,
+    Summary = 16,
+    SecondaryFilter = 17,
+    Secure = 18,
+};
+} // namespace SetupCell
+
+// The cells of a device's status row (xpstatus_tbl) that the client reads.
+namespace StatusCell {
+enum : int {
+    ExperimentId = 2,
+    Name = 3,
+    Status = 4,
+    Started = 5,
+    DeviceError = 7,
+    Ended = 8,
+    TimeActive = 9,
+    PercentCompleted = 10,
+    CassetteTemperature = 12,
+    CoverTemperature = 13,
+    MachineActivity = 14,
+    TimeRemaining = 15,
+    Summary = 16,
+    MeasurementInterval = 18,
+    NextMeasurement = 19,
+    Shaking = 20,
+    ShakingDuration = 21,
+    VariationYesNo = 22,
+    VariationAt = 23,
+    SecondaryFilter = 24,
+    Secure = 25,
+};
+} // namespace StatusCell
+
+// The cell of the default configuration row (config_tbl) with the device list.
+namespace ConfigCell {
+enum : int { DeviceData = 3 };
+} // namespace ConfigCell
+
 // The temperature text of an analyser that has no reading.
 inline const QString NoReading = QStringLiteral("--.-");
 

@@ -1,7 +1,7 @@
 #include "observer/labsummary.h"
 
 #include "controls/SizeGripPanel.h"
-#include "observer/observerparts.h"
+#include "controls/windowparts.h"
 #include "platform/Help.h"
 #include "platform/RichText.h"
 

@@ -1,13 +1,14 @@
 #include "observer/observer.h"
 
-#include "app/zel.h"
 #include "common/LoadFailed.h"
+#include "controls/windowguard.h"
+#include "controls/windowparts.h"
+#include "net/commandrunner.h"
 #include "net/netio.h"
 #include "net/securebf.h"
+#include "net/session.h"
 #include "observer/labsummary.h"
-#include "observer/observerparts.h"
 #include "observer/pauseinfo.h"
-#include "observer/windowguard.h"
 #include "platform/AnsiText.h"
 #include "platform/Errors.h"
 #include "platform/Help.h"
@@ -19,17 +20,6 @@
 #include "platform/widgets/LedMatrix.h"
 #include "platform/widgets/NavPanelButton.h"
 #include "platform/widgets/SimScope.h"
-
-// The graph window and the measurement table open from the viewer items once their units
-// are part of the program.
-#if __has_include("observer/graphview.h")
-#include "observer/graphview.h"
-#define OBSERVER_HAS_GRAPHVIEW 1
-#endif
-#if __has_include("observer/results.h")
-#include "observer/results.h"
-#define OBSERVER_HAS_RESULTS 1
-#endif
 
 #include <QCoreApplication>
 #include <QCursor>
@@ -48,6 +38,8 @@
 #include <QSlider>
 #include <QTimer>
 #include <QVBoxLayout>
+
+TControlForm *ControlForms[8] = {};
 
 namespace {
 
@@ -119,14 +111,17 @@ TControlForm::~TControlForm() = default;
 
 void TControlForm::load()
 {
+    // Built and loaded in the constructor, not through a command: the guard keeps a window
+    // closed meanwhile from being freed under its load.
     WindowGuard guard(this);
     const QString device = QString::number(m_device);
     bool loaded = false;
-    const int setupRows = CheckDeviceRecord(SetupTable, device);
-    if (setupRows == 1) {
+    const RowPresence setupRows = CheckDeviceRecord(SetupTable, device);
+    if (setupRows == RowPresence::NoRows) {
         // No set-up row: the status row, if there is one, tells what runs on the device.
-        loaded = CheckDeviceRecord(StatusTable, device) != 0 && LoadFromXDB(StatusTable, device);
-    } else if (setupRows != 0) {
+        loaded = CheckDeviceRecord(StatusTable, device) != RowPresence::Failed &&
+                 LoadFromXDB(StatusTable, device);
+    } else if (setupRows != RowPresence::Failed) {
         loaded = LoadFromXDB(SetupTable, device);
     }
     if (!loaded) {
@@ -142,25 +137,26 @@ void TControlForm::load()
     m_secondaryFilter = m_values.secondaryFilterText != QStringLiteral("0");
 }
 
-int TControlForm::CheckDeviceRecord(const QString &table, const QString &device)
+RowPresence TControlForm::CheckDeviceRecord(const QString &table, const QString &device)
 {
-    WindowGuard guard(this);
-    return RowPresence(DbapiRequest::deviceRow(toAnsi(table), device.toInt()));
+    return QueryRowPresence(Session::connection(),
+                            DbapiRequest::deviceRow(toAnsi(table), device.toInt()));
 }
 
 bool TControlForm::LoadFromXDB(const QString &table, const QString &device)
 {
-    WindowGuard guard(this);
     const bool setupRow = table == SetupTable;
     const bool statusRow = table == StatusTable;
+    // The poll runs in the background: it leaves the cursor as it is.
     const ReplyOutcome outcome = RunRowSetRequest(
-        ObserverConnection(), DbapiRequest::deviceRow(toAnsi(table), device.toInt()),
+        Session::connection(), DbapiRequest::deviceRow(toAnsi(table), device.toInt()),
         [&](const RowCells &cells) {
             if (setupRow)
                 ApplySetupRow(m_values, cells);
             else if (statusRow)
                 ApplyStatusRow(m_values, cells);
-        });
+        },
+        {}, RequestCursor::Unchanged);
     switch (outcome.status) {
     case ReplyOutcome::Empty:
         return true;
@@ -240,11 +236,6 @@ void TControlForm::DelayTrackBar1Change()
 
 void TControlForm::Timer1Timer()
 {
-    // Another window's exchange is still reading its reply: this turn is skipped. So is the
-    // turn of a closed window, which waits to be freed: a refresh would run the event loop
-    // with the window due for deletion.
-    if (ObserverConnection().busy() || WindowGuard::isClosed(this))
-        return;
     Timer1->stop();
     RefreshStatus(m_device);
     if (!m_pollingStopped)
@@ -267,7 +258,6 @@ void TControlForm::waitMs(int ms)
 
 void TControlForm::RefreshStatus(qint16 device)
 {
-    WindowGuard guard(this);
     m_pollingStopped = false;
     const QString deviceText = QString::number(device);
     try {
@@ -330,9 +320,8 @@ void TControlForm::RefreshStatus(qint16 device)
 
 int TControlForm::SendStatusUpdate(const QString &experimentId)
 {
-    WindowGuard guard(this);
     const ReplyOutcome outcome =
-        RunCodeRequest(ObserverConnection(),
+        RunCodeRequest(Session::connection(),
                        DbapiRequest::statusChange(toAnsi(experimentId), toAnsi(m_values.status)));
     return outcome.status == ReplyOutcome::Failed ? 0 : 1;
 }
@@ -364,7 +353,6 @@ void TControlForm::showPaused()
 
 void TControlForm::btnPauseClick()
 {
-    WindowGuard guard(this);
     const bool polling = Timer1->isActive();
     Timer1->stop();
     showPaused();
@@ -377,7 +365,6 @@ void TControlForm::btnPauseClick()
 
 void TControlForm::btnStopClick()
 {
-    WindowGuard guard(this);
     Timer1->stop();
     if (m_detailsShown)
         btnDetailsClick();
@@ -402,7 +389,6 @@ bool TControlForm::passPhraseGate(QString *passPhrase)
 
 void TControlForm::btnSummaryClick()
 {
-    WindowGuard guard(this);
     QString passPhrase;
     if (!passPhraseGate(&passPhrase))
         return;
@@ -452,12 +438,11 @@ void TControlForm::ResultFilter2Click()
 
 void TControlForm::openViewer(Viewer viewer, qint16 filter)
 {
-    WindowGuard guard(this);
     QString passPhrase;
     if (!passPhraseGate(&passPhrase))
         return;
     if (viewer == Viewer::Graph) {
-        ZelForm->ShowDesktopAlert(
+        Session::showDesktopAlert(
             filter == 0 ? QStringLiteral("Use the Workshop selection from the main menu if you "
                                          "want to work with the data after the experiment has "
                                          "finished")
@@ -465,19 +450,9 @@ void TControlForm::openViewer(Viewer viewer, qint16 filter)
                                          "want to create great graphs or export data"),
             5000);
     }
-    // The primary filter's graph stays as loaded; the secondary filter's refreshes itself.
-    [[maybe_unused]] const QString deviceNo = QString::number(m_device);
-#ifdef OBSERVER_HAS_GRAPHVIEW
-    if (viewer == Viewer::Graph) {
-        ExecIfLoaded(new TGraphForm(this, m_secure, passPhrase, filter, m_values.experimentId,
-                                    deviceNo, filter == 0));
-    }
-#endif
-#ifdef OBSERVER_HAS_RESULTS
-    if (viewer == Viewer::Results)
-        ExecIfLoaded(
-            new TResultForm(this, m_secure, passPhrase, filter, m_values.experimentId, deviceNo));
-#endif
+    // The graph window and the measurement table open here once they are part of the
+    // program; the primary filter's graph will stay as loaded, the secondary filter's
+    // refresh itself.
 }
 
 void TControlForm::btnOkClick()
@@ -498,18 +473,6 @@ void TControlForm::reject()
         QDialog::reject();
 }
 
-void TControlForm::runCommand(QObject *source, void (TControlForm::*handler)())
-{
-    QPointer<TControlForm> self(this);
-    QPointer<QObject> from(source);
-    ObserverConnection().runWhenFree([self, from, handler] {
-        // A command that had to wait is dropped when what happened meanwhile disabled its
-        // button: a refresh that found the experiment stopped must not let a Pause through.
-        if (self && from && from->property("enabled").toBool())
-            (self.data()->*handler)();
-    });
-}
-
 void TControlForm::buildWindow()
 {
     setObjectName(QStringLiteral("ControlForm"));
@@ -527,7 +490,7 @@ void TControlForm::buildWindow()
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
     Timer1->setInterval(10000);
-    connect(Timer1, &QTimer::timeout, this, &TControlForm::Timer1Timer);
+    Commands::onTick(this, Timer1, [this] { Timer1Timer(); });
 
     GraphPop1 = new QMenu(this);
     GraphPop1->setObjectName(QStringLiteral("GraphPop1"));
@@ -541,12 +504,16 @@ void TControlForm::buildWindow()
     ResultFilter1->setObjectName(QStringLiteral("ResultFilter1"));
     ResultFilter2 = ResultPop1->addAction(QStringLiteral("Results Secondary Filter"));
     ResultFilter2->setObjectName(QStringLiteral("ResultFilter2"));
-    connect(GraphPop1, &QMenu::aboutToShow, this, &TControlForm::GraphPop1Popup);
-    connect(ResultPop1, &QMenu::aboutToShow, this, &TControlForm::ResultPop1Popup);
-    // These commands wait for the connection's open exchange (runCommand).
+    // The commands that send requests wait for an exchange that is still open; the others
+    // run at once.
     auto command = [this](auto *source, auto signal, void (TControlForm::*handler)()) {
-        connect(source, signal, this, [this, source, handler] { runCommand(source, handler); });
+        Commands::onCommand(this, source, signal, [this, handler] { (this->*handler)(); });
     };
+    auto local = [this](auto *source, auto signal, void (TControlForm::*handler)()) {
+        Commands::onLocal(this, source, signal, [this, handler] { (this->*handler)(); });
+    };
+    local(GraphPop1, &QMenu::aboutToShow, &TControlForm::GraphPop1Popup);
+    local(ResultPop1, &QMenu::aboutToShow, &TControlForm::ResultPop1Popup);
     command(GraphFilter1, &QAction::triggered, &TControlForm::GraphFilter1Click);
     command(GraphFilter2, &QAction::triggered, &TControlForm::GraphFilter2Click);
     command(ResultFilter1, &QAction::triggered, &TControlForm::ResultFilter1Click);
@@ -556,11 +523,11 @@ void TControlForm::buildWindow()
     command(btnStop, &QAbstractButton::clicked, &TControlForm::btnStopClick);
     command(btnSummary, &QAbstractButton::clicked, &TControlForm::btnSummaryClick);
     command(btnDetails, &QAbstractButton::clicked, &TControlForm::btnDetailsClick);
-    connect(btnViewGraph, &QAbstractButton::clicked, this, &TControlForm::btnViewGraphClick);
-    connect(btnResults, &QAbstractButton::clicked, this, &TControlForm::btnResultsClick);
-    connect(btnOk, &QAbstractButton::clicked, this, &TControlForm::btnOkClick);
-    connect(btnHelp, &QAbstractButton::clicked, this, &TControlForm::btnHelpClick);
-    connect(DelayTrackBar1, &QSlider::valueChanged, this, &TControlForm::DelayTrackBar1Change);
+    local(btnViewGraph, &QAbstractButton::clicked, &TControlForm::btnViewGraphClick);
+    local(btnResults, &QAbstractButton::clicked, &TControlForm::btnResultsClick);
+    local(btnOk, &QAbstractButton::clicked, &TControlForm::btnOkClick);
+    local(btnHelp, &QAbstractButton::clicked, &TControlForm::btnHelpClick);
+    local(DelayTrackBar1, &QSlider::valueChanged, &TControlForm::DelayTrackBar1Change);
 }
 
 QGroupBox *TControlForm::framedPanel(QFrame **panel, const char *name, const char *groupName)

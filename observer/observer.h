@@ -1,5 +1,6 @@
 #pragma once
 
+#include "net/netio.h"
 #include "observer/devicerecord.h"
 
 #include <QDialog>
@@ -31,8 +32,8 @@ public:
     TControlForm(QWidget *owner, qint16 device);
     ~TControlForm() override;
 
-    // 0: the query failed after a message; 1: no row for the device; 2: at least one row.
-    int CheckDeviceRecord(const QString &table, const QString &device);
+    // Whether the table has a row for the device (Failed after a message).
+    RowPresence CheckDeviceRecord(const QString &table, const QString &device);
     // False when the query failed after a message; otherwise the last row is shown.
     bool LoadFromXDB(const QString &table, const QString &device);
     void ShowDetails(bool show);
@@ -91,9 +92,6 @@ private:
     void waitMs(int ms);
     // The secure experiment's gate: false when the user gave up.
     bool passPhraseGate(QString *passPhrase);
-    // Runs the command of a button or menu item now, or once the connection's open exchange
-    // has finished, provided its source is still enabled then.
-    void runCommand(QObject *source, void (TControlForm::*handler)());
     // A viewer item: the pass-phrase gate, then the graph window or the measurement table.
     enum class Viewer { Graph, Results };
     void openViewer(Viewer viewer, qint16 filter);
@@ -155,3 +153,7 @@ private:
     QAction *ResultFilter1 = nullptr;
     QAction *ResultFilter2 = nullptr;
 };
+
+// The control windows of the eight analysers (index = device number - 1): the device
+// selection window fills it, the main window's idle pass frees the hidden ones.
+extern TControlForm *ControlForms[8];

@@ -1,6 +1,6 @@
 #include "observer/pauseinfo.h"
 
-#include "observer/observerparts.h"
+#include "controls/windowparts.h"
 
 #include <QApplication>
 #include <QFrame>

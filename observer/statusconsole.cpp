@@ -1,13 +1,15 @@
 #include "observer/statusconsole.h"
 
-#include "app/singlewindow.h"
-#include "app/zel.h"
 #include "common/LoadFailed.h"
+#include "controls/singlewindow.h"
+#include "controls/windowguard.h"
+#include "controls/windowparts.h"
+#include "net/commandrunner.h"
 #include "net/netio.h"
+#include "net/session.h"
 #include "observer/devicedata.h"
+#include "observer/devicerecord.h"
 #include "observer/observer.h"
-#include "observer/observerparts.h"
-#include "observer/windowguard.h"
 #include "platform/AnsiText.h"
 #include "platform/Help.h"
 #include "platform/MessageBox.h"
@@ -91,6 +93,9 @@ TObserverForm::TObserverForm(QWidget *owner)
     buildWindow();
     ObserverForm = this;
     try {
+        // Built and loaded in the constructor, not through a command: the guard keeps a
+        // window closed meanwhile from being freed under its load.
+        WindowGuard guard(this);
         UpdateDeviceList();
     } catch (const std::exception &) {
         ShowLoadError(LoadError::Loading);
@@ -133,25 +138,24 @@ bool TObserverForm::anyTicked() const
 
 void TObserverForm::UpdateDeviceList()
 {
-    WindowGuard guard(this);
     for (int d = 1; d <= 8; ++d) {
         QScopedValueRollback<bool> building(m_building, true);
         item(d)->setCheckState(Qt::Unchecked);
         setItemEnabled(item(d), false);
     }
-    const int setupRows = CountTableRows(SetupTable);
-    if (setupRows == 0) {
+    const RowPresence setupRows = CountTableRows(SetupTable);
+    if (setupRows == RowPresence::Failed) {
         ShowLoadError(LoadError::Database);
         LoadFailed = true;
         return;
     }
-    const int statusRows = CountTableRows(StatusTable);
-    if (statusRows == 0) {
+    const RowPresence statusRows = CountTableRows(StatusTable);
+    if (statusRows == RowPresence::Failed) {
         ShowLoadError(LoadError::Database);
         LoadFailed = true;
         return;
     }
-    if (setupRows == 1 && statusRows == 1) {
+    if (setupRows == RowPresence::NoRows && statusRows == RowPresence::NoRows) {
         MessageBox(
             QStringLiteral("No Experiment found! Please define Experiment first and try again!"),
             QStringLiteral("Information"), MB_ICONINFORMATION);
@@ -171,8 +175,8 @@ void TObserverForm::UpdateDeviceList()
             continue;
         const QString device = QString::number(d);
         // Each table with rows adds its experiment for the device to the item, if it has one.
-        auto addExperiment = [&](const QString &table, int rows) {
-            if (rows != 2 || !ReadDeviceExperiment(table, device))
+        auto addExperiment = [&](const QString &table, RowPresence rows) {
+            if (rows != RowPresence::Rows || !ReadDeviceExperiment(table, device))
                 return false;
             setItemText(deviceItem,
                         deviceItem->text() + ExperimentSuffix(m_experimentId, m_experimentStatus));
@@ -186,19 +190,17 @@ void TObserverForm::UpdateDeviceList()
     DeviceListBox1->viewport()->update();
 }
 
-int TObserverForm::CountTableRows(const QString &table)
+RowPresence TObserverForm::CountTableRows(const QString &table)
 {
-    WindowGuard guard(this);
-    return RowPresence(DbapiRequest::tableRows(toAnsi(table)));
+    return QueryRowPresence(Session::connection(), DbapiRequest::tableRows(toAnsi(table)));
 }
 
 bool TObserverForm::ReadDeviceConfig()
 {
-    WindowGuard guard(this);
     QString devicedata;
-    const ReplyOutcome outcome =
-        RunRowSetRequest(ObserverConnection(), DbapiRequest::deviceConfiguration(),
-                         [&](const RowCells &cells) { devicedata = cells.text(3); });
+    const ReplyOutcome outcome = RunRowSetRequest(
+        Session::connection(), DbapiRequest::deviceConfiguration(),
+        [&](const RowCells &cells) { devicedata = cells.text(ConfigCell::DeviceData); });
     if (outcome.status == ReplyOutcome::Empty)
         return true;
     if (outcome.status == ReplyOutcome::Failed)
@@ -237,13 +239,13 @@ bool TObserverForm::ReadDeviceConfig()
 
 bool TObserverForm::ReadDeviceExperiment(const QString &table, const QString &device)
 {
-    WindowGuard guard(this);
-    const int statusCell = table == SetupTable ? 5 : 4;
+    const bool setupRow = table == SetupTable;
     const ReplyOutcome outcome = RunRowSetRequest(
-        ObserverConnection(), DbapiRequest::deviceRow(toAnsi(table), device.toInt()),
+        Session::connection(), DbapiRequest::deviceRow(toAnsi(table), device.toInt()),
         [&](const RowCells &cells) {
-            m_experimentId = cells.text(2);
-            m_experimentStatus = cells.text(statusCell);
+            m_experimentId =
+                cells.text(setupRow ? SetupCell::ExperimentId : StatusCell::ExperimentId);
+            m_experimentStatus = cells.text(setupRow ? SetupCell::Status : StatusCell::Status);
         });
     return outcome.status == ReplyOutcome::Done;
 }
@@ -256,13 +258,13 @@ void TObserverForm::btnOkClick()
     if (m_opening)
         return;
     QScopedValueRollback<bool> opening(m_opening, true);
-    WindowGuard guard(this);
     for (int i = 0; i < 8; ++i) {
         if (DeviceListBox1->item(i)->checkState() != Qt::Checked)
             continue;
         const int device = i + 1;
         showSingleWindow(
-            ControlForms[i], [device] { return new TControlForm(ZelForm, qint16(device)); },
+            ControlForms[i],
+            [this, device] { return new TControlForm(parentWidget(), qint16(device)); },
             [device](TControlForm *form) {
                 form->setWindowTitle(
                     QStringLiteral("Network Experiment Observer:  Device #%1").arg(device));
@@ -309,11 +311,10 @@ void TObserverForm::DeviceListBox1ClickCheck()
 
 void TObserverForm::Timer2Timer()
 {
-    // The connection is still reading another reply, or a build of this window waits in a
-    // message box, or the window is closed and waits to be freed: this turn is skipped.
-    if (ObserverConnection().busy() || WindowGuard::isRunning(this) || WindowGuard::isClosed(this))
+    // A build of this window still waits in a message box: this turn is skipped too.
+    if (WindowGuard::isRunning(this))
         return;
-    ZelForm->ShowDesktopAlert(QStringLiteral("Updating available selection and status every 10s"),
+    Session::showDesktopAlert(QStringLiteral("Updating available selection and status every 10s"),
                               3000);
     UpdateDeviceList();
     DeviceListBox1->viewport()->update();
@@ -458,21 +459,19 @@ void TObserverForm::buildWindow()
     Timer3 = new QTimer(this);
     Timer3->setObjectName(QStringLiteral("Timer3"));
     Timer3->setInterval(30000);
-    connect(Timer2, &QTimer::timeout, this, &TObserverForm::Timer2Timer);
-    connect(Timer3, &QTimer::timeout, this, &TObserverForm::Timer3Timer);
+    Commands::onTick(this, Timer2, [this] { Timer2Timer(); });
+    Commands::onTick(this, Timer3, [this] { Timer3Timer(); });
     Timer2->start();
 
-    QPointer<TObserverForm> self(this);
-    connect(btnOk, &QAbstractButton::clicked, this, [self] {
-        ObserverConnection().runWhenFree([self] {
-            if (self)
-                self->btnOkClick();
-        });
-    });
-    connect(btnCancel, &QAbstractButton::clicked, this, &TObserverForm::btnCancelClick);
-    connect(btnHelp, &QAbstractButton::clicked, this, &TObserverForm::btnHelpClick);
-    connect(DeviceListBox1, &QListWidget::itemChanged, this, &TObserverForm::onItemChanged);
-    connect(DeviceListBox1, &QListWidget::itemClicked, this, &TObserverForm::DeviceListBox1Click);
+    // Open builds control windows that load from the server: it waits for an exchange that
+    // is still open. The other commands run at once.
+    Commands::onCommand(this, btnOk, &QAbstractButton::clicked, [this] { btnOkClick(); });
+    Commands::onLocal(this, btnCancel, &QAbstractButton::clicked, [this] { btnCancelClick(); });
+    Commands::onLocal(this, btnHelp, &QAbstractButton::clicked, [this] { btnHelpClick(); });
+    Commands::onLocal(this, DeviceListBox1, &QListWidget::itemChanged,
+                      [this] { onItemChanged(); });
+    Commands::onLocal(this, DeviceListBox1, &QListWidget::itemClicked,
+                      [this] { DeviceListBox1Click(); });
 
     if (QScreen *screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());

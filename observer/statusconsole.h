@@ -1,5 +1,7 @@
 #pragma once
 
+#include "net/netio.h"
+
 #include <QDialog>
 #include <QString>
 
@@ -23,8 +25,8 @@ public:
 
     // Builds or rebuilds the list; on failure it has shown its messages and set LoadFailed.
     void UpdateDeviceList();
-    // 0: the request failed after a message; 1: the table has no row; 2: it has rows.
-    int CountTableRows(const QString &table);
+    // Whether the table has rows (Failed after a message).
+    RowPresence CountTableRows(const QString &table);
     // Reads the default configuration's device list and sets the items' availability and
     // texts; false when the request or the decoding failed.
     bool ReadDeviceConfig();

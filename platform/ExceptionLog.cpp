@@ -69,19 +69,49 @@ void ExceptionLog::markSecret(QWidget *field)
 
 bool ExceptionLog::notify(QObject *receiver, QEvent *event)
 {
-    // Taken before the handler runs: a handler may free its object and then fail.
+    // The program's commands catch their own failures (reportCurrent); this is the last net
+    // for one that slipped through. Taken before the handler runs: a handler may free its
+    // object and then fail.
     const Receiver where{receiver ? receiver->metaObject()->className() : "",
                          receiver ? receiver->objectName() : QString()};
     try {
         return QApplication::notify(receiver, event);
-    } catch (const Exception &error) {
-        write(error.kind(), error.message(), &where);
-    } catch (const std::exception &error) {
-        write(readableTypeName(typeid(error).name()), QString::fromLocal8Bit(error.what()), &where);
     } catch (...) {
-        write(QStringLiteral("Exception"), QString(), &where);
+        logCurrent(&where);
     }
     return false;
+}
+
+void ExceptionLog::reportCurrent(const QObject *where)
+{
+    const Receiver receiver{where ? where->metaObject()->className() : "",
+                            where ? where->objectName() : QString()};
+    if (ExceptionLog *log = instance()) {
+        log->logCurrent(&receiver);
+        return;
+    }
+    // Without the program's application object (a test of one window) the failure is only
+    // told on standard error.
+    try {
+        throw;
+    } catch (const std::exception &error) {
+        qWarning("Unhandled exception: %s", error.what());
+    } catch (...) {
+        qWarning("Unhandled exception");
+    }
+}
+
+void ExceptionLog::logCurrent(const Receiver *where)
+{
+    try {
+        throw;
+    } catch (const Exception &error) {
+        write(error.kind(), error.message(), where);
+    } catch (const std::exception &error) {
+        write(readableTypeName(typeid(error).name()), QString::fromLocal8Bit(error.what()), where);
+    } catch (...) {
+        write(QStringLiteral("Exception"), QString(), where);
+    }
 }
 
 void ExceptionLog::log(const QString &kind, const QString &message)

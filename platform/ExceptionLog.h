@@ -25,6 +25,11 @@ public:
 
     bool notify(QObject *receiver, QEvent *event) override;
 
+    // For a catch block at the edge of a command, event handler or slot: logs the exception
+    // being handled, with the object whose code it left. No exception may unwind through
+    // Qt's own frames, so each such edge catches and calls this.
+    static void reportCurrent(const QObject *where = nullptr);
+
     // The application object when it is an ExceptionLog, else null.
     static ExceptionLog *instance();
 
@@ -38,6 +43,7 @@ private:
         const char *className;
         QString objectName;
     };
+    void logCurrent(const Receiver *where);
     void write(const QString &kind, const QString &message, const Receiver *receiver);
     QString takeScreenshot(const QString &stamp) const;
 

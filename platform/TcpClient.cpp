@@ -1,6 +1,13 @@
 #include "platform/TcpClient.h"
 
 #include "platform/Errors.h"
+#include "platform/ExceptionLog.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QHostAddress>
+#include <QHostInfo>
+#include <QScopeGuard>
 
 #include <QEventLoop>
 #include <QPointer>
@@ -11,7 +18,7 @@
 #include <cstring>
 
 #include <fcntl.h>
-#include <netdb.h>
+#include <arpa/inet.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <sys/socket.h>
@@ -20,6 +27,7 @@
 namespace {
 
 constexpr int WsaHostNotFound = 11001;
+constexpr int WsaTimedOut = 10060;
 constexpr int WsaNotConnected = 10057;
 
 int winsockError(int err)
@@ -62,6 +70,31 @@ int winsockError(int err)
     default:
         return 10000 + err;
     }
+}
+
+// The socket address of address at port; false for an address of neither family.
+bool socketAddress(const QHostAddress &address, quint16 port, sockaddr_storage *out,
+                   socklen_t *length)
+{
+    if (address.protocol() == QAbstractSocket::IPv4Protocol) {
+        auto *in = reinterpret_cast<sockaddr_in *>(out);
+        in->sin_family = AF_INET;
+        in->sin_port = htons(port);
+        in->sin_addr.s_addr = htonl(address.toIPv4Address());
+        *length = sizeof(sockaddr_in);
+        return true;
+    }
+    if (address.protocol() == QAbstractSocket::IPv6Protocol) {
+        auto *in6 = reinterpret_cast<sockaddr_in6 *>(out);
+        in6->sin6_family = AF_INET6;
+        in6->sin6_port = htons(port);
+        const Q_IPV6ADDR bytes = address.toIPv6Address();
+        std::memcpy(&in6->sin6_addr, bytes.c, sizeof bytes.c);
+        in6->sin6_scope_id = address.scopeId().toUInt();
+        *length = sizeof(sockaddr_in6);
+        return true;
+    }
+    return false;
 }
 
 } // namespace
@@ -135,8 +168,15 @@ TcpClient::TcpClient(QObject *parent)
 
 TcpClient::~TcpClient()
 {
+    m_pending.clear();
     if (m_fd >= 0)
         ::close(m_fd);
+    m_fd = -1;
+    // A read or connect may be waiting on the stack below whoever deletes the connection: its
+    // loop ends, and the wait finds the connection gone (ConnectionClosedError) without
+    // touching it. No signal goes out: its receivers may be half destroyed themselves.
+    for (QEventLoop *wait : m_waits)
+        wait->quit();
 }
 
 void TcpClient::connectToServer(int timeoutMs)
@@ -145,71 +185,94 @@ void TcpClient::connectToServer(int timeoutMs)
         throw Exception(QStringLiteral("A connection is already being made"));
     disconnect();
     m_lastConnectTimeout = timeoutMs;
-
-    addrinfo hints{};
-    hints.ai_family = AF_UNSPEC;
-    hints.ai_socktype = SOCK_STREAM;
-    addrinfo *found = nullptr;
-    const QByteArray host = m_host.toUtf8();
-    const QByteArray port = QByteArray::number(m_port);
-    if (host.isEmpty() || ::getaddrinfo(host.constData(), port.constData(), &hints, &found) != 0)
-        throw SocketError(WsaHostNotFound, errorText(WsaHostNotFound));
+    // The name lookup and the connect share the time-out; the event loop runs through both.
+    const QDeadlineTimer deadline(timeoutMs > 0 ? timeoutMs : 5000);
 
     // The socket becomes the connection only once it is connected: while the attempt waits,
     // with the event loop running, the connection reads as closed, and nothing that runs
     // meanwhile (a menu asking whether it is connected, a disconnect) touches the attempt.
     m_connecting = true;
+    const auto notConnecting = qScopeGuard([this, self = QPointer<TcpClient>(this)] {
+        if (self)
+            m_connecting = false;
+    });
+    const QList<QHostAddress> addresses = resolve(deadline);
+
     int lastError = ECONNREFUSED;
-    int connectedFd = -1;
-    QPointer<TcpClient> self(this);
-    for (addrinfo *ai = found; ai; ai = ai->ai_next) {
-        const int fd = ::socket(ai->ai_family, ai->ai_socktype | SOCK_NONBLOCK | SOCK_CLOEXEC,
-                                ai->ai_protocol);
+    for (const QHostAddress &address : addresses) {
+        sockaddr_storage peer{};
+        socklen_t peerLength = 0;
+        if (!socketAddress(address, quint16(m_port), &peer, &peerLength))
+            continue;
+        const int fd = ::socket(peer.ss_family, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
         if (fd < 0) {
             lastError = errno;
             continue;
         }
+        auto closeFd = qScopeGuard([fd] { ::close(fd); });
         const int one = 1;
         ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
-        if (::connect(fd, ai->ai_addr, ai->ai_addrlen) == 0) {
-            connectedFd = fd;
-            break;
+        if (::connect(fd, reinterpret_cast<const sockaddr *>(&peer), peerLength) != 0) {
+            if (errno != EINPROGRESS) {
+                lastError = errno;
+                continue;
+            }
+            if (!waitFor(fd, Wait::Write, int(qMax<qint64>(0, deadline.remainingTime())))) {
+                lastError = ETIMEDOUT;
+                continue;
+            }
+            int soError = 0;
+            socklen_t len = sizeof soError;
+            ::getsockopt(fd, SOL_SOCKET, SO_ERROR, &soError, &len);
+            if (soError != 0) {
+                lastError = soError;
+                continue;
+            }
         }
-        if (errno != EINPROGRESS) {
-            lastError = errno;
-            ::close(fd);
-            continue;
-        }
-        const bool ready = waitFor(fd, Wait::Write, timeoutMs > 0 ? timeoutMs : 5000);
-        if (!self) {
-            ::close(fd);
-            ::freeaddrinfo(found);
-            throw ConnectionClosedError();
-        }
-        if (!ready) {
-            ::close(fd);
-            lastError = ETIMEDOUT;
-            continue;
-        }
-        int soError = 0;
-        socklen_t len = sizeof soError;
-        ::getsockopt(fd, SOL_SOCKET, SO_ERROR, &soError, &len);
-        if (soError == 0) {
-            connectedFd = fd;
-            break;
-        }
-        ::close(fd);
-        lastError = soError;
+        closeFd.dismiss();
+        m_fd = fd;
+        m_buffer.clear();
+        m_readPos = 0;
+        return;
     }
-    ::freeaddrinfo(found);
-    m_connecting = false;
-    if (connectedFd < 0) {
-        const int code = winsockError(lastError);
-        throw SocketError(code, errorText(code));
+    const int code = winsockError(lastError);
+    throw SocketError(code, errorText(code));
+}
+
+QList<QHostAddress> TcpClient::resolve(const QDeadlineTimer &deadline)
+{
+    if (m_host.isEmpty())
+        throw SocketError(WsaHostNotFound, errorText(WsaHostNotFound));
+    QHostAddress literal;
+    if (literal.setAddress(m_host))
+        return {literal};
+
+    // The lookup runs on Qt's resolver threads; a slow name server does not freeze the window.
+    QEventLoop loop;
+    QHostInfo found;
+    bool answered = false;
+    const int lookup = QHostInfo::lookupHost(m_host, &loop, [&](const QHostInfo &info) {
+        found = info;
+        answered = true;
+        loop.quit();
+    });
+    QTimer timer;
+    timer.setSingleShot(true);
+    QObject::connect(&timer, &QTimer::timeout, &loop, &QEventLoop::quit);
+    timer.start(int(qMax<qint64>(0, deadline.remainingTime())));
+    QPointer<TcpClient> self(this);
+    m_waits.push_back(&loop);
+    loop.exec();
+    if (!self)
+        throw ConnectionClosedError();
+    std::erase(m_waits, &loop);
+    if (!answered) {
+        QHostInfo::abortHostLookup(lookup);
+        throw SocketError(WsaTimedOut, errorText(WsaTimedOut));
     }
-    m_fd = connectedFd;
-    m_buffer.clear();
-    m_readPos = 0;
+    if (found.error() != QHostInfo::NoError || found.addresses().isEmpty())
+        throw SocketError(WsaHostNotFound, errorText(WsaHostNotFound));
+    return found.addresses();
 }
 
 void TcpClient::adoptSocket(int fd)
@@ -226,23 +289,22 @@ bool TcpClient::connected()
     if (m_fd < 0)
         return false;
     // A peer that closed leaves a readable socket with nothing to read: find out now, so
-    // that menus and requests see the connection as it really is.
-    char probe[4096];
+    // that menus and requests see the connection as it really is. The look only peeks: an
+    // exchange may be reading its reply right now (a menu drops down meanwhile), and it must
+    // find every byte where it expects it.
     for (;;) {
-        const ssize_t r = ::recv(m_fd, probe, sizeof probe, MSG_DONTWAIT);
-        if (r > 0) {
-            m_buffer.append(probe, r);
-            continue;
-        }
-        if (r == 0) {
-            closeSocket();
-            return false;
-        }
-        if (errno == EINTR)
-            continue;
-        if (errno == EAGAIN || errno == EWOULDBLOCK)
+        char probe = 0;
+        const ssize_t r = ::recv(m_fd, &probe, 1, MSG_PEEK | MSG_DONTWAIT);
+        if (r > 0)
             return true;
-        closeSocket();
+        if (r < 0 && errno == EINTR)
+            continue;
+        if (r < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
+            return true;
+        // Closed or failed. An open exchange still takes the bytes that arrived before the
+        // end, and meets the end itself.
+        if (!m_busy)
+            closeSocket();
         return false;
     }
 }
@@ -379,13 +441,27 @@ bool TcpClient::waitFor(int fd, Wait what, int timeoutMs)
         QObject::connect(&timer, &QTimer::timeout, &loop, &QEventLoop::quit);
         timer.start(timeoutMs);
     }
+    QPointer<TcpClient> self(this);
+    m_waits.push_back(&loop);
     loop.exec();
+    // Deleted meanwhile (its owner went): nothing of it may be touched any more.
+    if (!self)
+        throw ConnectionClosedError();
+    std::erase(m_waits, &loop);
     notifier.setEnabled(false);
     if (!ready && timeoutMs < 0 && m_fd >= 0) {
         // The event loop was told to end (the program is quitting): give up the exchange.
         closeSocket();
     }
     return ready;
+}
+
+void TcpClient::letEventsRun()
+{
+    QPointer<TcpClient> self(this);
+    QCoreApplication::processEvents();
+    if (!self)
+        throw ConnectionClosedError();
 }
 
 void TcpClient::beginExchange()
@@ -407,14 +483,12 @@ void TcpClient::runPending()
     while (!m_pending.empty() && !m_busy) {
         auto command = std::move(m_pending.front());
         m_pending.erase(m_pending.begin());
+        // The commands catch their own failures; one that does not is logged here, as no
+        // exception may leave this slot, and the commands queued after it still run.
         try {
             command();
         } catch (...) {
-            // The failure goes on to the program's exception log; the commands queued after
-            // it still run, rather than wait for an exchange that may never come.
-            if (!m_pending.empty())
-                QTimer::singleShot(0, this, &TcpClient::runPending);
-            throw;
+            ExceptionLog::reportCurrent(this);
         }
     }
 }
@@ -429,12 +503,13 @@ void TcpClient::runWhenFree(std::function<void()> command)
 }
 
 TcpExchange::TcpExchange(TcpClient &client)
-    : m_client(client)
+    : m_client(&client)
 {
-    m_client.beginExchange();
+    client.beginExchange();
 }
 
 TcpExchange::~TcpExchange()
 {
-    m_client.endExchange();
+    if (m_client)
+        m_client->endExchange();
 }

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QByteArray>
+#include <QList>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 
 #include <functional>
@@ -15,6 +17,10 @@
 // The connection carries one exchange at a time (TcpExchange). Code that finds it busy
 // must not wait for it inside the event loop: a timer tick skips its turn, a user command
 // goes to runWhenFree().
+class QDeadlineTimer;
+class QEventLoop;
+class QHostAddress;
+
 class TcpClient : public QObject
 {
     Q_OBJECT
@@ -50,6 +56,9 @@ public:
     QByteArray readExact(qint64 n);
     // Reads exactly n bytes into dst.
     void readInto(char *dst, qint64 n);
+    // One pass of the event loop for a reader between reply rows. Raises
+    // ConnectionClosedError when the connection was deleted meanwhile.
+    void letEventsRun();
 
     // True while an exchange holds the connection.
     bool busy() const { return m_busy; }
@@ -70,6 +79,7 @@ private:
     void runPending();
 
     enum class Wait { Read, Write };
+    QList<QHostAddress> resolve(const QDeadlineTimer &deadline);
     bool waitFor(Wait what, int timeoutMs = -1);
     bool waitFor(int fd, Wait what, int timeoutMs);
     void fillBuffer();
@@ -87,6 +97,8 @@ private:
     bool m_busy = false;
     bool m_connecting = false;
     std::vector<std::function<void()>> m_pending;
+    // The event loops of the waits on the stack, ended at once when the connection goes.
+    std::vector<QEventLoop *> m_waits;
 };
 
 // Holds the connection for one whole exchange, from the first byte written to the last
@@ -100,5 +112,5 @@ public:
     TcpExchange &operator=(const TcpExchange &) = delete;
 
 private:
-    TcpClient &m_client;
+    QPointer<TcpClient> m_client;
 };

@@ -1,4 +1,4 @@
-#include "app/singlewindow.h"
+#include "controls/singlewindow.h"
 #include "app/splash.h"
 #include "app/zel.h"
 #include "platform/DesktopAlert.h"

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/LoadFailed.h"
+#include "controls/windowguard.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -34,6 +35,11 @@ void showSingleWindow(
         window = KeepIfLoaded(window);
         if (!window)
             return;
+    }
+    // Closed while it was still loading: the user no longer wants it.
+    if (WindowGuard::isClosed(window)) {
+        window->deleteLater();
+        return;
     }
     pointer = window;
     // However the window ends (freed on close, or with its owner), the pointer does not

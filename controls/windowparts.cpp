@@ -1,33 +1,11 @@
-#include "observer/observerparts.h"
+#include "controls/windowparts.h"
 
-#include "app/zel.h"
-#include "net/netio.h"
-#include "platform/TcpClient.h"
 #include "platform/widgets/NamedButton.h"
 
 #include <QGridLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
-
-TcpClient &ObserverConnection()
-{
-    return *ZelForm->tcpClient;
-}
-
-int RowPresence(const QByteArray &line)
-{
-    const ReplyOutcome outcome =
-        RunRowSetRequest(ObserverConnection(), line, [](const RowCells &) {});
-    switch (outcome.status) {
-    case ReplyOutcome::Failed:
-        return 0;
-    case ReplyOutcome::Done:
-        return 2;
-    default:
-        return 1;
-    }
-}
 
 QPushButton *MakeButton(QWidget *parent, const char *name, const QString &caption)
 {

@@ -1,10 +1,12 @@
 #pragma once
 
-class QWidget;
+#include <QPointer>
+#include <QWidget>
 
 // Marks a window as busy for the lifetime of the guard (a request, a wait or a command of
-// its own is on the stack). A window that is asked to close meanwhile hides only when the
-// last guard ends, so the main window's idle pass never frees it under its own code.
+// its own is on the stack). A window asked to close meanwhile hides only when the last guard
+// ends, and a deferred delete (deleteLater, the main window's idle pass) waits for it too, so
+// no window is freed under its own code.
 class WindowGuard
 {
 public:
@@ -17,10 +19,10 @@ public:
     // For a window asked to close: while a guard is live, marks it to hide once the last
     // guard has ended and returns true; false when it may close now.
     static bool hideWhenDone(QWidget *window);
-    // True for a window that was shown and has been closed since: the main window's idle
-    // pass frees it, so it starts nothing more that runs the event loop.
+    // True for a window that was shown, or asked to close, and is hidden now: the main
+    // window's idle pass frees it, so it starts nothing more that runs the event loop.
     static bool isClosed(const QWidget *window);
 
 private:
-    QWidget *m_window;
+    QPointer<QWidget> m_window;
 };

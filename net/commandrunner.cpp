@@ -1,0 +1,67 @@
+#include "net/commandrunner.h"
+
+#include "controls/windowguard.h"
+#include "net/session.h"
+#include "platform/ExceptionLog.h"
+#include "platform/TcpClient.h"
+
+#include <QPointer>
+#include <QVariant>
+
+namespace Commands {
+
+namespace {
+
+void runGuarded(QWidget *window, const std::function<void()> &command)
+{
+    WindowGuard guard(window);
+    try {
+        command();
+    } catch (...) {
+        ExceptionLog::reportCurrent(window);
+    }
+}
+
+bool connectionBusy()
+{
+    const TcpClient *connection = Session::connectionIfAny();
+    return connection && connection->busy();
+}
+
+} // namespace
+
+void runUserCommand(QWidget *window, QObject *source, std::function<void()> command)
+{
+    TcpClient *connection = Session::connectionIfAny();
+    if (!connection || !connection->busy()) {
+        runGuarded(window, command);
+        return;
+    }
+    QPointer<QWidget> target(window);
+    QPointer<QObject> from(source);
+    const bool hasSource = source != nullptr;
+    connection->runWhenFree([target, from, hasSource, command = std::move(command)] {
+        // What happened while the command waited decides whether it still applies: a closed
+        // window wants nothing more, and a refresh that disabled the button (the experiment
+        // stopped meanwhile) must not let a Pause through.
+        if (!target || WindowGuard::isClosed(target))
+            return;
+        if (hasSource && (!from || !from->property("enabled").toBool()))
+            return;
+        runGuarded(target, command);
+    });
+}
+
+void runLocal(QWidget *window, const std::function<void()> &command)
+{
+    runGuarded(window, command);
+}
+
+void runTick(QWidget *window, const std::function<void()> &tick)
+{
+    if (connectionBusy() || WindowGuard::isClosed(window))
+        return;
+    runGuarded(window, tick);
+}
+
+} // namespace Commands
