@@ -1,5 +1,6 @@
 #include "app/splash.h"
 
+#include "net/commandrunner.h"
 #include "platform/Glyphs.h"
 
 #include <QGuiApplication>
@@ -60,7 +61,7 @@ TSplashForm::TSplashForm(QWidget *owner)
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
     Timer1->setInterval(3000);
-    connect(Timer1, &QTimer::timeout, this, &TSplashForm::Timer1Timer);
+    Commands::onTick(this, Timer1, [this] { Timer1Timer(); });
     Timer1->start();
 
     if (QScreen *screen = QGuiApplication::primaryScreen())

@@ -387,12 +387,13 @@ void TZelForm::ConnecttoVessalyteCNetworkServer1Click()
             // Shown with the normal cursor back, so the box does not look busy. A refusal
             // says the server may be down; a time-out, an unknown host or an unreachable
             // network say what they are, rather than leave a mistyped host unexplained.
-            MessageBox(failure->errorCode() == 10061
-                           ? QStringLiteral("Exception while connecting (WSAECONNREFUSED): ") +
-                                 failure->message() +
-                                 QStringLiteral("  Server may be down!  Contact your administrator!")
-                           : QStringLiteral("Exception while connecting: ") + failure->message(),
-                       QStringLiteral("Socket Error"), MB_ICONEXCLAMATION);
+            MessageBox(
+                failure->errorCode() == 10061
+                    ? QStringLiteral("Exception while connecting (WSAECONNREFUSED): ") +
+                          failure->message() +
+                          QStringLiteral("  Server may be down!  Contact your administrator!")
+                    : QStringLiteral("Exception while connecting: ") + failure->message(),
+                QStringLiteral("Socket Error"), MB_ICONEXCLAMATION);
             return;
         }
 
@@ -573,7 +574,7 @@ void TZelForm::ShowDesktopAlert(const QString &text, unsigned durationMs)
     connect(
         alert, &DesktopAlert::messageClicked, this,
         [this] { Commands::runLocal(this, [this] { AlertMessageClick(); }); },
-            Qt::QueuedConnection);
+        Qt::QueuedConnection);
     alert->setFadeIn(80, 10);
     alert->setDisplayDuration(int(durationMs));
     alert->setFadeOut(150, 15);

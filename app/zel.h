@@ -104,7 +104,7 @@ private:
     bool m_connecting = false; // the connect command runs
 };
 
-extern TZelForm *ZelForm;             // set by the constructor
+extern TZelForm *ZelForm; // set by the constructor
 extern TObserverForm *ObserverWindow;
 extern TConvertForm *ConvertWindow;
 extern TCalcForm *CalcWindow;

@@ -57,9 +57,11 @@ void runLocal(QWidget *window, const std::function<void()> &command)
     runGuarded(window, command);
 }
 
-void runTick(QWidget *window, const std::function<void()> &tick)
+void runTick(QWidget *window, const std::function<void()> &tick, TickSkip skip)
 {
     if (connectionBusy() || WindowGuard::isClosed(window))
+        return;
+    if (skip == TickSkip::AlsoWhileWindowRuns && WindowGuard::isRunning(window))
         return;
     runGuarded(window, tick);
 }

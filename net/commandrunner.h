@@ -21,16 +21,22 @@ void runUserCommand(QWidget *window, QObject *source, std::function<void()> comm
 // A command that sends nothing (help, closing, a pop-up, a local edit): at once, guarded and
 // caught.
 void runLocal(QWidget *window, const std::function<void()> &command);
+// When a timer tick skips its turn: always while an exchange is open or once its window is
+// closed; for a window that asks, also while a command of its own is on the stack (a build
+// that waits in a message box).
+enum class TickSkip { WhileBusy, AlsoWhileWindowRuns };
+
 // A timer tick of window, or nothing when its turn is skipped.
-void runTick(QWidget *window, const std::function<void()> &tick);
+void runTick(QWidget *window,
+             const std::function<void()> &tick,
+             TickSkip skip = TickSkip::WhileBusy);
 
 // Runs `command` through runUserCommand each time `source` emits `signal`.
 template <typename Source, typename Signal, typename Command>
 void onCommand(QWidget *window, Source *source, Signal signal, Command command)
 {
-    QObject::connect(source, signal, window, [window, source, command] {
-        runUserCommand(window, source, command);
-    });
+    QObject::connect(source, signal, window,
+                     [window, source, command] { runUserCommand(window, source, command); });
 }
 
 // Runs `command` through runLocal each time `source` emits `signal`.
@@ -41,9 +47,11 @@ void onLocal(QWidget *window, Source *source, Signal signal, Command command)
 }
 
 // Runs `tick` through runTick on each timeout of `timer`.
-template <typename Tick> void onTick(QWidget *window, QTimer *timer, Tick tick)
+template <typename Tick>
+void onTick(QWidget *window, QTimer *timer, Tick tick, TickSkip skip = TickSkip::WhileBusy)
 {
-    QObject::connect(timer, &QTimer::timeout, window, [window, tick] { runTick(window, tick); });
+    QObject::connect(timer, &QTimer::timeout, window,
+                     [window, tick, skip] { runTick(window, tick, skip); });
 }
 
 } // namespace Commands

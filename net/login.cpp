@@ -1,5 +1,6 @@
 #include "net/login.h"
 
+#include "net/commandrunner.h"
 #include "platform/ExceptionLog.h"
 #include "platform/Glyphs.h"
 #include "platform/Help.h"
@@ -159,14 +160,17 @@ TLoginForm::TLoginForm(QWidget *owner)
     for (qsizetype i = 1; i < tabOrder.size(); ++i)
         QWidget::setTabOrder(tabOrder.at(i - 1), tabOrder.at(i));
 
-    connect(btnOk, &QPushButton::clicked, this, &TLoginForm::btnOkClick);
-    connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
-    connect(btnHelp, &QPushButton::clicked, this, &TLoginForm::btnHelpClick);
-    connect(ShowPPBox1, &QCheckBox::toggled, this, &TLoginForm::ShowPPBox1Click);
-    connect(Timer1, &QTimer::timeout, this, &TLoginForm::Timer1Timer);
-    connect(TimeOutUpDown1, &UpDown::positionChanged, this,
-            [this](int position) { TimeOutEdit1->setText(QString::number(position)); });
-    connect(TimeOutEdit1, &QLineEdit::textChanged, this, &TLoginForm::timeOutEdited);
+    Commands::onLocal(this, btnOk, &QPushButton::clicked, [this] { btnOkClick(); });
+    Commands::onLocal(this, btnCancel, &QPushButton::clicked, [this] { reject(); });
+    Commands::onLocal(this, btnHelp, &QPushButton::clicked, [this] { btnHelpClick(); });
+    Commands::onLocal(this, ShowPPBox1, &QCheckBox::toggled, [this] { ShowPPBox1Click(); });
+    Commands::onTick(this, Timer1, [this] { Timer1Timer(); });
+    connect(TimeOutUpDown1, &UpDown::positionChanged, this, [this](int position) {
+        Commands::runLocal(this, [&] { TimeOutEdit1->setText(QString::number(position)); });
+    });
+    connect(TimeOutEdit1, &QLineEdit::textChanged, this, [this](const QString &text) {
+        Commands::runLocal(this, [&] { timeOutEdited(text); });
+    });
 
     loadProfile();
     // With the server filled in from the last logon, only the password is left to type.

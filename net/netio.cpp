@@ -193,46 +193,46 @@ ReplyOutcome RunRowSetRequest(TcpClient &connection,
     return runRequest(
         connection, line, after,
         [&]() -> ReplyOutcome {
-        const qint32 rows = ReadNetInteger(connection);
-        if (rows == 0)
-            return {ReplyOutcome::Empty, 0};
-        if (rows < 0)
-            return codeOutcome(rows);
-        const qint32 columns = ReadNetInteger(connection);
-        if (ReportDbapiError(columns))
-            return {ReplyOutcome::Failed, columns};
+            const qint32 rows = ReadNetInteger(connection);
+            if (rows == 0)
+                return {ReplyOutcome::Empty, 0};
+            if (rows < 0)
+                return codeOutcome(rows);
+            const qint32 columns = ReadNetInteger(connection);
+            if (ReportDbapiError(columns))
+                return {ReplyOutcome::Failed, columns};
 
-        // Every row is read even when the handler fails on one, so the connection stays in
-        // step for the next request; the handler's error is raised once the reply is done.
-        std::exception_ptr handlerError;
-        QList<QByteArray> cells;
-        // Rows without columns carry nothing on the wire: one call shows the handler the
-        // empty row (a reader that needs a cell fails on it), and a lying row count cannot
-        // keep the client spinning over rows that do not exist.
-        const qint32 rowsToRead = columns > 0 ? rows : 1;
-        // The event loop gets its pass between rows; on a fast connection, rows arrive far
-        // quicker than anyone can see, so a pass is due only after a little time has gone.
-        QElapsedTimer sinceEvents;
-        sinceEvents.start();
-        for (qint32 r = 0; r < rowsToRead; ++r) {
-            for (qint32 c = 0; c < columns; ++c)
-                cells.append(ReadNetString(connection));
-            if (!handlerError) {
-                try {
-                    onRow(RowCells(cells));
-                } catch (...) {
-                    handlerError = std::current_exception();
+            // Every row is read even when the handler fails on one, so the connection stays in
+            // step for the next request; the handler's error is raised once the reply is done.
+            std::exception_ptr handlerError;
+            QList<QByteArray> cells;
+            // Rows without columns carry nothing on the wire: one call shows the handler the
+            // empty row (a reader that needs a cell fails on it), and a lying row count cannot
+            // keep the client spinning over rows that do not exist.
+            const qint32 rowsToRead = columns > 0 ? rows : 1;
+            // The event loop gets its pass between rows; on a fast connection, rows arrive far
+            // quicker than anyone can see, so a pass is due only after a little time has gone.
+            QElapsedTimer sinceEvents;
+            sinceEvents.start();
+            for (qint32 r = 0; r < rowsToRead; ++r) {
+                for (qint32 c = 0; c < columns; ++c)
+                    cells.append(ReadNetString(connection));
+                if (!handlerError) {
+                    try {
+                        onRow(RowCells(cells));
+                    } catch (...) {
+                        handlerError = std::current_exception();
+                    }
+                }
+                cells.clear();
+                if (sinceEvents.nsecsElapsed() >= EventPassIntervalNs) {
+                    connection.letEventsRun();
+                    sinceEvents.restart();
                 }
             }
-            cells.clear();
-            if (sinceEvents.nsecsElapsed() >= EventPassIntervalNs) {
-                connection.letEventsRun();
-                sinceEvents.restart();
-            }
-        }
-        if (handlerError)
-            std::rethrow_exception(handlerError);
-        return {ReplyOutcome::Done, rows};
+            if (handlerError)
+                std::rethrow_exception(handlerError);
+            return {ReplyOutcome::Done, rows};
         },
         cursor);
 }

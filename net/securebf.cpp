@@ -1,5 +1,6 @@
 #include "net/securebf.h"
 
+#include "net/commandrunner.h"
 #include "net/netio.h"
 #include "net/session.h"
 #include "platform/AnsiText.h"
@@ -87,12 +88,12 @@ TSecureForm::TSecureForm(QWidget *owner, QString *passPhraseOut, QString *)
     Timer1->setObjectName(QStringLiteral("Timer1"));
     Timer1->setInterval(20000);
 
-    connect(PWEdit1, &QLineEdit::textChanged, this, &TSecureForm::PWEdit1Change);
-    connect(ShowPPBox1, &QCheckBox::toggled, this, &TSecureForm::ShowPPBox1Click);
-    connect(Timer1, &QTimer::timeout, this, &TSecureForm::Timer1Timer);
-    connect(btnOk, &QPushButton::clicked, this, &TSecureForm::btnOkClick);
-    connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
-    connect(btnHelp, &QPushButton::clicked, this, &TSecureForm::btnHelpClick);
+    Commands::onLocal(this, PWEdit1, &QLineEdit::textChanged, [this] { PWEdit1Change(); });
+    Commands::onLocal(this, ShowPPBox1, &QCheckBox::toggled, [this] { ShowPPBox1Click(); });
+    Commands::onTick(this, Timer1, [this] { Timer1Timer(); });
+    Commands::onLocal(this, btnOk, &QPushButton::clicked, [this] { btnOkClick(); });
+    Commands::onLocal(this, btnCancel, &QPushButton::clicked, [this] { reject(); });
+    Commands::onLocal(this, btnHelp, &QPushButton::clicked, [this] { btnHelpClick(); });
 
     // Centred on the main window: the outermost of the windows that own the dialog (the
     // caller is often a window of its own, owned by the main window).
@@ -137,9 +138,8 @@ bool CheckExperimentPassPhrase(TcpClient &connection,
                                const QString &passPhrase)
 {
     try {
-        const ReplyOutcome outcome =
-            RunCodeRequest(connection, DbapiRequest::passPhraseCheck(toAnsi(experimentId)),
-                           {toAnsi(passPhrase)});
+        const ReplyOutcome outcome = RunCodeRequest(
+            connection, DbapiRequest::passPhraseCheck(toAnsi(experimentId)), {toAnsi(passPhrase)});
         return outcome.succeeded();
     } catch (const SocketError &) {
         // The check answers "not accepted" for every socket error; 10053 and 10054 have

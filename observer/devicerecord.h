@@ -11,46 +11,42 @@ inline const QString StatusTable = QStringLiteral("xpstatus_tbl");
 
 // The cells of a device's set-up row (xpsetup_tbl) that the client reads.
 namespace SetupCell {
-enum : int {
-    ExperimentId = 2,
-    Status = 5,
-    Name = 6,
-    Summary = 16,
-    SecondaryFilter = 17,
-    Secure = 18,
-};
+inline constexpr int ExperimentId = 2;
+inline constexpr int Status = 5;
+inline constexpr int Name = 6;
+inline constexpr int Summary = 16;
+inline constexpr int SecondaryFilter = 17;
+inline constexpr int Secure = 18;
 } // namespace SetupCell
 
 // The cells of a device's status row (xpstatus_tbl) that the client reads.
 namespace StatusCell {
-enum : int {
-    ExperimentId = 2,
-    Name = 3,
-    Status = 4,
-    Started = 5,
-    DeviceError = 7,
-    Ended = 8,
-    TimeActive = 9,
-    PercentCompleted = 10,
-    CassetteTemperature = 12,
-    CoverTemperature = 13,
-    MachineActivity = 14,
-    TimeRemaining = 15,
-    Summary = 16,
-    MeasurementInterval = 18,
-    NextMeasurement = 19,
-    Shaking = 20,
-    ShakingDuration = 21,
-    VariationYesNo = 22,
-    VariationAt = 23,
-    SecondaryFilter = 24,
-    Secure = 25,
-};
+inline constexpr int ExperimentId = 2;
+inline constexpr int Name = 3;
+inline constexpr int Status = 4;
+inline constexpr int Started = 5;
+inline constexpr int DeviceError = 7;
+inline constexpr int Ended = 8;
+inline constexpr int TimeActive = 9;
+inline constexpr int PercentCompleted = 10;
+inline constexpr int CassetteTemperature = 12;
+inline constexpr int CoverTemperature = 13;
+inline constexpr int MachineActivity = 14;
+inline constexpr int TimeRemaining = 15;
+inline constexpr int Summary = 16;
+inline constexpr int MeasurementInterval = 18;
+inline constexpr int NextMeasurement = 19;
+inline constexpr int Shaking = 20;
+inline constexpr int ShakingDuration = 21;
+inline constexpr int VariationYesNo = 22;
+inline constexpr int VariationAt = 23;
+inline constexpr int SecondaryFilter = 24;
+inline constexpr int Secure = 25;
 } // namespace StatusCell
 
 // The cell of the default configuration row (config_tbl) with the device list.
 namespace ConfigCell {
-enum : int { DeviceData = 3 };
+inline constexpr int DeviceData = 3;
 } // namespace ConfigCell
 
 // The temperature text of an analyser that has no reading.

@@ -1,5 +1,6 @@
 #include "observer/labsummary.h"
 
+#include "net/commandrunner.h"
 #include "controls/SizeGripPanel.h"
 #include "controls/windowparts.h"
 #include "platform/Help.h"
@@ -74,19 +75,20 @@ TSummaryForm::TSummaryForm(QWidget *owner, const QString &summaryText)
     PrintDlg1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
     PrintDlg1->setShortcutContext(Qt::WindowShortcut);
     addAction(PrintDlg1);
-    connect(PrintDlg1, &QAction::triggered, this, &TSummaryForm::PrintDlg1Execute);
+    Commands::onLocal(this, PrintDlg1, &QAction::triggered, [this] { PrintDlg1Execute(); });
 
     ExpSummaryMenu1 = new QMenu(this);
     ExpSummaryMenu1->setObjectName(QStringLiteral("ExpSummaryMenu1"));
-    QAction *copy1 =
-        ExpSummaryMenu1->addAction(QStringLiteral("Copy"), this, &TSummaryForm::Copy1Click);
+    QAction *copy1 = ExpSummaryMenu1->addAction(QStringLiteral("Copy"));
     copy1->setObjectName(QStringLiteral("Copy1"));
-    QAction *save1 =
-        ExpSummaryMenu1->addAction(QStringLiteral("Save"), this, &TSummaryForm::btnSaveClick);
+    Commands::onLocal(this, copy1, &QAction::triggered, [this] { Copy1Click(); });
+    QAction *save1 = ExpSummaryMenu1->addAction(QStringLiteral("Save"));
     save1->setObjectName(QStringLiteral("Save1"));
+    Commands::onLocal(this, save1, &QAction::triggered, [this] { btnSaveClick(); });
     ExpSummaryEdit1->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(ExpSummaryEdit1, &QWidget::customContextMenuRequested, this, [this](const QPoint &pos) {
-        ExpSummaryMenu1->popup(ExpSummaryEdit1->mapToGlobal(pos));
+        Commands::runLocal(this,
+                           [&] { ExpSummaryMenu1->popup(ExpSummaryEdit1->mapToGlobal(pos)); });
     });
 
     SaveDialog1 = new QFileDialog(this);
@@ -105,11 +107,11 @@ TSummaryForm::TSummaryForm(QWidget *owner, const QString &summaryText)
     btnCopy = makeButton(SizeGripPanel1, "btnCopy", QStringLiteral("Copy"));
     btnOk = makeButton(SizeGripPanel1, "btnOk", QStringLiteral("Close"));
     btnHelp = makeButton(SizeGripPanel1, "btnHelp", QStringLiteral("Help"));
-    connect(btnPrint, &QPushButton::clicked, PrintDlg1, &QAction::trigger);
-    connect(btnSave, &QPushButton::clicked, this, &TSummaryForm::btnSaveClick);
-    connect(btnCopy, &QPushButton::clicked, this, &TSummaryForm::Copy1Click);
-    connect(btnOk, &QPushButton::clicked, this, &QDialog::accept);
-    connect(btnHelp, &QPushButton::clicked, this, &TSummaryForm::btnHelpClick);
+    Commands::onLocal(this, btnPrint, &QPushButton::clicked, [this] { PrintDlg1->trigger(); });
+    Commands::onLocal(this, btnSave, &QPushButton::clicked, [this] { btnSaveClick(); });
+    Commands::onLocal(this, btnCopy, &QPushButton::clicked, [this] { Copy1Click(); });
+    Commands::onLocal(this, btnOk, &QPushButton::clicked, [this] { accept(); });
+    Commands::onLocal(this, btnHelp, &QPushButton::clicked, [this] { btnHelpClick(); });
 
     auto *bar = new QHBoxLayout(SizeGripPanel1);
     // Room on the right for the size grip.

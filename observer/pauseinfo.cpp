@@ -1,5 +1,6 @@
 #include "observer/pauseinfo.h"
 
+#include "net/commandrunner.h"
 #include "controls/windowparts.h"
 
 #include <QApplication>
@@ -108,7 +109,7 @@ TPauseInformForm::TPauseInformForm(QWidget *owner)
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
     Timer1->setInterval(15000);
-    connect(Timer1, &QTimer::timeout, this, &TPauseInformForm::Timer1Timer);
+    Commands::onTick(this, Timer1, [this] { Timer1Timer(); });
     Timer1->start();
 }
 

@@ -311,9 +311,6 @@ void TObserverForm::DeviceListBox1ClickCheck()
 
 void TObserverForm::Timer2Timer()
 {
-    // A build of this window still waits in a message box: this turn is skipped too.
-    if (WindowGuard::isRunning(this))
-        return;
     Session::showDesktopAlert(QStringLiteral("Updating available selection and status every 10s"),
                               3000);
     UpdateDeviceList();
@@ -459,7 +456,9 @@ void TObserverForm::buildWindow()
     Timer3 = new QTimer(this);
     Timer3->setObjectName(QStringLiteral("Timer3"));
     Timer3->setInterval(30000);
-    Commands::onTick(this, Timer2, [this] { Timer2Timer(); });
+    // A build of this window that still waits in a message box skips the refresh too.
+    Commands::onTick(
+        this, Timer2, [this] { Timer2Timer(); }, Commands::TickSkip::AlsoWhileWindowRuns);
     Commands::onTick(this, Timer3, [this] { Timer3Timer(); });
     Timer2->start();
 
@@ -468,8 +467,7 @@ void TObserverForm::buildWindow()
     Commands::onCommand(this, btnOk, &QAbstractButton::clicked, [this] { btnOkClick(); });
     Commands::onLocal(this, btnCancel, &QAbstractButton::clicked, [this] { btnCancelClick(); });
     Commands::onLocal(this, btnHelp, &QAbstractButton::clicked, [this] { btnHelpClick(); });
-    Commands::onLocal(this, DeviceListBox1, &QListWidget::itemChanged,
-                      [this] { onItemChanged(); });
+    Commands::onLocal(this, DeviceListBox1, &QListWidget::itemChanged, [this] { onItemChanged(); });
     Commands::onLocal(this, DeviceListBox1, &QListWidget::itemClicked,
                       [this] { DeviceListBox1Click(); });
 

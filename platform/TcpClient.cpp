@@ -73,7 +73,9 @@ int winsockError(int err)
 }
 
 // The socket address of address at port; false for an address of neither family.
-bool socketAddress(const QHostAddress &address, quint16 port, sockaddr_storage *out,
+bool socketAddress(const QHostAddress &address,
+                   quint16 port,
+                   sockaddr_storage *out,
                    socklen_t *length)
 {
     if (address.protocol() == QAbstractSocket::IPv4Protocol) {

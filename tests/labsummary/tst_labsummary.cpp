@@ -3,7 +3,7 @@
 #include "platform/Help.h"
 #include "platform/HelpWindow.h"
 #include "platform/RichText.h"
-#include "tests/support/ModalHelper.h"
+#include "tests/support/DialogScript.h"
 
 #include <QAction>
 #include <QApplication>
@@ -240,24 +240,17 @@ void TestLabSummary::printDialogFromButtonAndShortcut()
     viewer.form.printer()->setOutputFormat(QPrinter::PdfFormat);
     viewer.form.printer()->setOutputFileName(pdf);
 
-    // Ctrl+P opens the print dialog; cancelling it prints nothing.
-    bool sawDialog = false;
-    onNextModal([&](QWidget *w) {
-        sawDialog = qobject_cast<QPrintDialog *>(w) != nullptr;
-        static_cast<QDialog *>(w)->reject();
-    });
+    // Ctrl+P opens the print dialog; cancelling it prints nothing. The button opens the same
+    // dialog; accepting it prints.
+    DialogScript dialogs;
+    dialogs.expect<QPrintDialog>([](QPrintDialog *d) { d->reject(); })
+        .expect<QPrintDialog>([](QPrintDialog *d) { d->accept(); });
     QTest::keyClick(&viewer.form, Qt::Key_P, Qt::ControlModifier);
-    QTRY_VERIFY(sawDialog);
+    QTRY_COMPARE(dialogs.shown(), 1);
     QVERIFY(!QFile::exists(pdf));
-
-    // The button opens the same dialog; accepting it prints.
-    sawDialog = false;
-    onNextModal([&](QWidget *w) {
-        sawDialog = qobject_cast<QPrintDialog *>(w) != nullptr;
-        static_cast<QDialog *>(w)->accept();
-    });
     QTest::mouseClick(viewer.form.btnPrint, Qt::LeftButton);
-    QTRY_VERIFY(sawDialog);
+    QTRY_VERIFY(dialogs.done());
+    VERIFY_DIALOGS(dialogs);
     QVERIFY(readFile(viewer.form.printer()->outputFileName()).startsWith("%PDF-"));
     QCOMPARE(viewer.form.printer()->docName(), QStringLiteral("Experiment Summary"));
 }
@@ -265,9 +258,16 @@ void TestLabSummary::printDialogFromButtonAndShortcut()
 void TestLabSummary::savesRichTextWithDocExtension()
 {
     ShownViewer viewer(summary);
-    // The name is typed without extension; the dialog adds ".doc".
-    onNextModal(
-        [&](QWidget *w) { answerSaveDialog(w, m_dir->path(), QStringLiteral("summary"), true); });
+    // The name is typed without extension; the dialog adds ".doc". The popup item saves the
+    // same way, below.
+    DialogScript dialogs;
+    dialogs
+        .expectAny([&](QWidget *w) {
+            answerSaveDialog(w, m_dir->path(), QStringLiteral("summary"), true);
+        })
+        .expectAny([&](QWidget *w) {
+            answerSaveDialog(w, m_dir->path(), QStringLiteral("empty.doc"), true);
+        });
     QTest::mouseClick(viewer.form.btnSave, Qt::LeftButton);
     const QByteArray rtf = readFile(path(QStringLiteral("summary.doc")));
     QVERIFY(rtf.startsWith("{\\rtf1"));
@@ -279,21 +279,22 @@ void TestLabSummary::savesRichTextWithDocExtension()
 
     // The popup item saves the same way, here the empty text of another viewer.
     ShownViewer empty{QString()};
-    onNextModal(
-        [&](QWidget *w) { answerSaveDialog(w, m_dir->path(), QStringLiteral("empty.doc"), true); });
     empty.form.findChild<QAction *>(QStringLiteral("Save1"))->trigger();
     const QByteArray emptyRtf = readFile(path(QStringLiteral("empty.doc")));
     QVERIFY(emptyRtf.startsWith("{\\rtf1"));
     QCOMPARE(RichText::read(emptyRtf).toPlainText(), QString());
+    VERIFY_DIALOGS(dialogs);
 }
 
 void TestLabSummary::cancelledSaveWritesNothing()
 {
     ShownViewer viewer(summary);
-    onNextModal(
+    DialogScript dialogs;
+    dialogs.expectAny(
         [&](QWidget *w) { answerSaveDialog(w, m_dir->path(), QStringLiteral("never"), false); });
     QTest::mouseClick(viewer.form.btnSave, Qt::LeftButton);
     QVERIFY(QDir(m_dir->path()).isEmpty());
+    VERIFY_DIALOGS(dialogs);
 }
 
 void TestLabSummary::closeAndEscape()

@@ -1,5 +1,7 @@
 #include "observer/observer.h"
+#include "net/securebf.h"
 #include "observer/labsummary.h"
+#include "observer/pauseinfo.h"
 #include "platform/Errors.h"
 #include "platform/TcpClient.h"
 #include "platform/widgets/CollapsiblePanel.h"
@@ -8,8 +10,9 @@
 #include "platform/widgets/LedMatrix.h"
 #include "platform/widgets/SimScope.h"
 #include "tests/observer/ObserverFixture.h"
+#include "tests/support/Drive.h"
 #include "tests/support/MessageBoxRecorder.h"
-#include "tests/support/ModalHelper.h"
+#include "tests/support/DialogScript.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -17,6 +20,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QSlider>
 #include <QTemporaryDir>
 #include <QTest>
@@ -96,10 +100,10 @@ private:
     int m_device;
 };
 
-// Closes the next modal window (the pause notice) as soon as it shows.
-void closeNextModal()
+// Closes the pause notice as soon as it shows.
+void closeTheNotice(DialogScript &script)
 {
-    onNextModal([](QWidget *w) { w->close(); });
+    script.expect<TPauseInformForm>([](TPauseInformForm *notice) { notice->close(); });
 }
 
 } // namespace
@@ -446,7 +450,8 @@ private Q_SLOTS:
         MessageBoxRecorder boxes;
         TControlForm *form = fixture.open();
         form->setRetryDelay(0);
-        closeNextModal();
+        DialogScript dialogs;
+        closeTheNotice(dialogs);
         child<QAbstractButton>(form, "btnPause")->setEnabled(true);
         child<QAbstractButton>(form, "btnPause")->click();
         QCOMPARE(boxes.count(), boxCount);
@@ -462,6 +467,7 @@ private Q_SLOTS:
         // The poll was never started, so it stays off.
         QVERIFY(!poll(form)->isActive());
         VERIFY_SCRIPT_PLAYED(fixture.server);
+        VERIFY_DIALOGS(dialogs);
     }
 
     void pauseWithDetailsOpenRefreshesAndPolls()
@@ -473,11 +479,13 @@ private Q_SLOTS:
         TControlForm *form = fixture.open();
         form->btnDetailsClick();
         QVERIFY(form->detailsShown());
-        closeNextModal();
+        DialogScript dialogs;
+        closeTheNotice(dialogs);
         form->btnPauseClick();
         QVERIFY(!form->detailsShown());
         QVERIFY(poll(form)->isActive());
         VERIFY_SCRIPT_PLAYED(fixture.server);
+        VERIFY_DIALOGS(dialogs);
     }
 
     void stopSendsTheStatusAndRefreshes()
@@ -541,18 +549,15 @@ private Q_SLOTS:
         ControlFixture fixture;
         TControlForm *form = fixture.open();
         QString shownText;
-        bool summaryShown = false;
-        onNextModal([&](QWidget *w) {
-            if (auto summary = dynamic_cast<TSummaryForm *>(w)) {
-                summaryShown = true;
-                shownText = summary->SummaryText;
-            }
-            w->close();
+        DialogScript dialogs;
+        dialogs.expect<TSummaryForm>([&](TSummaryForm *summary) {
+            shownText = summary->SummaryText;
+            summary->close();
         });
         child<QAbstractButton>(form, "btnSummary")->click();
-        QVERIFY(summaryShown);
         QCOMPARE(shownText, QStringLiteral("Summary of 17"));
         VERIFY_SCRIPT_PLAYED(fixture.server);
+        VERIFY_DIALOGS(dialogs);
     }
 
     void secureSummaryAsksForThePassPhraseEachTime()
@@ -567,36 +572,27 @@ private Q_SLOTS:
         QVERIFY(form->secure());
         QVERIFY(!child<QLabel>(form, "KeyImage1")->isHidden());
 
-        int dialogs = 0;
-        bool summaryShown = false;
-        // Types the phrase and presses OK, or presses Cancel on the second showing.
-        std::function<void(QWidget *)> answer = [&](QWidget *w) {
-            if (dynamic_cast<TSummaryForm *>(w)) {
-                summaryShown = true;
-                w->close();
-                return;
-            }
-            ++dialogs;
-            if (dialogs == 2) {
-                child<QAbstractButton>(w, "btnCancel")->click();
-                return;
-            }
-            child<QLineEdit>(w, "PWEdit1")->setText(QString::fromLatin1(phrase));
-            // The same dialog comes back after a rejection: watch for it once it has gone.
-            QTimer::singleShot(0, [&] { onNextModal(answer); });
-            child<QAbstractButton>(w, "btnOk")->click();
+        const auto typePhrase = [&](TSecureForm *d) {
+            d->PWEdit1->setText(QString::fromLatin1(phrase));
+            d->btnOk->click();
         };
-        onNextModal(answer);
-        form->btnSummaryClick();
-        QCOMPARE(dialogs, 2);
-        QVERIFY(!summaryShown);
+        // The rejected phrase brings the same dialog back, where Cancel gives up.
+        DialogScript first;
+        first.expect<TSecureForm>(typePhrase).expect<TSecureForm>([](TSecureForm *d) {
+            d->btnCancel->click();
+        });
+        child<QAbstractButton>(form, "btnSummary")->click();
+        QCOMPARE(first.shown(), 2);
+        VERIFY_DIALOGS(first);
 
         // Nothing is remembered: the next command asks again.
-        dialogs = 2;
-        onNextModal(answer);
-        form->btnSummaryClick();
-        QCOMPARE(dialogs, 3);
-        QVERIFY(summaryShown);
+        DialogScript second;
+        second.expect<TSecureForm>(typePhrase).expect<TSummaryForm>([](TSummaryForm *summary) {
+            summary->close();
+        });
+        child<QAbstractButton>(form, "btnSummary")->click();
+        QCOMPARE(second.shown(), 2);
+        VERIFY_DIALOGS(second);
         QCOMPARE(boxes.count(), 0);
         VERIFY_SCRIPT_PLAYED(fixture.server);
     }
@@ -625,15 +621,8 @@ private Q_SLOTS:
         TControlForm *form = fixture.open();
         auto pause = child<QAbstractButton>(form, "btnPause");
         pause->setEnabled(true);
-        // Should the command run after all, its notice is closed (the watch ends before the
-        // next test).
-        bool noticeShown = false;
-        onNextModal(
-            [&](QWidget *w) {
-                noticeShown = true;
-                w->close();
-            },
-            300);
+        // Should the command run after all, its notice would be met as unexpected.
+        DialogScript dialogs;
         {
             // Pause is pressed while another window's reply is read; before it is free, a
             // refresh finds the experiment stopped and disables Pause.
@@ -642,8 +631,7 @@ private Q_SLOTS:
             pause->setEnabled(false);
         }
         QVERIFY(fixture.server.waitFinished());
-        QTest::qWait(100);
-        QVERIFY(!noticeShown);
+        QCOMPARE(dialogs.shown(), 0);
         QCOMPARE(label(form, "ActivityLabel1"), QStringLiteral("running"));
         QVERIFY(!fixture.server.received().contains("UPDATE_STATUS"));
     }
@@ -674,21 +662,23 @@ private Q_SLOTS:
         TControlForm *form = fixture.open();
         auto status = fixture.zel->findChild<QLabel *>(QStringLiteral("StatusLabel1"));
         status->clear();
-        // Cancel at the gate abandons the item: no alert, no request.
-        onNextModal([](QWidget *w) { child<QAbstractButton>(w, "btnCancel")->click(); });
+        // Cancel at the gate abandons the item: no alert, no request. An accepted pass phrase
+        // lets the item go on.
+        DialogScript dialogs;
+        dialogs.expect<TSecureForm>([](TSecureForm *d) { d->btnCancel->click(); })
+            .expect<TSecureForm>([&](TSecureForm *d) {
+                d->PWEdit1->setText(QString::fromLatin1(phrase));
+                d->btnOk->click();
+            });
         form->GraphPop1Popup();
         form->ResultPop1Popup();
         child<QAction>(form, item.toLatin1().constData())->trigger();
         QCOMPARE(status->text(), QString());
-        // An accepted pass phrase lets the item go on.
-        onNextModal([&](QWidget *w) {
-            child<QLineEdit>(w, "PWEdit1")->setText(QString::fromLatin1(phrase));
-            child<QAbstractButton>(w, "btnOk")->click();
-        });
         child<QAction>(form, item.toLatin1().constData())->trigger();
         QCOMPARE(status->text(), alert);
         QCOMPARE(boxes.count(), 0);
         VERIFY_SCRIPT_PLAYED(fixture.server);
+        VERIFY_DIALOGS(dialogs);
     }
 
     void percentPastTheRangeFillsTheBar()
@@ -713,9 +703,10 @@ private Q_SLOTS:
         ExceptionLog::instance()->setLogFile(folder.filePath(QStringLiteral("ZelException.txt")));
         TControlForm *form = fixture.controlForm(3);
         bool summaryShown = false;
-        onNextModal([&](QWidget *w) {
-            summaryShown = dynamic_cast<TSummaryForm *>(w) != nullptr;
-            w->close();
+        DialogScript dialogs;
+        dialogs.expect<TSummaryForm>([&](TSummaryForm *summary) {
+            summaryShown = true;
+            summary->close();
         });
         {
             // Stop and the summary wait for another window's reply, after which the
@@ -730,6 +721,7 @@ private Q_SLOTS:
         QVERIFY(log.open(QIODevice::ReadOnly));
         QVERIFY(log.readAll().contains("No Connection"));
         ExceptionLog::instance()->setLogFile(QString());
+        VERIFY_DIALOGS(dialogs);
     }
 
     void closingDuringItsOwnRefreshHidesAfterIt()
@@ -747,7 +739,7 @@ private Q_SLOTS:
             form->close();
             visibleWhileReading = form->isVisible();
         });
-        form->btnDetailsClick();
+        child<QAbstractButton>(form, "btnDetails")->click();
         QVERIFY(visibleWhileReading);
         QVERIFY(form->isHidden());
         QCOMPARE(label(form, "ExperimentLabel1"), QStringLiteral("17"));
@@ -766,7 +758,7 @@ private Q_SLOTS:
         QVERIFY(poll(form)->isActive());
         form->close();
         // Its tick finds it closed, waiting for the idle pass to free it: nothing is sent.
-        form->Timer1Timer();
+        fireTimer(poll(form));
         QVERIFY(fixture.server.waitFinished());
         // (A refresh would have met the peer's close and reported it.)
         QCOMPARE(boxes.count(), 0);

@@ -1,6 +1,8 @@
 #include "app/zel.h"
 #include "net/netio.h"
+#include "net/securebf.h"
 #include "observer/labsummary.h"
+#include "observer/pauseinfo.h"
 #include "observer/observer.h"
 #include "observer/statusconsole.h"
 #include "platform/ExceptionLog.h"
@@ -8,7 +10,7 @@
 #include "platform/widgets/LedDigits.h"
 #include "tests/observer/ObserverFixture.h"
 #include "tests/support/MessageBoxRecorder.h"
-#include "tests/support/ModalHelper.h"
+#include "tests/support/DialogScript.h"
 #include "tests/support/NetserverProcess.h"
 
 #include <QAbstractButton>
@@ -124,8 +126,15 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(runningValues(device1) != before, 10000);
         QCOMPARE(boxes.count(), 0);
 
-        // Pause: the server's row now reads paused.
-        onNextModal([](QWidget *notice) { notice->close(); });
+        // Pause: the server's row now reads paused. Then the summary of the experiment, as
+        // its row holds it.
+        QString summaryText;
+        DialogScript dialogs;
+        dialogs.expect<TPauseInformForm>([](TPauseInformForm *notice) { notice->close(); })
+            .expect<TSummaryForm>([&](TSummaryForm *summary) {
+                summaryText = summary->SummaryText;
+                summary->close();
+            });
         device1->btnPauseClick();
         QCOMPARE(storedStatus(m_server.databasePath(), 1), QStringLiteral("paused"));
         QCOMPARE(label(device1, "ActivityLabel1"), QStringLiteral("paused"));
@@ -137,16 +146,10 @@ private Q_SLOTS:
         QCOMPARE(label(device1, "ActivityLabel1"), QStringLiteral("stopped"));
         QVERIFY(!device1->findChild<QTimer *>(QStringLiteral("Timer1"))->isActive());
 
-        // The summary of the experiment, as its row holds it.
-        QString summaryText;
-        onNextModal([&](QWidget *w) {
-            if (auto summary = dynamic_cast<TSummaryForm *>(w))
-                summaryText = summary->SummaryText;
-            w->close();
-        });
         device1->findChild<QAbstractButton *>(QStringLiteral("btnSummary"))->click();
         QVERIFY(summaryText.contains(QStringLiteral("VX-2026-0141")));
         QCOMPARE(boxes.count(), 0);
+        VERIFY_DIALOGS(dialogs);
     }
 
 private:

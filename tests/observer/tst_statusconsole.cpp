@@ -2,6 +2,7 @@
 #include "platform/Errors.h"
 #include "platform/TcpClient.h"
 #include "tests/observer/ObserverFixture.h"
+#include "tests/support/Drive.h"
 #include "tests/support/MessageBoxRecorder.h"
 
 #include <QAbstractButton>
@@ -324,10 +325,10 @@ private Q_SLOTS:
         {
             // Another window's exchange holds the connection: the tick sends nothing.
             TcpExchange other(*fixture.zel->tcpClient);
-            form.Timer2Timer();
+            fireTimer(form.findChild<QTimer *>(QStringLiteral("Timer2")));
         }
         QCOMPARE(list(form)->item(0)->checkState(), Qt::Checked);
-        form.Timer2Timer();
+        fireTimer(form.findChild<QTimer *>(QStringLiteral("Timer2")));
         QCOMPARE(fixture.zel->findChild<QLabel *>(QStringLiteral("StatusLabel1"))->text(),
                  QStringLiteral("Updating available selection and status every 10s"));
         QCOMPARE(list(form)->item(0)->checkState(), Qt::Unchecked);

@@ -1,6 +1,6 @@
 #include "platform/MessageBox.h"
 #include "tests/support/MessageBoxRecorder.h"
-#include "tests/support/ModalHelper.h"
+#include "tests/support/DialogScript.h"
 
 #include <QAbstractButton>
 #include <QFontMetrics>
@@ -64,9 +64,8 @@ void TestMessageBox::flagsAndResults()
     int seenIcon = -1;
     QString seenTitle, seenText;
     Qt::TextFormat seenFormat = Qt::AutoText;
-    onNextModal([&](QWidget *w) {
-        auto box = qobject_cast<QMessageBox *>(w);
-        QVERIFY(box);
+    DialogScript dialogs;
+    dialogs.expect<QMessageBox>([&](QMessageBox *box) {
         seenTitle = box->windowTitle();
         seenText = box->text();
         seenFormat = box->textFormat();
@@ -83,6 +82,7 @@ void TestMessageBox::flagsAndResults()
     // Texts carry server replies and error texts: markup in them is shown as it stands.
     const QString text = QStringLiteral("Are you <b>sure</b>? <img src=\"x.png\"> & more");
     QCOMPARE(MessageBox(text, QStringLiteral("Exit"), flags), result);
+    VERIFY_DIALOGS(dialogs);
     QCOMPARE(seenTitle, QStringLiteral("Exit"));
     QCOMPARE(seenText, text);
     QCOMPARE(seenFormat, Qt::PlainText);
@@ -113,14 +113,16 @@ void TestMessageBox::longLinesAreNotBrokenUp()
                        "Connection refused.  Server may be down!  Contact your administrator!");
     int textHeight = 0;
     int lineHeight = 0;
-    onNextModal([&](QWidget *w) {
-        auto label = w->findChild<QLabel *>(QStringLiteral("qt_msgbox_label"));
+    DialogScript dialogs;
+    dialogs.expect<QMessageBox>([&](QMessageBox *box) {
+        auto label = box->findChild<QLabel *>(QStringLiteral("qt_msgbox_label"));
         QVERIFY(label);
         lineHeight = QFontMetrics(label->font()).lineSpacing();
         textHeight = label->heightForWidth(label->width());
-        qobject_cast<QMessageBox *>(w)->buttons().first()->click();
+        box->buttons().first()->click();
     });
     MessageBox(text, QStringLiteral("Socket Error"), MB_ICONEXCLAMATION);
+    VERIFY_DIALOGS(dialogs);
     QVERIFY(lineHeight > 0);
     QVERIFY2(textHeight < 3 * lineHeight, qPrintable(QString::number(textHeight)));
 }

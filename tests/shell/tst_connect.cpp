@@ -1,6 +1,7 @@
 #include "app/zel.h"
 #include "net/login.h"
 #include "platform/Errors.h"
+#include "platform/ExceptionLog.h"
 #include "platform/TcpClient.h"
 #include "platform/widgets/UpDown.h"
 #include "tests/shell/LoginScript.h"
@@ -13,6 +14,8 @@
 #include <QCheckBox>
 #include <QFile>
 #include <QLineEdit>
+#include <QMenu>
+#include <QTemporaryDir>
 #include <QPushButton>
 #include <QSettings>
 #include <QTcpServer>
@@ -87,10 +90,12 @@ private Q_SLOTS:
     void logonAccepted();
     void emptyPasswordIsFourZeroBytes();
     void timeOutFieldInSeconds();
-    void unknownHostPassesOn();
+    void connectFailuresShowTheirSocketError();
+    void logonCutShortLeavesNoConnection();
     void disconnectAsks();
     void connectNotStartedTwice();
-    void shortcutsFollowTheConnection();
+    void shortcutsAnswerWhileUnconnected_data();
+    void shortcutsAnswerWhileUnconnected();
 
 private:
     TZelForm *m_form = nullptr;
@@ -218,6 +223,7 @@ void TestConnect::escapeRunsTheChecks()
     QVERIFY(server.waitFinished());
     QVERIFY2(server.failures().isEmpty(), qPrintable(server.failures().join(QLatin1Char('\n'))));
     QVERIFY(m_form->tcpClient->connected());
+    VERIFY_DIALOGS(script);
 }
 
 void TestConnect::tabOrder()
@@ -354,6 +360,7 @@ void TestConnect::refusedConnection()
     QVERIFY(!m_form->tcpClient->connected());
     QCOMPARE(readProfile().value(QStringLiteral("Host")), QStringLiteral("stored"));
     QCOMPARE(QGuiApplication::overrideCursor(), nullptr);
+    VERIFY_DIALOGS(script);
 }
 
 void TestConnect::logonRefusedGivesFreshDialog_data()
@@ -400,6 +407,7 @@ void TestConnect::logonRefusedGivesFreshDialog()
     QCOMPARE(readProfile(), (IniValues{{QStringLiteral("Host"), QStringLiteral("stored-host")},
                                        {QStringLiteral("Port"), QStringLiteral("50001")},
                                        {QStringLiteral("TimeOut"), QStringLiteral("9")}}));
+    VERIFY_DIALOGS(script);
 }
 
 void TestConnect::logonAccepted_data()
@@ -430,6 +438,7 @@ void TestConnect::logonAccepted()
     QFile ini(winIni());
     QVERIFY(ini.open(QIODevice::ReadOnly));
     QVERIFY(!ini.readAll().contains("Secret-Server-Pw"));
+    VERIFY_DIALOGS(script);
 }
 
 void TestConnect::emptyPasswordIsFourZeroBytes()
@@ -442,6 +451,7 @@ void TestConnect::emptyPasswordIsFourZeroBytes()
     QVERIFY(server.waitFinished());
     QVERIFY2(server.failures().isEmpty(), qPrintable(server.failures().join(QLatin1Char('\n'))));
     QCOMPARE(server.received(), QByteArray(8, '\0'));
+    VERIFY_DIALOGS(script);
 }
 
 void TestConnect::timeOutFieldInSeconds()
@@ -454,23 +464,47 @@ void TestConnect::timeOutFieldInSeconds()
     m_form->ConnecttoVessalyteCNetworkServer1Click();
     QVERIFY(server.waitFinished());
     QCOMPARE(m_form->tcpClient->lastConnectTimeout(), 7000);
+    VERIFY_DIALOGS(script);
 }
 
-void TestConnect::unknownHostPassesOn()
+void TestConnect::connectFailuresShowTheirSocketError()
 {
+    // A mistyped host is told to the user, not only written to the log; the command ends
+    // unconnected with nothing stored.
+    QTemporaryDir folder;
+    ExceptionLog::instance()->setLogFile(folder.filePath(QStringLiteral("ZelException.txt")));
     MessageBoxRecorder boxes;
     LoginScript script(
         {typeAndConnect(QStringLiteral("no-such-host.invalid"), 51007, QStringLiteral("pw"))});
-    bool raised = false;
-    try {
-        m_form->ConnecttoVessalyteCNetworkServer1Click();
-    } catch (const SocketError &error) {
-        raised = error.errorCode() == 11001;
-    }
-    QVERIFY(raised);
-    QCOMPARE(boxes.count(), 0);
+    m_form->ConnecttoVessalyteCNetworkServer1Click();
+    QCOMPARE(boxes.count(), 1);
+    QCOMPARE(boxes.last().title, QStringLiteral("Socket Error"));
+    QCOMPARE(boxes.last().flags, 0x30u);
+    QCOMPARE(boxes.last().text,
+             QStringLiteral("Exception while connecting: Socket Error # 11001\nHost not found."));
+    QVERIFY(!m_form->tcpClient->connected());
     QCOMPARE(QGuiApplication::overrideCursor(), nullptr);
     QVERIFY(readProfile().isEmpty());
+    QFile log(ExceptionLog::instance()->logFile());
+    QVERIFY(log.open(QIODevice::ReadOnly));
+    QVERIFY(log.readAll().contains("Host not found."));
+    ExceptionLog::instance()->setLogFile(QString());
+    VERIFY_DIALOGS(script);
+}
+
+void TestConnect::logonCutShortLeavesNoConnection()
+{
+    // The server closes in the middle of the logon: nothing may be asked on that connection.
+    ScriptedServer server;
+    server.expectString("pw").close();
+    server.start();
+    LoginScript script(
+        {typeAndConnect(QStringLiteral("127.0.0.1"), server.port(), QStringLiteral("pw"))});
+    m_form->findChild<QAction *>(QStringLiteral("ConnecttoVessalyteCNetworkServer1"))->trigger();
+    QVERIFY(server.waitFinished());
+    QVERIFY(!m_form->tcpClient->connected());
+    QVERIFY(readProfile().isEmpty());
+    VERIFY_DIALOGS(script);
 }
 
 void TestConnect::disconnectAsks()
@@ -531,28 +565,41 @@ void TestConnect::connectNotStartedTwice()
     QVERIFY(!connectOffered);
     QCOMPARE(dialogsDuringLogon, 1);
     QCOMPARE(script.shown(), 1);
+    VERIFY_DIALOGS(script);
 }
 
-void TestConnect::shortcutsFollowTheConnection()
+void TestConnect::shortcutsAnswerWhileUnconnected_data()
 {
-    // F8, Ctrl+P and Ctrl+S reach their commands exactly while connected, also when the
-    // Observer menu has not dropped down since the connection opened or closed.
-    auto viewEnabled = [this] {
-        return m_form->findChild<QAction *>(QStringLiteral("ViewExperiment1"))->isEnabled();
-    };
-    QVERIFY(!viewEnabled());
-    ScriptedServer server;
-    server.expectString("pw").expectString("").sendInteger(0).stall(2000);
-    server.start();
-    LoginScript script(
-        {typeAndConnect(QStringLiteral("127.0.0.1"), server.port(), QStringLiteral("pw"))});
-    m_form->ConnecttoVessalyteCNetworkServer1Click();
-    QVERIFY(m_form->tcpClient->connected());
-    QVERIFY(viewEnabled());
+    QTest::addColumn<QKeySequence>("keys");
+    QTest::addColumn<unsigned>("flags");
+    QTest::newRow("F8") << QKeySequence(Qt::Key_F8) << 0x40u;
+    QTest::newRow("Ctrl+P") << QKeySequence(Qt::CTRL | Qt::Key_P) << 0x30u;
+    QTest::newRow("Ctrl+S") << QKeySequence(Qt::CTRL | Qt::Key_S) << 0x40u;
+}
+
+void TestConnect::shortcutsAnswerWhileUnconnected()
+{
+    // F8, Ctrl+P and Ctrl+S tell an unconnected user why nothing opens, also after the
+    // Observer menu showed its items disabled.
+    QFETCH(QKeySequence, keys);
+    QFETCH(unsigned, flags);
+    LoginScript script({[](TLoginForm *d) { d->btnCancel->click(); }});
+    m_form->show();
+    QTRY_VERIFY(script.done());
+    m_form->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_form));
+    auto run = m_form->findChild<QMenu *>(QStringLiteral("Run1"));
+    Q_EMIT run->aboutToShow();
+    QVERIFY(!m_form->findChild<QAction *>(QStringLiteral("ViewExperiment1"))->isEnabled());
+    Q_EMIT run->aboutToHide();
+
     MessageBoxRecorder boxes;
-    boxes.answerNext(IDYES);
-    m_form->DisconnectfromVessalyteCNetworkServer1Click();
-    QVERIFY(!viewEnabled());
+    QTest::keySequence(m_form, keys);
+    QCOMPARE(boxes.count(), 1);
+    QCOMPARE(boxes.last().text, QStringLiteral("Not connected to Vessalyte C Network!"));
+    QCOMPARE(boxes.last().title, QStringLiteral("Alert"));
+    QCOMPARE(boxes.last().flags, flags);
+    VERIFY_DIALOGS(script);
 }
 
 SHELL_TEST_MAIN(TestConnect)

@@ -63,6 +63,7 @@ void TestEndToEnd::logOn()
     LoginScript script({typeAndConnect(QStringLiteral("127.0.0.1"), m_port, ServerPassword)});
     m_form->ConnecttoVessalyteCNetworkServer1Click();
     QVERIFY(m_form->tcpClient->connected());
+    VERIFY_DIALOGS(script);
 }
 
 void TestEndToEnd::wrongPasswordThenRight()
@@ -86,6 +87,7 @@ void TestEndToEnd::wrongPasswordThenRight()
     QCOMPARE(ini.value(QStringLiteral("VastelDoviru/Host")).toString(),
              QStringLiteral("127.0.0.1"));
     QCOMPARE(ini.value(QStringLiteral("VastelDoviru/Port")).toInt(), int(m_port));
+    VERIFY_DIALOGS(script);
 }
 
 void TestEndToEnd::passPhraseCheck()

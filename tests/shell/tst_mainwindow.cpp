@@ -243,9 +243,8 @@ void TestMainWindow::commandsWaitForTheReplyBeingRead()
     MessageBoxRecorder boxes;
     {
         TcpExchange reading(*m_form->tcpClient);
-        m_form->ViewExperiment1Click();
-        m_form->GraphsChartsWorkshop1Click();
-        QTest::qWait(20);
+        m_form->findChild<QAction *>(QStringLiteral("ViewExperiment1"))->trigger();
+        m_form->findChild<QAction *>(QStringLiteral("GraphsChartsWorkshop1"))->trigger();
         QCOMPARE(boxes.count(), 0);
         QCOMPARE(ObserverWindow, nullptr);
         m_form->tcpClient->disconnect(); // the reply ends with the connection

@@ -3,6 +3,7 @@
 #include "platform/Errors.h"
 #include "platform/TcpClient.h"
 #include "tests/shell/ShellTestMain.h"
+#include "tests/support/DialogScript.h"
 #include "tests/support/MessageBoxRecorder.h"
 #include "tests/support/ScriptedServer.h"
 #include "tests/support/Wire.h"
@@ -25,37 +26,6 @@ QByteArray passRequest(const QByteArray &id, const QByteArray &phrase)
 }
 
 // Acts on each pass-phrase dialog as it comes up: the n-th showing gets the n-th step.
-class SecureScript
-{
-public:
-    using Step = std::function<void(TSecureForm *)>;
-    explicit SecureScript(QList<Step> steps)
-        : m_steps(std::move(steps))
-    {
-        QObject::connect(&m_poll, &QTimer::timeout, [this] {
-            auto dialog = qobject_cast<TSecureForm *>(QApplication::activeModalWidget());
-            if (!dialog || dialog == m_current)
-                return;
-            m_current = dialog;
-            ++m_showings;
-            if (m_steps.isEmpty())
-                dialog->reject();
-            else
-                m_steps.takeFirst()(dialog);
-        });
-        m_poll.start(10);
-    }
-    int showings() const { return m_showings; }
-    // The dialog was hidden; its next showing counts as a new one.
-    void hidden() { m_current = nullptr; }
-
-private:
-    QList<Step> m_steps;
-    QPointer<TSecureForm> m_current;
-    QTimer m_poll;
-    int m_showings = 0;
-};
-
 } // namespace
 
 class TestPassPhrase : public QObject
@@ -222,21 +192,24 @@ void TestPassPhrase::rejectionKeepsTheText()
     server.startAndConnect(*m_form->tcpClient);
     MessageBoxRecorder boxes;
     QStringList second;
-    SecureScript script({[&](TSecureForm *d) {
-                             d->PWEdit1->setText(Phrase);
-                             d->btnOk->click();
-                             script.hidden();
-                         },
-                         [&](TSecureForm *d) {
-                             second = {d->PWEdit1->text(), d->CountLabel1->text(),
-                                       d->btnOk->isEnabled() ? QStringLiteral("enabled")
-                                                             : QStringLiteral("disabled")};
-                             d->btnOk->click();
-                         }});
+    // The same dialog is shown again after the refusal.
+    DialogScript script;
+    script
+        .expect<TSecureForm>([&](TSecureForm *d) {
+            d->PWEdit1->setText(Phrase);
+            d->btnOk->click();
+        })
+        .expect<TSecureForm>([&](TSecureForm *d) {
+            second = {d->PWEdit1->text(), d->CountLabel1->text(),
+                      d->btnOk->isEnabled() ? QStringLiteral("enabled")
+                                            : QStringLiteral("disabled")};
+            d->btnOk->click();
+        });
     QString accepted;
     QVERIFY(AskExperimentPassPhrase(m_form, QStringLiteral("E7"), &accepted));
     QCOMPARE(accepted, Phrase);
-    QCOMPARE(script.showings(), 2);
+    QCOMPARE(script.shown(), 2);
+    VERIFY_DIALOGS(script);
     QCOMPARE(second,
              (QStringList{Phrase, QString::number(Phrase.size()), QStringLiteral("enabled")}));
     QCOMPARE(boxes.count(), 0);
@@ -250,16 +223,18 @@ void TestPassPhrase::serverErrorThenCancel()
     server.expect(passRequest("E9", Phrase.toLatin1())).sendInteger(-205).stall(300);
     server.startAndConnect(*m_form->tcpClient);
     MessageBoxRecorder boxes;
-    SecureScript script({[&](TSecureForm *d) {
-                             d->PWEdit1->setText(Phrase);
-                             d->btnOk->click();
-                             script.hidden();
-                         },
-                         [&](TSecureForm *d) { d->btnCancel->click(); }});
+    DialogScript script;
+    script
+        .expect<TSecureForm>([&](TSecureForm *d) {
+            d->PWEdit1->setText(Phrase);
+            d->btnOk->click();
+        })
+        .expect<TSecureForm>([](TSecureForm *d) { d->btnCancel->click(); });
     QString accepted = QStringLiteral("untouched");
     QVERIFY(!AskExperimentPassPhrase(m_form, QStringLiteral("E9"), &accepted));
     QCOMPARE(accepted, QStringLiteral("untouched"));
-    QCOMPARE(script.showings(), 2);
+    QCOMPARE(script.shown(), 2);
+    VERIFY_DIALOGS(script);
     QCOMPARE(boxes.count(), 1);
     QCOMPARE(boxes.last().text, QStringLiteral("Server error password can not be empty"));
     QCOMPARE(boxes.last().title, QStringLiteral("Network Database"));
