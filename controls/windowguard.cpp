@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QEvent>
+#include <QPointer>
 #include <QVariant>
 
 namespace {
@@ -33,6 +34,31 @@ protected:
     }
 };
 
+// Deletes a window whose deferred delete was held, at the loop level where its last guard
+// ended. A fresh object of its own carries the deferred delete: Qt drops a second one posted
+// to the window itself while other events wait for it.
+class HeldDelete : public QObject
+{
+public:
+    explicit HeldDelete(QWidget *window)
+        : m_window(window)
+    {
+        window->setProperty(DeleteProperty, true);
+    }
+    ~HeldDelete() override
+    {
+        if (!m_window)
+            return;
+        // Busy again meanwhile: its next last guard deletes it.
+        if (WindowGuard::isRunning(m_window))
+            return;
+        delete m_window.data();
+    }
+
+private:
+    QPointer<QWidget> m_window;
+};
+
 int depth(const QWidget *window)
 {
     return window->property(DepthProperty).toInt();
@@ -61,10 +87,8 @@ WindowGuard::~WindowGuard()
         m_window->setProperty(HideProperty, false);
         m_window->hide();
     }
-    if (m_window->property(DeleteProperty).toBool()) {
-        m_window->setProperty(DeleteProperty, false);
-        m_window->deleteLater();
-    }
+    if (m_window->property(DeleteProperty).toBool())
+        (new HeldDelete(m_window))->deleteLater();
 }
 
 bool WindowGuard::isRunning(const QWidget *window)
@@ -82,6 +106,6 @@ bool WindowGuard::hideWhenDone(QWidget *window)
 
 bool WindowGuard::isClosed(const QWidget *window)
 {
-    return window->property(HideProperty).toBool() ||
+    return window->property(HideProperty).toBool() || window->property(DeleteProperty).toBool() ||
            (window->isHidden() && window->testAttribute(Qt::WA_WState_ExplicitShowHide));
 }

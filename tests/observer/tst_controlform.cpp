@@ -1,4 +1,5 @@
 #include "observer/observer.h"
+#include "controls/singlewindow.h"
 #include "net/securebf.h"
 #include "observer/labsummary.h"
 #include "observer/pauseinfo.h"
@@ -17,6 +18,7 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QFile>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
@@ -724,8 +726,15 @@ private Q_SLOTS:
         VERIFY_DIALOGS(dialogs);
     }
 
+    void closingDuringItsOwnRefreshHidesAfterIt_data()
+    {
+        QTest::addColumn<bool>("deleteToo");
+        QTest::newRow("closed") << false;
+        QTest::newRow("closed and deleted later") << true;
+    }
     void closingDuringItsOwnRefreshHidesAfterIt()
     {
+        QFETCH(bool, deleteToo);
         ControlFixture fixture;
         const QByteArray reply = rows({statusRow("17", "running")});
         fixture.server.expectLine(deviceRow("xpstatus_tbl", 3))
@@ -734,15 +743,72 @@ private Q_SLOTS:
             .send(reply.mid(20));
         TControlForm *form = fixture.open();
         form->show();
+        QPointer<TControlForm> alive(form);
         bool visibleWhileReading = false;
         QTimer::singleShot(50, form, [&] {
             form->close();
+            if (deleteToo)
+                form->deleteLater();
             visibleWhileReading = form->isVisible();
         });
         child<QAbstractButton>(form, "btnDetails")->click();
+        // The refresh ran to its end on a live window, which then hid (and went).
         QVERIFY(visibleWhileReading);
+        QVERIFY(alive);
         QVERIFY(form->isHidden());
         QCOMPARE(label(form, "ExperimentLabel1"), QStringLiteral("17"));
+        if (deleteToo)
+            QTRY_VERIFY(alive.isNull());
+    }
+
+    void theStatusReadLeavesTheCursorAlone()
+    {
+        // The status row is read on a timer in the background: no hourglass over the user's
+        // work while it comes in.
+        ControlFixture fixture;
+        const QByteArray reply = rows({statusRow("17", "running")});
+        fixture.server.expectLine(deviceRow("xpstatus_tbl", 3))
+            .send(reply.left(20))
+            .stall(300)
+            .send(reply.mid(20));
+        TControlForm *form = fixture.open();
+        bool looked = false;
+        const QCursor *cursorWhileReading = nullptr;
+        QTimer::singleShot(50, form, [&] {
+            looked = true;
+            cursorWhileReading = QGuiApplication::overrideCursor();
+        });
+        child<QAbstractButton>(form, "btnDetails")->click();
+        QVERIFY(looked);
+        QCOMPARE(cursorWhileReading, nullptr);
+        VERIFY_SCRIPT_PLAYED(fixture.server);
+    }
+
+    void closedAndDeletedWhileItLoads()
+    {
+        // The window is closed and deleted later while its constructor still reads its row:
+        // the load ends on a live window, which is then neither shown nor kept.
+        ObserverFixture fixture;
+        const QByteArray reply = rows({setupRow("17", "running")});
+        fixture.server.expectLine(deviceRow("xpsetup_tbl", 3))
+            .send(reply.left(10))
+            .stall(400)
+            .send(reply.mid(10))
+            .expectLine(deviceRow("xpsetup_tbl", 3))
+            .send(reply);
+        fixture.connect();
+        QPointer<TControlForm> seen;
+        QTimer::singleShot(50, fixture.zel.get(), [&] {
+            seen = fixture.zel->findChild<TControlForm *>();
+            seen->close();
+            seen->deleteLater();
+        });
+        showSingleWindow(ControlForms[2],
+                         [&] { return new TControlForm(fixture.zel.get(), qint16(3)); });
+        QVERIFY(seen);
+        QCOMPARE(ControlForms[2], nullptr);
+        QTRY_VERIFY(seen.isNull());
+        VERIFY_SCRIPT_PLAYED(fixture.server);
     }
 
     void aClosedWindowPollsNoMore()
