@@ -1,3 +1,4 @@
+// The unit of TSplashForm, the splash window.
 #include "app/splash.h"
 
 #include "net/commandrunner.h"

@@ -1,3 +1,4 @@
+// The unit of TSplashForm, the splash window.
 #pragma once
 
 #include <QWidget>

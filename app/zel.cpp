@@ -1,3 +1,4 @@
+// The unit of TZelForm, the main window.
 #include "app/zel.h"
 
 #include "common/LoadFailed.h"

@@ -1,3 +1,4 @@
+// The unit of TZelForm, the main window.
 #pragma once
 
 #include "net/session.h"

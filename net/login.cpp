@@ -1,3 +1,4 @@
+// The unit of TLoginForm, the connect dialog.
 #include "net/login.h"
 
 #include "net/commandrunner.h"

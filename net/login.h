@@ -1,3 +1,4 @@
+// The unit of TLoginForm, the connect dialog.
 #pragma once
 
 #include <QDialog>

@@ -1,3 +1,4 @@
+// The unit of TSecureForm, the pass-phrase dialog.
 #include "net/securebf.h"
 
 #include "net/commandrunner.h"

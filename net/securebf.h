@@ -1,3 +1,4 @@
+// The unit of TSecureForm, the pass-phrase dialog.
 #pragma once
 
 #include <QDialog>

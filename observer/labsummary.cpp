@@ -1,3 +1,4 @@
+// The unit of TSummaryForm, the experiment summary viewer.
 #include "observer/labsummary.h"
 
 #include "net/commandrunner.h"

@@ -1,3 +1,4 @@
+// The unit of TSummaryForm, the experiment summary viewer.
 #pragma once
 
 #include <QDialog>

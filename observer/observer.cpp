@@ -1,3 +1,4 @@
+// The unit of TControlForm, the control window of one analyser.
 #include "observer/observer.h"
 
 #include "common/LoadFailed.h"

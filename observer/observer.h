@@ -1,3 +1,4 @@
+// The unit of TControlForm, the control window of one analyser.
 #pragma once
 
 #include "net/netio.h"

@@ -1,3 +1,4 @@
+// The unit of TPauseInformForm, the pause notice.
 #include "observer/pauseinfo.h"
 
 #include "net/commandrunner.h"

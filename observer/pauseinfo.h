@@ -1,3 +1,4 @@
+// The unit of TPauseInformForm, the pause notice.
 #pragma once
 
 #include <QDialog>

@@ -1,3 +1,4 @@
+// The unit of TObserverForm, the device selection window.
 #include "observer/statusconsole.h"
 
 #include "common/LoadFailed.h"

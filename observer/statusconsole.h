@@ -1,3 +1,4 @@
+// The unit of TObserverForm, the device selection window.
 #pragma once
 
 #include "net/netio.h"

@@ -9,4 +9,7 @@ if [ "${FUZZ_SECONDS:-60}" != "0" ]; then
   bash scripts/fuzz.sh
 fi
 cd build
-QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j"$(nproc)" --timeout 600
+# Each suite runs up to three times over, in parallel with the others: a test that fails
+# one time in three fails the run.
+QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j"$(( $(nproc) * 2 ))" --timeout 600 \
+  --repeat until-fail:3

@@ -10,6 +10,7 @@
 #include <QTimer>
 
 #include <arpa/inet.h>
+#include <poll.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -61,6 +62,7 @@ private Q_SLOTS:
     void lookingAtTheConnectionKeepsAReplyBeingRead();
     void deletedWhileAReadWaits();
     void hostNamesAreResolved();
+    void aRequestTheScriptDoesNotExpectFailsAtOnce();
 };
 
 void TestTcpClient::refusedConnection()
@@ -93,7 +95,12 @@ void TestTcpClient::connectTimesOut()
         ::connect(fd, reinterpret_cast<sockaddr *>(&addr), sizeof addr);
         fillers.push_back(fd);
     }
-    QTest::qWait(100);
+    // The queue is full once the first of them has been taken into it.
+    const auto firstQueued = [&] {
+        pollfd p{fillers.front(), POLLOUT, 0};
+        return ::poll(&p, 1, 0) > 0;
+    };
+    QTRY_VERIFY(firstQueued());
     QElapsedTimer clock;
     clock.start();
     QCOMPARE(connectError(QStringLiteral("127.0.0.1"), port, 300), 10060);
@@ -329,6 +336,22 @@ void TestTcpClient::hostNamesAreResolved()
     client.writeLine("X");
     QCOMPARE(ReadNetInteger(client), 7);
     QVERIFY(server.waitFinished());
+}
+
+void TestTcpClient::aRequestTheScriptDoesNotExpectFailsAtOnce()
+{
+    // The scripted peer closes at the first byte that differs from its script, so a test that
+    // sends the wrong request fails at once instead of waiting for an answer.
+    ScriptedServer server;
+    server.expectLine("GET DBAPI=OPENCALL0").sendInteger(0);
+    TcpClient client;
+    server.startAndConnect(client);
+    QElapsedTimer clock;
+    clock.start();
+    QVERIFY_THROWS_EXCEPTION(ConnectionClosedError, RunCodeRequest(client, "PUT DBAPI=X"));
+    QVERIFY(clock.elapsed() < 5000);
+    QVERIFY(server.waitFinished());
+    QCOMPARE(server.failures().size(), 1);
 }
 
 QTEST_MAIN(TestTcpClient)

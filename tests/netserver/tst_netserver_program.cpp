@@ -145,7 +145,21 @@ void TestNetserverProgram::killInTheMiddleOfTheDemoLeavesNoHalfWrittenRow()
     NetserverProcess server;
     QVERIFY(
         server.start({QStringLiteral("--demo"), QStringLiteral("--tick"), QStringLiteral("1")}));
-    QTest::qWait(2300); // two demo steps
+    // Killed once a demo step has been written since the fill, while the next ones run.
+    const auto stepWritten = [&] {
+        try {
+            Database db(server.databasePath().toStdString());
+            sqlite3_busy_timeout(db.handle(), 1000);
+            Statement moved(db.handle(),
+                            "SELECT COUNT(*) FROM experiment_tbl e JOIN xpstatus_tbl s"
+                            " ON s.experimentid = e.experimentid"
+                            " WHERE e.state = 'running' AND s.lastupdate > e.modified");
+            return moved.step() && moved.integer(0) > 0;
+        } catch (const std::exception &) {
+            return false;
+        }
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(stepWritten(), 20000);
     server.process().kill();
     QVERIFY(server.process().waitForFinished(5000));
 

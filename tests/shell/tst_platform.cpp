@@ -1,3 +1,4 @@
+#include "net/commandrunner.h"
 #include "platform/Errors.h"
 #include "platform/ExceptionLog.h"
 #include "platform/FindFiles.h"
@@ -23,17 +24,24 @@
 namespace {
 
 // An object whose handler fails, as a command handler that meets a socket error does.
+// An event handler that fails, and logs its failure at its own edge as the program's
+// handlers do: nothing unwinds through Qt's frames.
 class FailingHandler : public QObject
 {
 public:
     bool event(QEvent *e) override
     {
-        if (e->type() == QEvent::User)
-            throw SocketError(10060, QStringLiteral("Connection timed out."));
-        if (e->type() == QEvent::User + 1)
-            throw std::runtime_error("plain failure");
-        if (e->type() == QEvent::User + 2)
-            throw ConvertError(QStringLiteral("first line\r\nsecond line"));
+        try {
+            if (e->type() == QEvent::User)
+                throw SocketError(10060, QStringLiteral("Connection timed out."));
+            if (e->type() == QEvent::User + 1)
+                throw std::runtime_error("plain failure");
+            if (e->type() == QEvent::User + 2)
+                throw ConvertError(QStringLiteral("first line\r\nsecond line"));
+        } catch (...) {
+            ExceptionLog::reportCurrent(this);
+            return true;
+        }
         return QObject::event(e);
     }
 };
@@ -77,14 +85,18 @@ void TestPlatform::exceptionLeavingAHandlerIsLogged()
     QCoreApplication::postEvent(&handler, new QEvent(QEvent::Type(QEvent::User + 2)));
     QCoreApplication::processEvents();
 
-    // Also from a signal handler several frames below the event, as a command's is.
+    // Also from a command and a tick, several frames below the event, through the runner.
     QPushButton button;
     button.setObjectName(QStringLiteral("Failing"));
-    QObject::connect(&button, &QPushButton::clicked, [] { throw ConnectionClosedError(); });
+    Commands::onLocal(&button, &button, &QPushButton::clicked,
+                      [] { throw ConnectionClosedError(); });
     button.show();
     QTest::mouseClick(&button, Qt::LeftButton);
-    QTimer::singleShot(0, [] { throw ListIndexError(3); });
-    QTest::qWait(20);
+    QTimer tick;
+    tick.setSingleShot(true);
+    Commands::onTick(&button, &tick, [] { throw ListIndexError(3); });
+    tick.start(0);
+    QTRY_VERIFY(!tick.isActive());
 
     QFile file(log->logFile());
     QVERIFY(file.open(QIODevice::ReadOnly | QIODevice::Text));

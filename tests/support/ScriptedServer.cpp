@@ -162,26 +162,54 @@ bool ScriptedServer::acceptOne(int timeoutMs)
     return false;
 }
 
-bool ScriptedServer::readExactly(qsizetype n, QByteArray *out, int timeoutMs)
+bool ScriptedServer::readExpected(const QByteArray &expected, QByteArray *got, int timeoutMs)
 {
     QDeadlineTimer deadline(timeoutMs);
-    out->clear();
+    got->clear();
     char buf[65536];
-    while (out->size() < n) {
+    while (got->size() < expected.size()) {
         if (m_stop || deadline.hasExpired())
             return false;
         pollfd p{m_clientFd, POLLIN, 0};
         if (::poll(&p, 1, 20) <= 0)
             continue;
-        const ssize_t r =
-            ::recv(m_clientFd, buf, std::min<qsizetype>(sizeof buf, n - out->size()), 0);
+        const ssize_t r = ::recv(m_clientFd, buf,
+                                 std::min<qsizetype>(sizeof buf, expected.size() - got->size()), 0);
         if (r <= 0)
             return false;
-        out->append(buf, r);
-        std::lock_guard lock(m_mutex);
-        m_received.append(buf, r);
+        got->append(buf, r);
+        {
+            std::lock_guard lock(m_mutex);
+            m_received.append(buf, r);
+        }
+        // A request that goes another way is known at its first differing byte: no need to
+        // wait for the rest of a request that is not coming.
+        if (!expected.startsWith(*got))
+            return false;
     }
     return true;
+}
+
+void ScriptedServer::watchForUnexpected()
+{
+    // The script is over; the client may still send. Anything it sends was not expected: the
+    // connection closes, so the client fails at once rather than wait for a reply.
+    while (!m_stop && m_clientFd >= 0) {
+        pollfd p{m_clientFd, POLLIN, 0};
+        if (::poll(&p, 1, 20) <= 0)
+            continue;
+        char buf[4096];
+        const ssize_t r = ::recv(m_clientFd, buf, sizeof buf, 0);
+        if (r <= 0)
+            return;
+        {
+            std::lock_guard lock(m_mutex);
+            m_received.append(buf, r);
+        }
+        fail(QStringLiteral("unexpected request: ") +
+             QString::fromLatin1(QByteArray(buf, r).toPercentEncoding(" \"=")));
+        closeClient(false);
+    }
 }
 
 void ScriptedServer::closeClient(bool abortive)
@@ -210,8 +238,8 @@ void ScriptedServer::run()
         switch (step.kind) {
         case Step::Expect: {
             QByteArray got;
-            ok = readExactly(step.bytes.size(), &got, StepTimeoutMs);
-            if (!ok || got != step.bytes) {
+            ok = readExpected(step.bytes, &got, StepTimeoutMs);
+            if (!ok) {
                 fail(QStringLiteral("expected %1, got %2")
                          .arg(QString::fromLatin1(step.bytes.toPercentEncoding(" \"=")),
                               QString::fromLatin1(got.toPercentEncoding(" \"="))));
@@ -272,8 +300,12 @@ void ScriptedServer::run()
             break;
         }
         }
-        if (!ok)
+        if (!ok) {
+            // The client went another way than the script: it gets no answer to wait for.
+            closeClient(false);
             break;
+        }
     }
     m_finished = true;
+    watchForUnexpected();
 }

@@ -13,8 +13,9 @@ class TcpClient;
 
 // A peer on a loopback port that plays a fixed script on its own thread: it expects exact
 // request bytes, sends exact reply bytes, and can stall, close or reset the connection at
-// any point. Mismatches are recorded, never thrown, so the client under test always finds
-// a peer that behaves as scripted.
+// any point. Mismatches are recorded, never thrown. A request the script did not expect (at
+// its first differing byte, or after the script's end) closes the connection, so the client
+// under test fails at once instead of waiting for an answer that never comes.
 class ScriptedServer
 {
 public:
@@ -58,7 +59,8 @@ private:
 
     void run();
     bool acceptOne(int timeoutMs);
-    bool readExactly(qsizetype n, QByteArray *out, int timeoutMs);
+    bool readExpected(const QByteArray &expected, QByteArray *got, int timeoutMs);
+    void watchForUnexpected();
     void fail(const QString &what);
     void closeClient(bool abortive);
 
