@@ -258,16 +258,7 @@ QList<QHostAddress> TcpClient::resolve(const QDeadlineTimer &deadline)
         answered = true;
         loop.quit();
     });
-    QTimer timer;
-    timer.setSingleShot(true);
-    QObject::connect(&timer, &QTimer::timeout, &loop, &QEventLoop::quit);
-    timer.start(int(qMax<qint64>(0, deadline.remainingTime())));
-    QPointer<TcpClient> self(this);
-    m_waits.push_back(&loop);
-    loop.exec();
-    if (!self)
-        throw ConnectionClosedError();
-    std::erase(m_waits, &loop);
+    runWait(loop, int(qMax<qint64>(0, deadline.remainingTime())));
     if (!answered) {
         QHostInfo::abortHostLookup(lookup);
         throw SocketError(WsaTimedOut, errorText(WsaTimedOut));
@@ -437,6 +428,17 @@ bool TcpClient::waitFor(int fd, Wait what, int timeoutMs)
     });
     // The user may close the connection, or the program end, while this caller waits.
     QObject::connect(this, &TcpClient::connectionClosed, &loop, &QEventLoop::quit);
+    runWait(loop, timeoutMs);
+    notifier.setEnabled(false);
+    if (!ready && timeoutMs < 0 && m_fd >= 0) {
+        // The event loop was told to end (the program is quitting): give up the exchange.
+        closeSocket();
+    }
+    return ready;
+}
+
+void TcpClient::runWait(QEventLoop &loop, int timeoutMs)
+{
     QTimer timer;
     if (timeoutMs >= 0) {
         timer.setSingleShot(true);
@@ -450,12 +452,6 @@ bool TcpClient::waitFor(int fd, Wait what, int timeoutMs)
     if (!self)
         throw ConnectionClosedError();
     std::erase(m_waits, &loop);
-    notifier.setEnabled(false);
-    if (!ready && timeoutMs < 0 && m_fd >= 0) {
-        // The event loop was told to end (the program is quitting): give up the exchange.
-        closeSocket();
-    }
-    return ready;
 }
 
 void TcpClient::letEventsRun()

@@ -80,6 +80,9 @@ private:
 
     enum class Wait { Read, Write };
     QList<QHostAddress> resolve(const QDeadlineTimer &deadline);
+    // Runs loop until it is told to quit or timeoutMs (-1: no limit) has gone. Raises
+    // ConnectionClosedError when the connection was deleted meanwhile.
+    void runWait(QEventLoop &loop, int timeoutMs);
     bool waitFor(Wait what, int timeoutMs = -1);
     bool waitFor(int fd, Wait what, int timeoutMs);
     void fillBuffer();
