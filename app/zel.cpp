@@ -29,6 +29,9 @@
 
 #include "observer/observer.h"
 #include "observer/statusconsole.h"
+#include "tools/ExBarCU.h"
+#include "tools/calc.h"
+#include "tools/convert.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -502,12 +505,12 @@ void TZelForm::GraphsChartsWorkshop1Click()
 
 void TZelForm::Convert1Click()
 {
-    // Opens its window once that window is part of the program.
+    showSingleWindow(ConvertWindow, [this] { return new TConvertForm(this); });
 }
 
 void TZelForm::Calculator1Click()
 {
-    // Opens its window once that window is part of the program.
+    showSingleWindow(CalcWindow, [this] { return new TCalcForm(this); });
 }
 
 void TZelForm::CharacterMap1Click()
@@ -517,7 +520,7 @@ void TZelForm::CharacterMap1Click()
 
 void TZelForm::BarCodes1Click()
 {
-    // Opens its window once that window is part of the program.
+    showSingleWindow(BarCodeWindow, [this] { return new TForm1(this); });
 }
 
 void TZelForm::Preferences1Click()
@@ -559,6 +562,9 @@ void TZelForm::Exit1Click()
 
 void TZelForm::AppIdle()
 {
+    freeHiddenWindow(CalcWindow);
+    freeHiddenWindow(ConvertWindow);
+    freeHiddenWindow(BarCodeWindow);
     freeHiddenWindow(ObserverWindow);
     for (TControlForm *&control : ControlForms)
         freeHiddenWindow(control);

@@ -4,6 +4,7 @@
 #include "platform/HelpWindow.h"
 #include "platform/RichText.h"
 #include "tests/support/DialogScript.h"
+#include "tests/support/TestFiles.h"
 
 #include <QAction>
 #include <QApplication>
@@ -26,23 +27,6 @@ namespace {
 
 const QString summary = QStringLiteral("Experiment EXP-0042\r\nCover 38.1 °C {set 37}\r\n"
                                        "Path C:\\data\\run1\r\n\r\nDone.");
-
-QByteArray readFile(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-// The text of a PDF's title as QPdfWriter writes it: UTF-16 big-endian with a byte-order mark.
-QByteArray pdfTitle(const QString &title)
-{
-    QByteArray bytes("\xfe\xff", 2);
-    for (const QChar c : title) {
-        bytes += char(c.unicode() >> 8);
-        bytes += char(c.unicode() & 0xff);
-    }
-    return bytes;
-}
 
 // Answers the save dialog as a user would: a folder, a typed name, then OK or Cancel.
 void answerSaveDialog(QWidget *window, const QString &folder, const QString &typedName, bool ok)
