@@ -9,6 +9,7 @@ packages=(
   qt6-image-formats-plugins libqt6svg6-dev libqt6sql6-sqlite
   libqcustomplot-dev libzint-dev libsqlite3-dev libsodium-dev sqlite3
   xvfb xauth x11-utils fonts-dejavu-core
+  poppler-utils
 )
 
 missing=()
