@@ -5,6 +5,9 @@
 #include "common/ProgramFolder.h"
 #include "common/RegionalFormat.h"
 #include "controls/singlewindow.h"
+#include "dialogs/about.h"
+#include "dialogs/charmap.h"
+#include "dialogs/preference.h"
 #include "net/commandrunner.h"
 #include "net/login.h"
 #include "net/logon.h"
@@ -515,7 +518,7 @@ void TZelForm::Calculator1Click()
 
 void TZelForm::CharacterMap1Click()
 {
-    // Opens its window once that window is part of the program.
+    showSingleWindow(CharMapWindow, [this] { return new TCharMapForm(this); });
 }
 
 void TZelForm::BarCodes1Click()
@@ -525,12 +528,13 @@ void TZelForm::BarCodes1Click()
 
 void TZelForm::Preferences1Click()
 {
-    // Opens its window once that window is part of the program.
+    ExecIfLoaded(new TPreferenceForm(this));
 }
 
 void TZelForm::About1Click()
 {
-    // Opens its window once that window is part of the program.
+    TAboutForm about(this);
+    about.exec();
 }
 
 void TZelForm::FindFiles1Click()
@@ -565,6 +569,7 @@ void TZelForm::AppIdle()
     freeHiddenWindow(CalcWindow);
     freeHiddenWindow(ConvertWindow);
     freeHiddenWindow(BarCodeWindow);
+    freeHiddenWindow(CharMapWindow);
     freeHiddenWindow(ObserverWindow);
     for (TControlForm *&control : ControlForms)
         freeHiddenWindow(control);

@@ -143,7 +143,37 @@ void drawSymbol(QPainter &p, Glyph glyph, qreal s)
         p.drawEllipse(QPointF(8, 8), 2, 4.5);
         p.drawLine(QPointF(3.5, 8), QPointF(12.5, 8));
         break;
+    case Glyph::Print:
+        p.drawRect(QRectF(5.5, 3, 5, 3.5));
+        p.drawRect(QRectF(3, 6.5, 10, 4.5));
+        p.drawRect(QRectF(5.5, 9.5, 5, 3.5));
+        break;
+    case Glyph::Cut:
+        p.drawEllipse(QPointF(5.5, 11), 1.8, 1.8);
+        p.drawEllipse(QPointF(10.5, 11), 1.8, 1.8);
+        p.drawLine(QPointF(6.5, 9.5), QPointF(11, 3));
+        p.drawLine(QPointF(9.5, 9.5), QPointF(5, 3));
+        break;
+    case Glyph::Paste:
+        p.drawRect(QRectF(4, 4, 8, 9.5));
+        p.setBrush(Qt::white);
+        p.drawRect(QRectF(6, 2.8, 4, 2.2));
+        p.drawLine(QPointF(6, 8), QPointF(10, 8));
+        p.drawLine(QPointF(6, 10.5), QPointF(10, 10.5));
+        break;
     }
+}
+
+// A picture of size filled with a vertical shade from top to bottom, ready to paint on.
+QPixmap shadedPicture(const QSize &size, const QColor &top, const QColor &bottom)
+{
+    QPixmap pm(size);
+    QPainter p(&pm);
+    QLinearGradient shade(0, 0, 0, size.height());
+    shade.setColorAt(0, top);
+    shade.setColorAt(1, bottom);
+    p.fillRect(pm.rect(), shade);
+    return pm;
 }
 
 } // namespace
@@ -175,13 +205,9 @@ QIcon glyphIcon(Glyph glyph)
 
 QPixmap backgroundPicture(const QSize &size)
 {
-    QPixmap pm(size);
+    QPixmap pm = shadedPicture(size, QColor(0xF2, 0xF6, 0xFC), QColor(0xC6, 0xD7, 0xEE));
     QPainter p(&pm);
     p.setRenderHint(QPainter::Antialiasing);
-    QLinearGradient sky(0, 0, 0, size.height());
-    sky.setColorAt(0, QColor(0xF2, 0xF6, 0xFC));
-    sky.setColorAt(1, QColor(0xC6, 0xD7, 0xEE));
-    p.fillRect(pm.rect(), sky);
 
     // A 96-well plate, slightly to the right of centre.
     const qreal plateW = qMin(size.width() * 0.45, size.height() * 0.9);
@@ -212,5 +238,21 @@ QPixmap backgroundPicture(const QSize &size)
     p.setPen(QColor(0x3B, 0x61, 0x9C, 120));
     p.drawText(QRectF(0, plate.bottom() + 10, size.width(), f.pixelSize() * 2.0),
                Qt::AlignHCenter | Qt::AlignTop, QStringLiteral("Vastel Lab Network"));
+    return pm;
+}
+
+QPixmap panelPicture(const QSize &size)
+{
+    QPixmap pm = shadedPicture(size, QColor(0xF4, 0xF8, 0xFD), QColor(0xD5, 0xE2, 0xF3));
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    // A few wells of a plate's corner, bottom left, barely there.
+    const qreal pitch = 14;
+    p.setPen(QPen(QColor(0x88, 0xA4, 0xCC, 45), 1));
+    p.setBrush(QColor(0xFF, 0xFF, 0xFF, 40));
+    for (int row = 0; row < 3; ++row) {
+        for (int col = 0; col < 4 - row; ++col)
+            p.drawEllipse(QPointF(12 + col * pitch, size.height() - 12 - row * pitch), 4.5, 4.5);
+    }
     return pm;
 }

@@ -27,6 +27,9 @@ enum class Glyph {
     Alert,
     Lock,
     Network,
+    Print,
+    Cut,
+    Paste,
 };
 
 QIcon glyphIcon(Glyph glyph);
@@ -34,3 +37,6 @@ QPixmap glyphPixmap(Glyph glyph, int side);
 
 // A microplate seen from above, in the program's blues, filling `size`.
 QPixmap backgroundPicture(const QSize &size);
+// The quieter ground of a small window: a light blue shade with a faint corner of wells, so
+// that group boxes and lists over it stay easy to read.
+QPixmap panelPicture(const QSize &size);

@@ -2,8 +2,10 @@
 
 #include "platform/Errors.h"
 
+#include <QFile>
 #include <QSaveFile>
 #include <QTextBlock>
+#include <QTextCursor>
 #include <QTextDocument>
 #include <QTextFragment>
 
@@ -392,6 +394,27 @@ RichTextDocument RichTextDocument::fromTextDocument(const QTextDocument &documen
     return doc;
 }
 
+void RichTextDocument::toTextDocument(QTextDocument &document) const
+{
+    document.clear();
+    QFont base(fontName);
+    base.setPointSize(pointSize > 0 ? pointSize : 10);
+    document.setDefaultFont(base);
+    QTextCursor cursor(&document);
+    for (qsizetype i = 0; i < paragraphs.size(); ++i) {
+        if (i > 0)
+            cursor.insertBlock();
+        for (const RichTextRun &run : paragraphs.at(i).runs) {
+            QTextCharFormat format;
+            format.setFontWeight(run.bold ? QFont::Bold : QFont::Normal);
+            format.setFontItalic(run.italic);
+            if (run.pointSize > 0)
+                format.setFontPointSize(run.pointSize);
+            cursor.insertText(run.text, format);
+        }
+    }
+}
+
 QByteArray RichText::write(const RichTextDocument &document)
 {
     const int halfPoints = qMax(1, document.pointSize) * 2;
@@ -433,4 +456,17 @@ void RichText::saveFile(const QString &path, const RichTextDocument &document)
         throw Exception(
             QStringLiteral("Cannot create file \"%1\". %2").arg(path, file.errorString()));
     }
+}
+
+RichTextDocument RichText::loadFile(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw Exception(
+            QStringLiteral("Cannot open file \"%1\". %2").arg(path, file.errorString()));
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        throw Exception(
+            QStringLiteral("Cannot read file \"%1\". %2").arg(path, file.errorString()));
+    return read(bytes);
 }

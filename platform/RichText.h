@@ -42,6 +42,9 @@ struct RichTextDocument
                                           int pointSize = 10);
     // Paragraphs and the bold, italic and size of the text of a Qt text document.
     static RichTextDocument fromTextDocument(const QTextDocument &document);
+    // Replaces the contents of a Qt text document with these paragraphs, in this font, with
+    // the bold, italic and sizes of the runs.
+    void toTextDocument(QTextDocument &document) const;
 };
 
 // Writes and reads Rich Text Format (RTF 1.x): what a word processor opens as rich text.
@@ -57,5 +60,8 @@ RichTextDocument read(const QByteArray &rtf);
 
 // Writes the document to a file, replacing it; raises Exception when it cannot be written.
 void saveFile(const QString &path, const RichTextDocument &document);
+// Reads the RTF file at path; raises Exception when it cannot be read and ConvertError when
+// it holds no RTF.
+RichTextDocument loadFile(const QString &path);
 
 } // namespace RichText

@@ -1,6 +1,7 @@
 #include "platform/Errors.h"
 #include "platform/RichText.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
@@ -33,6 +34,25 @@ bool bracesBalance(const QByteArray &rtf)
     return depth == 0;
 }
 
+// A document with a font of its own, a heading in a size of its own, an empty paragraph and
+// runs in every format.
+RichTextDocument formattedDocument()
+{
+    RichTextDocument doc;
+    doc.fontName = QStringLiteral("Arial");
+    doc.pointSize = 11;
+    doc.paragraphs = {
+        {{{QStringLiteral("Title"), true, false, 16}}},
+        {{{QStringLiteral("plain "), false, false, 0},
+          {QStringLiteral("bold"), true, false, 0},
+          {QStringLiteral(" and "), false, false, 0},
+          {QStringLiteral("bold italic"), true, true, 0}}},
+        {},
+        {{{QStringLiteral("small \u00a9 \u20ac"), false, true, 8}}},
+    };
+    return doc;
+}
+
 } // namespace
 
 class TestRichText : public QObject
@@ -49,6 +69,8 @@ private Q_SLOTS:
     void rejectsWhatIsNotRtf();
     void textDocumentFormats();
     void savesFileAndReportsFailure();
+    void fillsTextDocument();
+    void loadsFileAndReportsFailure();
 };
 
 void TestRichText::escapes_data()
@@ -122,17 +144,7 @@ void TestRichText::plainTextRoundTrip()
 
 void TestRichText::formatsRoundTrip()
 {
-    RichTextDocument doc;
-    doc.fontName = QStringLiteral("Arial");
-    doc.pointSize = 11;
-    doc.paragraphs = {
-        {{{QStringLiteral("Title"), true, false, 16}}},
-        {{{QStringLiteral("plain "), false, false, 0},
-          {QStringLiteral("bold"), true, false, 0},
-          {QStringLiteral(" and "), false, false, 0},
-          {QStringLiteral("bold italic"), true, true, 0}}},
-        {},
-    };
+    const RichTextDocument doc = formattedDocument();
     const QByteArray rtf = RichText::write(doc);
     QVERIFY(rtf.contains("{\\b\\fs32 Title}\\par"));
     QVERIFY(rtf.contains("plain {\\b bold} and {\\b\\i bold italic}\\par"));
@@ -209,6 +221,42 @@ void TestRichText::savesFileAndReportsFailure()
     QCOMPARE(RichText::read(file.readAll()).toPlainText(), QStringLiteral("x"));
     QVERIFY_THROWS_EXCEPTION(
         Exception, RichText::saveFile(dir.filePath(QStringLiteral("no/such/dir/a.doc")), doc));
+}
+
+void TestRichText::fillsTextDocument()
+{
+    const RichTextDocument doc = formattedDocument();
+    // What the document held before is replaced, format and all.
+    QTextDocument text;
+    text.setHtml(QStringLiteral("<h1>old</h1><p>old <b>text</b></p>"));
+    doc.toTextDocument(text);
+    QCOMPARE(text.blockCount(), 4);
+    QCOMPARE(text.defaultFont().family(), QStringLiteral("Arial"));
+    QCOMPARE(text.defaultFont().pointSize(), 11);
+    const RichTextDocument back = RichTextDocument::fromTextDocument(text);
+    QCOMPARE(back.toPlainText(), doc.toPlainText());
+    QCOMPARE(back.paragraphs, doc.paragraphs);
+}
+
+void TestRichText::loadsFileAndReportsFailure()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("EULA.DOC"));
+    RichTextDocument doc = RichTextDocument::fromPlainText(QStringLiteral("Licence\nTerms"));
+    doc.paragraphs[0].runs[0].bold = true;
+    RichText::saveFile(path, doc);
+    QCOMPARE(RichText::loadFile(path).paragraphs, doc.paragraphs);
+
+    QFile plain(dir.filePath(QStringLiteral("plain.doc")));
+    QVERIFY(plain.open(QIODevice::WriteOnly));
+    plain.write("Just words, no rich text.");
+    plain.close();
+    QVERIFY_THROWS_EXCEPTION(ConvertError, RichText::loadFile(plain.fileName()));
+    QVERIFY_THROWS_EXCEPTION(Exception, RichText::loadFile(dir.filePath(QStringLiteral("none"))));
+    // A folder where the file should be cannot be read either.
+    QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("folder.doc")));
+    QVERIFY_THROWS_EXCEPTION(Exception,
+                             RichText::loadFile(dir.filePath(QStringLiteral("folder.doc"))));
 }
 
 QTEST_MAIN(TestRichText)

@@ -1,0 +1,260 @@
+// The Computer Information window.
+#include "dialogs/proto.h"
+
+#include "common/ProgramFolder.h"
+#include "controls/windowparts.h"
+#include "net/commandrunner.h"
+#include "platform/SystemInfo.h"
+#include "platform/widgets/EllipsisLabel.h"
+#include "platform/widgets/NamedButton.h"
+
+#include <QFrame>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QTimer>
+
+#include <limits>
+
+namespace {
+
+// A caption of the grid, with its hint.
+void addCaption(QGroupBox *group,
+                QGridLayout *grid,
+                int row,
+                const QString &text,
+                const QString &hint = QString())
+{
+    auto caption = new QLabel(text, group);
+    caption->setToolTip(hint);
+    grid->addWidget(caption, row, 0);
+}
+
+QLabel *addValue(QGroupBox *group, QGridLayout *grid, int row, const char *name)
+{
+    QLabel *value = MakeValueLabel(group, name, QStringLiteral("-"));
+    // Room for the values to come, so that the column does not move as they change.
+    value->setMinimumWidth(value->fontMetrics().horizontalAdvance(QStringLiteral("9999999MB")));
+    SetTextColor(value, TProtoForm::valueColor());
+    grid->addWidget(value, row, 1);
+    return value;
+}
+
+EllipsisLabel *addEllipsisValue(QGroupBox *group, QGridLayout *grid, int row, const char *name)
+{
+    auto value = new EllipsisLabel(group, Qt::ElideRight);
+    value->setObjectName(QLatin1String(name));
+    value->setText(QStringLiteral("-"));
+    SetTextColor(value, TProtoForm::valueColor());
+    grid->addWidget(value, row, 1, 1, 2);
+    return value;
+}
+
+QLabel *addWarning(QGroupBox *group, QGridLayout *grid, int row, const char *name)
+{
+    auto warning = new QLabel(group);
+    warning->setObjectName(QLatin1String(name));
+    SetTextColor(warning, TProtoForm::warningColor());
+    // The column keeps the room of the longest warning, shown or not.
+    warning->setMinimumWidth(warning->fontMetrics().horizontalAdvance(
+        QStringLiteral("Warning! More memory recommended!")));
+    QSizePolicy policy = warning->sizePolicy();
+    policy.setRetainSizeWhenHidden(true);
+    warning->setSizePolicy(policy);
+    warning->hide();
+    grid->addWidget(warning, row, 2);
+    return warning;
+}
+
+// A check's outcome on its two labels. A warning turns the value red and shows the warning's
+// text in the mark's present colour; a pass turns the mark blue and shows "OK", and leaves
+// the value's colour as it is, so a value once red stays red.
+void showCheck(bool warns, QWidget *value, QLabel *mark, const QString &warningText)
+{
+    if (warns) {
+        SetTextColor(value, TProtoForm::warningColor());
+        mark->setText(warningText);
+    } else {
+        SetTextColor(mark, TProtoForm::valueColor());
+        mark->setText(QStringLiteral("OK"));
+    }
+    mark->show();
+}
+
+QString withUnit(qint64 number, const char *unit)
+{
+    return QString::number(number) + QLatin1String(unit);
+}
+
+} // namespace
+
+TProtoForm::TProtoForm(QWidget *owner, const SystemInfo *info)
+    : QDialog(owner,
+              Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
+    , m_info(info ? info : &SystemInfo::system())
+    , m_programDrive(programFolder())
+{
+    buildWindow();
+
+    m_freeDiskMB = GetFreeDiskSpaceMB(m_programDrive);
+    m_speedMHz = m_info->processorSpeedMHz();
+    m_processors = m_info->processorCount();
+    m_memoryMB = quint32(m_info->physicalMemoryBytes() / 1024 / 1024);
+    m_osName = m_info->osName();
+    m_serviceLevel = m_info->osLevel();
+    m_computerName = m_info->computerName();
+    m_userName = m_info->userName();
+    readNetwork();
+
+    lblCPU->setText(QString::number(m_processors));
+    lblSpeed->setText(withUnit(m_speedMHz, "MHz"));
+    lblOS->setText(m_osName);
+    lblLevel->setText(m_serviceLevel);
+    lblMemory->setText(withUnit(m_memoryMB, "MB"));
+    lblHDD->setText(withUnit(m_freeDiskMB, "MB"));
+    lblPCName->setText(m_computerName);
+    lblUserName->setText(m_userName);
+    lblIP->setText(m_ip);
+    lblStatus->setText(m_online);
+
+    WarningSpeed->hide();
+    WarningMem->hide();
+    WarningHDD->hide();
+    checkSpeed();
+    checkDisk();
+    checkMemory();
+
+    Timer1->start();
+}
+
+QColor TProtoForm::valueColor()
+{
+    return QColor(0x00, 0x00, 0xFF);
+}
+
+QColor TProtoForm::warningColor()
+{
+    return QColor(0xFF, 0x00, 0x00);
+}
+
+void TProtoForm::buildWindow()
+{
+    setObjectName(QStringLiteral("ProtoForm"));
+    setWindowTitle(QStringLiteral("Computer Information"));
+    Image1 = AddBackgroundImage(this, "Image1");
+
+    GroupBox1 = new QGroupBox(this);
+    GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
+    auto grid = new QGridLayout(GroupBox1);
+    grid->setHorizontalSpacing(10);
+    grid->setVerticalSpacing(6);
+    grid->setColumnStretch(2, 1);
+    addCaption(GroupBox1, grid, 0, QStringLiteral("Processors: "),
+               QStringLiteral("Number of installed processors"));
+    lblCPU = addValue(GroupBox1, grid, 0, "lblCPU");
+    addCaption(GroupBox1, grid, 1, QStringLiteral("Speed:"),
+               QStringLiteral("Speed of installed processor(s)"));
+    lblSpeed = addValue(GroupBox1, grid, 1, "lblSpeed");
+    WarningSpeed = addWarning(GroupBox1, grid, 1, "WarningSpeed");
+    addCaption(GroupBox1, grid, 2, QStringLiteral("Memory:"),
+               QStringLiteral("Total amount of installed memory"));
+    lblMemory = addValue(GroupBox1, grid, 2, "lblMemory");
+    WarningMem = addWarning(GroupBox1, grid, 2, "WarningMem");
+    addCaption(GroupBox1, grid, 3, QStringLiteral("HDD Space:"),
+               QStringLiteral("Free harddisk space"));
+    lblHDD = addValue(GroupBox1, grid, 3, "lblHDD");
+    WarningHDD = addWarning(GroupBox1, grid, 3, "WarningHDD");
+    addCaption(GroupBox1, grid, 4, QStringLiteral("OS:"));
+    lblOS = addEllipsisValue(GroupBox1, grid, 4, "lblOS");
+    addCaption(GroupBox1, grid, 5, QStringLiteral("OS Level:"));
+    lblLevel = addEllipsisValue(GroupBox1, grid, 5, "lblLevel");
+
+    Bevel1 = new QFrame(GroupBox1);
+    Bevel1->setObjectName(QStringLiteral("Bevel1"));
+    Bevel1->setFrameShape(QFrame::HLine);
+    Bevel1->setFrameShadow(QFrame::Sunken);
+    grid->addWidget(Bevel1, 6, 0, 1, 3);
+
+    addCaption(GroupBox1, grid, 7, QStringLiteral("PC Name:"));
+    lblPCName = addEllipsisValue(GroupBox1, grid, 7, "lblPCName");
+    addCaption(GroupBox1, grid, 8, QStringLiteral("User Name:"));
+    lblUserName = addEllipsisValue(GroupBox1, grid, 8, "lblUserName");
+    addCaption(GroupBox1, grid, 9, QStringLiteral("IP Address:"));
+    lblIP = addEllipsisValue(GroupBox1, grid, 9, "lblIP");
+    addCaption(GroupBox1, grid, 10, QStringLiteral("Status:"));
+    lblStatus = addEllipsisValue(GroupBox1, grid, 10, "lblStatus");
+
+    btnOk = namedButton(this, "btnOk", QStringLiteral("Close"));
+    LayOutBodyAndButtons(this, GroupBox1, {}, {btnOk});
+    setFixedSize(sizeHint());
+
+    Timer1 = new QTimer(this);
+    Timer1->setObjectName(QStringLiteral("Timer1"));
+    Timer1->setInterval(1500);
+    Commands::onTick(this, Timer1, [this] { Timer1Timer(); });
+    Commands::onLocal(this, btnOk, &QPushButton::clicked, [this] { btnOkClick(); });
+}
+
+void TProtoForm::Timer1Timer()
+{
+    m_speedMHz = m_info->processorSpeedMHz();
+    lblSpeed->setText(withUnit(m_speedMHz, "MHz"));
+    m_freeDiskMB = GetFreeDiskSpaceMB(m_programDrive);
+    readNetwork();
+    lblIP->setText(m_ip);
+    lblStatus->setText(m_online);
+    lblHDD->setText(withUnit(m_freeDiskMB, "MB"));
+    checkDisk();
+    checkSpeed();
+}
+
+void TProtoForm::btnOkClick()
+{
+    accept();
+}
+
+int TProtoForm::GetFreeDiskSpaceMB(const QString &path) const
+{
+    if (path.isEmpty())
+        return -1;
+    const qint64 bytes = m_info->freeDiskBytes(path);
+    if (bytes < 0)
+        return -1;
+    return int(qMin<qint64>(bytes / 1024 / 1024, std::numeric_limits<int>::max()));
+}
+
+void TProtoForm::keyPressEvent(QKeyEvent *event)
+{
+    // Close is no cancel button: Esc leaves the window open.
+    if (!SwallowEscape(event))
+        QDialog::keyPressEvent(event);
+}
+
+void TProtoForm::readNetwork()
+{
+    const NetworkState state = m_info->network();
+    m_ip = state.ip;
+    m_online = state.online ? QStringLiteral("online") : QStringLiteral("offline");
+}
+
+// Speed, disk space and memory compare as unsigned numbers, so a failed disk query (-1) passes
+// as a very large amount; the processor count compares signed.
+void TProtoForm::checkSpeed()
+{
+    showCheck(m_processors < 2 && m_speedMHz < MinimumSpeedMHz, lblSpeed, WarningSpeed,
+              QStringLiteral("Warning! Faster CPU recommended!"));
+}
+
+void TProtoForm::checkDisk()
+{
+    showCheck(quint32(m_freeDiskMB) < MinimumDiskMB, lblHDD, WarningHDD,
+              QStringLiteral("Warning! Less than 500MB free!"));
+}
+
+void TProtoForm::checkMemory()
+{
+    showCheck(m_memoryMB < MinimumMemoryMB, lblMemory, WarningMem,
+              QStringLiteral("Warning! More memory recommended!"));
+}

@@ -1,0 +1,249 @@
+#include "platform/Errors.h"
+#include "platform/SystemInfo.h"
+#include "platform/VersionInfo.h"
+#include "platform/widgets/CharMap.h"
+#include "platform/widgets/EllipsisLabel.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+class TestDialogsPlatform : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void cpuInfo_data();
+    void cpuInfo();
+    void memTotal_data();
+    void memTotal();
+    void freeDiskOfThisMachine();
+    void versionOfProgramFiles();
+    void versionOfUnreadableFiles();
+    void ellipsisLabel_data();
+    void ellipsisLabel();
+    void charMapCells();
+    void charMapMouseAndKeys();
+    void charMapZoomPanel();
+};
+
+void TestDialogsPlatform::cpuInfo_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<int>("processors");
+    QTest::addColumn<quint32>("mhz");
+    QTest::newRow("x86, two processors") << QByteArray("processor\t: 0\n"
+                                                       "model name\t: AMD EPYC\n"
+                                                       "cpu MHz\t\t: 2096.509\n"
+                                                       "\n"
+                                                       "processor\t: 1\n"
+                                                       "model name\t: AMD EPYC\n"
+                                                       "cpu MHz\t\t: 1800.000\n")
+                                         << 2 << quint32(2097);
+    QTest::newRow("arm, no speed") << QByteArray("processor\t: 0\nBogoMIPS\t: 48.00\n\n"
+                                                 "processor\t: 1\nBogoMIPS\t: 48.00\n\n"
+                                                 "processor\t: 2\n\nprocessor\t: 3\n")
+                                   << 4 << quint32(0);
+    QTest::newRow("empty") << QByteArray() << 0 << quint32(0);
+}
+
+void TestDialogsPlatform::cpuInfo()
+{
+    QFETCH(QByteArray, text);
+    const SystemInfoText::CpuInfo info = SystemInfoText::parseCpuInfo(text);
+    QTEST(info.processors, "processors");
+    QTEST(info.mhz, "mhz");
+}
+
+void TestDialogsPlatform::memTotal_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<quint64>("bytes");
+    QTest::newRow("kB") << QByteArray("MemTotal:       24682156 kB\nMemFree:  100 kB\n")
+                        << quint64(24682156) * 1024;
+    QTest::newRow("not first") << QByteArray("MemFree: 5 kB\nMemTotal: 512000 kB\n")
+                               << quint64(512000) * 1024;
+    QTest::newRow("missing") << QByteArray("MemFree: 5 kB\n") << quint64(0);
+    QTest::newRow("garbled") << QByteArray("MemTotal: lots\n") << quint64(0);
+}
+
+void TestDialogsPlatform::memTotal()
+{
+    QFETCH(QByteArray, text);
+    QTEST(SystemInfoText::parseMemTotal(text), "bytes");
+}
+
+void TestDialogsPlatform::freeDiskOfThisMachine()
+{
+    const SystemInfo &machine = SystemInfo::system();
+    QTemporaryDir dir;
+    QVERIFY(machine.freeDiskBytes(dir.path()) >= 0);
+    QCOMPARE(machine.freeDiskBytes(dir.filePath(QStringLiteral("no/such/folder"))), qint64(-1));
+    QCOMPARE(machine.freeDiskBytes(QString()), qint64(-1));
+}
+
+void TestDialogsPlatform::versionOfProgramFiles()
+{
+    // The build writes the project's version into every program that links the reader,
+    // this test among them.
+    QCOMPARE(VersionInfo::builtIn(), QStringLiteral(VASTEL_EXPECTED_VERSION));
+    QCOMPARE(VersionInfo::fileVersion(QCoreApplication::applicationFilePath()),
+             VersionInfo::builtIn());
+
+    QTemporaryDir dir;
+    const QByteArray self = [] {
+        QFile file(QCoreApplication::applicationFilePath());
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }();
+    QVERIFY(self.size() > 4096);
+    // Files that record no version: a text, a program cut short before its section table,
+    // and one whose section names no longer match.
+    const QList<std::pair<const char *, QByteArray>> files = {
+        {"text", "Ombrantic is not here"},
+        {"cut", self.left(4096)},
+        {"renamed", QByteArray(self).replace(".vastel_version", ".vastel_renamed")},
+        {"empty", QByteArray()},
+    };
+    for (const auto &[name, bytes] : files) {
+        QFile file(dir.filePath(QLatin1String(name)));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        file.close();
+        QCOMPARE(VersionInfo::fileVersion(file.fileName()), QString());
+    }
+}
+
+void TestDialogsPlatform::versionOfUnreadableFiles()
+{
+    QTemporaryDir dir;
+    QVERIFY_THROWS_EXCEPTION(Exception,
+                             VersionInfo::fileVersion(dir.filePath(QStringLiteral("missing"))));
+    QVERIFY_THROWS_EXCEPTION(Exception, VersionInfo::fileVersion(dir.path()));
+}
+
+void TestDialogsPlatform::ellipsisLabel_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<bool>("keepsStart");
+    QTest::addColumn<bool>("keepsEnd");
+    QTest::newRow("middle") << int(Qt::ElideMiddle) << true << true;
+    QTest::newRow("end") << int(Qt::ElideRight) << true << false;
+}
+
+void TestDialogsPlatform::ellipsisLabel()
+{
+    QFETCH(int, mode);
+    QFETCH(bool, keepsStart);
+    QFETCH(bool, keepsEnd);
+    const QString path =
+        QStringLiteral("/opt/vastel/laboratory/installations/2026/client/program/files/bin/");
+    EllipsisLabel label(nullptr, Qt::TextElideMode(mode));
+    label.setText(path);
+    QCOMPARE(label.text(), path);
+    QCOMPARE(label.toolTip(), path);
+
+    label.resize(label.fontMetrics().horizontalAdvance(path) / 2, 20);
+    const QString shown = label.displayedText();
+    QVERIFY(shown.contains(QChar(0x2026)));
+    QVERIFY(shown.size() < path.size());
+    QCOMPARE(shown.startsWith(QStringLiteral("/opt/")), keepsStart);
+    QCOMPARE(shown.endsWith(QStringLiteral("bin/")), keepsEnd);
+
+    // Wide enough, the whole text shows.
+    label.resize(label.sizeHint().width() + 10, 20);
+    QCOMPARE(label.displayedText(), path);
+}
+
+void TestDialogsPlatform::charMapCells()
+{
+    CharMap map;
+    map.resize(map.sizeHint());
+    QCOMPARE(map.selectedCode(), CharMap::FirstCode);
+    // Every code has a cell of its own, found again at its centre.
+    for (int code = CharMap::FirstCode; code <= CharMap::LastCode; ++code) {
+        const QRect cell = map.cellRect(code);
+        QVERIFY(map.rect().contains(cell.adjusted(0, 0, -1, -1)));
+        QCOMPARE(map.codeAt(cell.center()), code);
+    }
+    // The cells after the last code and outside the grid have none.
+    QCOMPARE(map.codeAt(map.cellRect(CharMap::LastCode).center() +
+                        QPoint(map.cellRect(CharMap::LastCode).width(), 0)),
+             -1);
+    QCOMPARE(map.codeAt(QPoint(-1, 5)), -1);
+    QCOMPARE(map.codeAt(QPoint(map.width() + 5, 5)), -1);
+
+    QCOMPARE(CharMap::character(65), QLatin1Char('A'));
+    QCOMPARE(CharMap::character(169), QChar(0xA9));
+    QCOMPARE(CharMap::character(255), QChar(0xFF));
+}
+
+void TestDialogsPlatform::charMapMouseAndKeys()
+{
+    CharMap map;
+    map.resize(map.sizeHint());
+    map.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&map));
+    QSignalSpy selected(&map, &CharMap::selectedCodeChanged);
+    QSignalSpy pressed(&map, &CharMap::mousePressed);
+
+    QTest::mouseClick(&map, Qt::LeftButton, {}, map.cellRect('A').center());
+    QCOMPARE(map.selectedCode(), int('A'));
+    QCOMPARE(map.selectedChar(), QLatin1Char('A'));
+    QCOMPARE(selected.count(), 1);
+    QCOMPARE(pressed.count(), 1);
+    QCOMPARE(pressed.last().at(0).value<Qt::MouseButton>(), Qt::LeftButton);
+
+    // Other buttons leave the selection; the press is still reported.
+    QTest::mouseClick(&map, Qt::RightButton, {}, map.cellRect('z').center());
+    QCOMPARE(map.selectedCode(), int('A'));
+    QCOMPARE(pressed.count(), 2);
+
+    const QList<std::pair<Qt::Key, int>> keys = {
+        {Qt::Key_Right, 'B'},
+        {Qt::Key_Down, 'B' + CharMap::Columns},
+        {Qt::Key_Up, 'B'},
+        {Qt::Key_Left, 'A'},
+        {Qt::Key_End, CharMap::LastCode},
+        {Qt::Key_Right, CharMap::LastCode},
+        {Qt::Key_Down, CharMap::LastCode},
+        {Qt::Key_Home, CharMap::FirstCode},
+        {Qt::Key_Left, CharMap::FirstCode},
+        {Qt::Key_Up, CharMap::FirstCode},
+    };
+    for (const auto &[key, code] : keys) {
+        QTest::keyClick(&map, key);
+        QCOMPARE(map.selectedCode(), code);
+    }
+}
+
+void TestDialogsPlatform::charMapZoomPanel()
+{
+    CharMap map;
+    map.resize(map.sizeHint());
+    map.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&map));
+    QVERIFY(!map.zoomPanel()->isVisible());
+    map.setShowZoomPanel(true);
+    // Over the selected cell, bigger than it, and within the map: in a corner as in the
+    // middle.
+    for (const int code : {CharMap::FirstCode, int('k'), CharMap::LastCode}) {
+        map.setSelectedCode(code);
+        const QRect panel = map.zoomPanel()->geometry();
+        QVERIFY(map.zoomPanel()->isVisible());
+        QVERIFY(panel.contains(map.cellRect(code).center()));
+        QVERIFY(panel.width() > map.cellRect(code).width());
+        QVERIFY(map.rect().contains(panel));
+    }
+    // The panel lets clicks through to the cells below it.
+    const int below = map.selectedCode() - 1;
+    QTest::mouseClick(&map, Qt::LeftButton, {}, map.cellRect(below).center());
+    QCOMPARE(map.selectedCode(), below);
+    map.setShowZoomPanel(false);
+    QVERIFY(!map.zoomPanel()->isVisible());
+}
+
+QTEST_MAIN(TestDialogsPlatform)
+#include "tst_dialogs_platform.moc"
