@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <QTime>
 
@@ -43,6 +44,7 @@ struct TMeasurementRecord
     double cassetteTemperature = 0; // cell 7, ParseDecimal
     double coverTemperature = 0;    // cell 8, ParseDecimal
     double blank = 0;               // cell 9, ParseDecimal
+    QByteArray wellsText;           // cell 10 as sent
     std::vector<int> wells;         // cell 10: MeasurementWellNumbers, NotAnInteger for an item
                                     // that is no whole number
     std::vector<double> values;     // cell 11, ParseDecimal of each item; NaN for an item that

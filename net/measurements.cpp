@@ -44,7 +44,12 @@ void ReadMeasurementRecord(const RowCells &row, TMeasurementRecord &record)
     record.cassetteTemperature = ParseDecimal(view(row.at(MeasurementCell::CassetteTemperature)));
     record.coverTemperature = ParseDecimal(view(row.at(MeasurementCell::CoverTemperature)));
     record.blank = ParseDecimal(view(row.at(MeasurementCell::Blank)));
-    ReadIntegerList(view(row.at(MeasurementCell::Wells)), record.wells);
+    // Every row of an experiment names the same wells: read them again only when they change.
+    const QByteArray &wells = row.at(MeasurementCell::Wells);
+    if (wells != record.wellsText) {
+        record.wellsText = wells;
+        ReadIntegerList(view(wells), record.wells);
+    }
     ReadDecimalList(values, record.values);
 }
 

@@ -56,6 +56,7 @@ bool LoadMeasurementRecords(TcpClient &connection,
 
 // One reply row as an experiment record; ListIndexError when it has fewer than 21 cells.
 TExperimentRecord ReadExperimentRecord(const RowCells &row);
-// One reply row as a measurement, into record (whose lists keep their capacity); raises
+// One reply row as a measurement, into record (whose lists keep their capacity; the well
+// numbers are read again only when cell 10 differs from record.wellsText). Raises
 // ListIndexError when the row has fewer than 12 cells, nothing for unreadable contents.
 void ReadMeasurementRecord(const RowCells &row, TMeasurementRecord &record);
