@@ -1,5 +1,4 @@
 #include "app/zel.h"
-#include "net/netio.h"
 #include "observer/labsummary.h"
 #include "observer/observer.h"
 #include "observer/statusconsole.h"
@@ -78,16 +77,7 @@ private Q_SLOTS:
     {
         MessageBoxRecorder boxes;
         TZelForm zel;
-        TcpClient &client = *zel.tcpClient;
-        client.setHost(QStringLiteral("127.0.0.1"));
-        client.setPort(m_server.port());
-        client.connectToServer(3000);
-        {
-            TcpExchange logon(client);
-            WriteNetString(client, NetserverProcess::password());
-            WriteNetString(client, QByteArray());
-            QCOMPARE(ReadNetInteger(client), 0);
-        }
+        QVERIFY(m_server.connectAndLogOn(*zel.tcpClient));
 
         // View: the selection window lists the demo's analysers.
         zel.RunExpClick();
