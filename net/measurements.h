@@ -17,14 +17,15 @@ class TcpClient;
 // and is gone on every way out, before any message box; "No Connection" is raised on a
 // closed connection; server error codes and socket errors 10053 and 10054 are shown (titles
 // "Network Database" and "Socket Error") and end in false; window messages run between rows.
-// Any other failure (another socket error, a cut reply, a row with too few cells, an
-// exception from the sink) is raised to the caller once the whole reply has been read, so the
-// connection stays in step for the next request.
+// A row with too few cells or an exception from the sink is raised to the caller once the
+// whole reply has been read, so the connection stays in step for the next request; a broken
+// connection (any other socket error, a reply cut short) raises at once.
 
 // Sends EXPERIMENT_RECORD for the experiment (PW empty and no pass phrase, also for a
 // secure experiment) and keeps the last row of the reply in record. True after a reply with
 // rows; false for no rows, a server error code, 10053/10054, or any other negative row
-// count (nothing to show). A row with fewer than 21 cells raises ListIndexError.
+// count (nothing to show); record is written only from rows that came. A row with fewer than
+// 21 cells raises ListIndexError.
 bool LoadExperimentRecord(TcpClient &connection,
                           const QString &experimentId,
                           TExperimentRecord &record);
