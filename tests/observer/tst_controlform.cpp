@@ -582,8 +582,12 @@ private Q_SLOTS:
                 return;
             }
             child<QLineEdit>(w, "PWEdit1")->setText(QString::fromLatin1(phrase));
-            // The same dialog comes back after a rejection: watch for it once it has gone.
-            QTimer::singleShot(0, [&] { onNextModal(answer); });
+            // The same dialog comes back after a rejection, or the summary follows: watch for
+            // the next window once this one has gone. The dialog may come back before the
+            // event loop runs again, so the watch starts as the dialog closes.
+            QObject::connect(
+                qobject_cast<QDialog *>(w), &QDialog::finished, w, [&] { onNextModal(answer); },
+                Qt::SingleShotConnection);
             child<QAbstractButton>(w, "btnOk")->click();
         };
         onNextModal(answer);
