@@ -1,5 +1,6 @@
 #include "common/ParseDecimal.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -19,7 +20,7 @@ bool isBlank(char c)
 
 // The length of the longest leading decimal number of text (sign, digits, '.', exponent),
 // or 0 when it starts with none.
-size_t numberLength(const std::string &text, size_t start)
+size_t numberLength(std::string_view text, size_t start)
 {
     size_t i = start;
     if (i < text.size() && (text[i] == '+' || text[i] == '-'))
@@ -54,26 +55,34 @@ size_t numberLength(const std::string &text, size_t start)
 
 } // namespace
 
-double ParseDecimal(const char *text)
+std::optional<double> ReadDecimal(std::string_view text)
 {
-    if (!text)
-        return 0.0;
-    std::string work(text);
-    if (work.find('.') == std::string::npos) {
-        for (char &c : work) {
-            if (c == ',')
-                c = '.';
-        }
+    // The text ends at its first NUL, as a C string would.
+    text = text.substr(0, text.find('\0'));
+    // A working copy, as the decimal mark may be changed; on the stack for the short texts
+    // the server sends.
+    char shortCopy[64];
+    std::string longCopy;
+    char *work = shortCopy;
+    if (text.size() > sizeof shortCopy) {
+        longCopy.assign(text);
+        work = longCopy.data();
+    } else {
+        std::copy(text.begin(), text.end(), shortCopy);
     }
+    const std::string_view copy(work, text.size());
+    if (copy.find('.') == std::string_view::npos)
+        std::replace(work, work + text.size(), ',', '.');
+
     size_t start = 0;
-    while (start < work.size() && isBlank(work[start]))
+    while (start < copy.size() && isBlank(copy[start]))
         ++start;
-    const size_t length = numberLength(work, start);
+    const size_t length = numberLength(copy, start);
     if (length == 0)
-        return 0.0;
+        return std::nullopt;
 
     // from_chars reads no '+' and never looks at the C library's locale.
-    const char *first = work.data() + start;
+    const char *first = copy.data() + start;
     const char *last = first + length;
     const bool negative = *first == '-';
     if (*first == '+' || *first == '-')
@@ -88,14 +97,24 @@ double ParseDecimal(const char *text)
             e != std::string_view::npos && e + 1 < digits.size() && digits[e + 1] == '-';
         value = tiny ? 0.0 : std::numeric_limits<double>::infinity();
     } else if (error != std::errc()) {
-        return 0.0;
+        return std::nullopt;
     }
     return negative ? -value : value;
 }
 
+double ParseDecimal(std::string_view text)
+{
+    return ReadDecimal(text).value_or(0.0);
+}
+
+double ParseDecimal(const char *text)
+{
+    return text ? ParseDecimal(std::string_view(text)) : 0.0;
+}
+
 double ParseDecimal(const QByteArray &text)
 {
-    return ParseDecimal(text.constData());
+    return ParseDecimal(std::string_view(text.constData(), size_t(text.size())));
 }
 
 double ParseDecimal(const QString &text)

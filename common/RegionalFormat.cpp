@@ -2,9 +2,9 @@
 
 #include "platform/Errors.h"
 
-#include <QRegularExpression>
 #include <QTimeZone>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -70,7 +70,9 @@ QString longTimeFormat(const QLocale &locale)
 QChar timeSeparator(const QLocale &locale)
 {
     const QString format = locale.timeFormat(QLocale::ShortFormat);
-    const qsizetype h = format.indexOf(QRegularExpression(QStringLiteral("[Hh]")));
+    const qsizetype upper = format.indexOf(u'H');
+    const qsizetype lower = format.indexOf(u'h');
+    const qsizetype h = upper < 0 ? lower : lower < 0 ? upper : std::min(upper, lower);
     if (h >= 0) {
         for (qsizetype i = h; i < format.size(); ++i) {
             const QChar c = format.at(i);
@@ -285,7 +287,9 @@ QTime parseTimeOfDay(const QString &text, const QLocale &locale)
     int msecs = 0;
     if (parts.size() == 3) {
         QString &seconds = parts[2];
-        const qsizetype mark = seconds.indexOf(QRegularExpression(QStringLiteral("[.,]")));
+        const qsizetype point = seconds.indexOf(u'.');
+        const qsizetype comma = seconds.indexOf(u',');
+        const qsizetype mark = point < 0 ? comma : comma < 0 ? point : std::min(point, comma);
         if (mark >= 0) {
             msecs = fractionMsecs(seconds.mid(mark + 1));
             seconds.truncate(mark);

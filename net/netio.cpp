@@ -53,8 +53,16 @@ QByteArray experimentSummary(const QByteArray &experimentId)
 QByteArray
 measurements(const QByteArray &experimentId, bool secure, int device, const QByteArray &channel)
 {
+    return measurements(experimentId, secure, QByteArray::number(device), channel);
+}
+
+QByteArray measurements(const QByteArray &experimentId,
+                        bool secure,
+                        const QByteArray &device,
+                        const QByteArray &channel)
+{
     return "GET DBAPI=MEASUREMENT_RECORDS ID=" + experimentId + " PW=" + (secure ? "YES" : "") +
-           " XTRA1=" + QByteArray::number(device) + " XTRA2=" + channel;
+           " XTRA1=" + device + " XTRA2=" + channel;
 }
 
 QByteArray tableRows(const QByteArray &table)
@@ -147,37 +155,54 @@ namespace {
 
 constexpr qint64 EventPassIntervalNs = 2'000'000;
 
+bool isDbapiErrorCode(qint32 code)
+{
+    return !dbapiErrorText(code).isEmpty();
+}
+
 // The steps every request shares: hourglass, connection check, one exchange, the line and
-// what follows it, the reply, and the report of 10053 and 10054.
+// what follows it, the reply, and the report of server error codes and of 10053 and 10054.
+// The report comes once the exchange is over and the hourglass is gone, so the user never
+// answers a box under the busy cursor.
 ReplyOutcome runRequest(TcpClient &connection,
                         const QByteArray &line,
                         const QList<QByteArray> &after,
                         const std::function<ReplyOutcome()> &readReply,
                         RequestCursor cursorKind = RequestCursor::Hourglass)
 {
-    std::optional<CursorGuard> cursor;
-    if (cursorKind == RequestCursor::Hourglass)
-        cursor.emplace();
-    if (!connection.connected())
-        throw NoConnectionError();
-    TcpExchange exchange(connection);
-    try {
-        connection.writeLine(line);
-        for (const QByteArray &value : after)
-            WriteNetString(connection, value);
-        return readReply();
-    } catch (const SocketError &error) {
-        if (ReportSocketError(error.errorCode(), error.message()))
-            return {ReplyOutcome::Failed, 0};
-        throw;
+    ReplyOutcome outcome;
+    std::optional<SocketError> socketError;
+    {
+        std::optional<CursorGuard> cursor;
+        if (cursorKind == RequestCursor::Hourglass)
+            cursor.emplace();
+        if (!connection.connected())
+            throw NoConnectionError();
+        TcpExchange exchange(connection);
+        try {
+            connection.writeLine(line);
+            for (const QByteArray &value : after)
+                WriteNetString(connection, value);
+            outcome = readReply();
+        } catch (const SocketError &error) {
+            if (error.errorCode() != 10053 && error.errorCode() != 10054)
+                throw;
+            socketError = error;
+            outcome = {ReplyOutcome::Failed, 0};
+        }
     }
+    if (socketError)
+        ReportSocketError(socketError->errorCode(), socketError->message());
+    else if (outcome.status == ReplyOutcome::Failed)
+        ReportDbapiError(outcome.code);
+    return outcome;
 }
 
 ReplyOutcome codeOutcome(qint32 code)
 {
     if (code == 0)
         return {ReplyOutcome::Done, 0};
-    if (ReportDbapiError(code))
+    if (isDbapiErrorCode(code))
         return {ReplyOutcome::Failed, code};
     return {ReplyOutcome::OtherCode, code};
 }
@@ -199,7 +224,7 @@ ReplyOutcome RunRowSetRequest(TcpClient &connection,
             if (rows < 0)
                 return codeOutcome(rows);
             const qint32 columns = ReadNetInteger(connection);
-            if (ReportDbapiError(columns))
+            if (isDbapiErrorCode(columns))
                 return {ReplyOutcome::Failed, columns};
 
             // Every row is read even when the handler fails on one, so the connection stays in

@@ -22,6 +22,11 @@ QByteArray experimentSummary(const QByteArray &experimentId);
 // channel is the FilterChannel word, "Primary" or "Secondary".
 QByteArray
 measurements(const QByteArray &experimentId, bool secure, int device, const QByteArray &channel);
+// The same with the device number as the text a record cell holds, sent as it is.
+QByteArray measurements(const QByteArray &experimentId,
+                        bool secure,
+                        const QByteArray &device,
+                        const QByteArray &channel);
 QByteArray tableRows(const QByteArray &table);
 QByteArray deviceConfiguration();
 QByteArray deviceRow(const QByteArray &table, int device);

@@ -14,6 +14,8 @@ namespace DemoData {
 namespace {
 
 constexpr double curveHoursPerRow = 0.2;
+// Measurement rows name a well by its number plus this.
+constexpr int MeasurementWellOffset = 100;
 
 std::uint64_t mix(std::uint64_t x)
 {
@@ -89,6 +91,9 @@ const char *const activities[] = {"Measuring", "Shaking", "Measurement cycle", "
 constexpr int variationDays = 1;
 constexpr int variationHours = 12;
 
+// How the analyser preheats: the two flags of the temperature settings.
+enum class Preheat { UntilStable, Hours, Both, None };
+
 // The plan of one sample experiment.
 struct Plan
 {
@@ -106,7 +111,8 @@ struct Plan
     double cassette = 37.0;
     double cover = 38.0;
     bool coverAbove = true;
-    int preheatHours = 0; // 0: preheat until the temperature is stable
+    Preheat preheat = Preheat::UntilStable;
+    int preheatHours = 2; // with Preheat::Hours or Preheat::Both
     bool variation = false;
     bool secure = false;
     std::vector<int> customWells{}; // a custom graph view when not empty
@@ -180,14 +186,16 @@ std::string scheduleSettings(const Plan &plan, const Timeline &t)
 
 std::string temperatureSettings(const Plan &plan)
 {
-    const bool hours = plan.preheatHours > 0;
-    return joinList(
-        {fixedText(plan.cassette, 1), flag(!hours), flag(hours), std::to_string(plan.preheatHours),
-         flag(plan.coverAbove), fixedText(plan.cover, 1), flag(plan.variation),
-         plan.variation ? std::to_string(variationDays) : "0",
-         plan.variation ? std::to_string(variationHours) : "0", fixedText(plan.cassette - 7.0, 1),
-         flag(plan.coverAbove), fixedText(plan.cover - 7.0, 1)},
-        ';');
+    const bool stable = plan.preheat == Preheat::UntilStable || plan.preheat == Preheat::Both;
+    const bool hours = plan.preheat == Preheat::Hours || plan.preheat == Preheat::Both;
+    return joinList({fixedText(plan.cassette, 1), flag(stable), flag(hours),
+                     std::to_string(hours ? plan.preheatHours : 0), flag(plan.coverAbove),
+                     fixedText(plan.cover, 1), flag(plan.variation),
+                     plan.variation ? std::to_string(variationDays) : "0",
+                     plan.variation ? std::to_string(variationHours) : "0",
+                     fixedText(plan.cassette - 7.0, 1), flag(plan.coverAbove),
+                     fixedText(plan.cover - 7.0, 1)},
+                    ';');
 }
 
 std::string shakingCommand(const Plan &plan)
@@ -249,11 +257,53 @@ std::string summaryText(const Plan &plan)
     return text;
 }
 
-// Writes measurement row `row` of one experiment at day number `when`.
+// The growth curve of one well of an experiment: its shape is fixed by the experiment and
+// the well, the noise by the row.
+class GrowthCurve
+{
+public:
+    GrowthCurve(const std::string &experimentId, int index, bool secondary)
+    {
+        std::uint64_t state = seedOf(experimentId) ^ (std::uint64_t(index + 1) * 0x9e3779b9ull);
+        m_base = 0.035 + 0.02 * unit(state);
+        m_amplitude = (0.25 + 1.4 * unit(state)) * (secondary ? 0.65 : 1.0);
+        m_midpoint = 8.0 + 18.0 * unit(state);
+        m_rate = 0.25 + 0.5 * unit(state);
+        m_noise = state ^ (secondary ? 0x5bd1e995u : 0u);
+    }
+
+    double at(double hours, int row) const
+    {
+        std::uint64_t noise = m_noise ^ (std::uint64_t(row) * 0x2545f4914f6cdd1dull);
+        return m_base + m_amplitude / (1.0 + std::exp(-m_rate * (hours - m_midpoint))) +
+               (unit(noise) - 0.5) * 0.008;
+    }
+
+private:
+    double m_base = 0;
+    double m_amplitude = 0;
+    double m_midpoint = 0;
+    double m_rate = 0;
+    std::uint64_t m_noise = 0;
+};
+
+// The curves of an experiment's wells through one filter, in well order.
+std::vector<GrowthCurve> curvesOf(const std::string &id, size_t wells, bool secondary)
+{
+    std::vector<GrowthCurve> curves;
+    curves.reserve(wells);
+    for (size_t i = 0; i < wells; ++i)
+        curves.emplace_back(id, int(i), secondary);
+    return curves;
+}
+
+// Writes measurement row `row` of one experiment at day number `when`, a value per curve;
+// wellsText is the row's well list (the wells' MeasurementWellNumbers).
 void addMeasurement(Statement &insert,
                     const std::string &id,
                     int device,
-                    const std::vector<int> &wells,
+                    const std::vector<GrowthCurve> &curves,
+                    const std::string &wellsText,
                     int filter,
                     bool secondary,
                     int row,
@@ -263,10 +313,11 @@ void addMeasurement(Statement &insert,
 {
     std::uint64_t noise = seedOf(id) ^ std::uint64_t(row) * 7919u;
     std::string values;
-    for (size_t i = 0; i < wells.size(); ++i) {
+    values.reserve(curves.size() * 7);
+    for (size_t i = 0; i < curves.size(); ++i) {
         if (i)
             values += ';';
-        values += fixedText(absorbance(id, int(i), row * curveHoursPerRow, secondary, row), 4);
+        values += fixedText(curves[i].at(row * curveHoursPerRow, row), 4);
     }
     // Whole seconds, so the day number and the time of day name the same moment.
     when = std::round(when * 86400.0) / 86400.0;
@@ -275,7 +326,7 @@ void addMeasurement(Statement &insert,
         .bindAll(id, device, filter, std::string(secondary ? "Secondary" : "Primary"), when,
                  DayNumber::timeOfDay(when), fixedText(cassette + (unit(noise) - 0.5) * 0.4, 1),
                  fixedText(cover + (unit(noise) - 0.5) * 0.4, 1),
-                 fixedText(0.040 + unit(noise) * 0.006, 4), numberList(wells, 100), values)
+                 fixedText(0.040 + unit(noise) * 0.006, 4), wellsText, values)
         .run();
 }
 
@@ -345,6 +396,9 @@ void writeExperiment(Database &db, const Plan &plan, const std::string &hash, do
     record.run();
 
     Statement insert(db, insertSql(Tables::measure()));
+    const std::string wellsText = numberList(plan.wells, MeasurementWellOffset);
+    const std::vector<GrowthCurve> curves[] = {curvesOf(plan.id, plan.wells.size(), false),
+                                               curvesOf(plan.id, plan.wells.size(), true)};
     for (int row = 0; row < plan.historyRows; ++row) {
         const double when = t.firstAt + row * t.interval;
         // From the variation on, the analyser holds the variation's temperatures.
@@ -352,7 +406,7 @@ void writeExperiment(Database &db, const Plan &plan, const std::string &hash, do
         for (const bool secondary : {false, true}) {
             if (secondary && !plan.secondary)
                 continue;
-            addMeasurement(insert, plan.id, plan.device, plan.wells,
+            addMeasurement(insert, plan.id, plan.device, curves[secondary], wellsText,
                            secondary ? plan.secondary : plan.primary, secondary, row, when,
                            plan.cassette - shift, plan.cover - shift);
         }
@@ -391,7 +445,7 @@ std::vector<Plan> samplePlans(int tickSeconds)
          .contact = "0:r.novak@vastel-lab.example",
          .wells = wellRange(1, 24),
          .primary = 6,
-         .preheatHours = 2,
+         .preheat = Preheat::Hours,
          .secure = true,
          .graphView = 1,
          .legend = legendOf(24,
@@ -443,14 +497,23 @@ std::vector<Plan> samplePlans(int tickSeconds)
          .intensity = 8,
          .pulseOverride = true,
          .statusRow = true},
+        // A whole plate read every minute for a week: the large experiment of the demo.
         {.id = "VX-2026-0137",
          .device = 5,
          .state = "stopped",
-         .name = "Yeast viability, archived set-up",
-         .wells = wellRange(181, 12),
+         .name = "Yeast viability, full plate",
+         .description = "200 strains of the deletion collection, one per well",
+         .wells = wellRange(1, 200),
          .primary = 5,
-         .historyRows = 120,
-         .createdDaysAgo = 4.0,
+         .legend = legendOf(200,
+                            [](int i) {
+                                return i % 20 == 0 ? "Control " + std::to_string(i / 20 + 1)
+                                                   : std::string("0");
+                            }),
+         .historyRows = 10000,
+         .plannedRows = 12000,
+         .intervalSeconds = 60,
+         .createdDaysAgo = 8.0,
          .shakingMode = "Irregular Low",
          .intensity = 5,
          .shakingTiming = 1,
@@ -513,6 +576,60 @@ std::vector<Plan> samplePlans(int tickSeconds)
             });
         plans.push_back(p);
     }
+
+    // Every set-up choice switched on, so the set-up tree has a text on every line.
+    plans.push_back({.id = "VX-2026-0103",
+                     .device = 8,
+                     .state = "finished",
+                     .name = "Heat shock response, full protocol",
+                     .description = "Isolates under a timed heat shock with two filters",
+                     .notes = "Cover film replaced before the start. Variation checked by probe.",
+                     .contact = "1:k.ortiz@vastel-lab.example:qa.team@vastel-lab.example",
+                     .wells = wellRange(41, 30),
+                     .primary = 3,
+                     .secondary = 6,
+                     .preheat = Preheat::Both,
+                     .preheatHours = 3,
+                     .variation = true,
+                     .secure = true,
+                     .customWells = {41, 45, 52},
+                     .graphView = 1,
+                     .legend = legendOf(30,
+                                        [](int i) {
+                                            return i % 3 ? "Isolate " + std::to_string(i + 1)
+                                                         : std::string("0");
+                                        }),
+                     .historyRows = 300,
+                     .plannedRows = 300,
+                     .createdDaysAgo = 40.0,
+                     .timedStart = true,
+                     .ignoreLow = true,
+                     .userBlank = true,
+                     .shakingMode = "Custom Orbit 3",
+                     .userMode = true,
+                     .intensity = 8,
+                     .shakingTiming = 2,
+                     .pulseOverride = true});
+
+    // A legend typed by hand with one text missing: the graph window and the workshop refuse
+    // it. No contacts, no preheating, no shaking.
+    std::vector<std::string> handTyped = legendOf(
+        12, [](int i) { return std::string(1, char('A' + i / 6)) + std::to_string(i % 6 + 1); });
+    handTyped[4].clear();
+    plans.push_back({.id = "VX-2026-0106",
+                     .device = 4,
+                     .state = "finished",
+                     .name = "Growth curves, legend typed by hand",
+                     .contact = "[none]",
+                     .wells = wellRange(1, 12),
+                     .primary = 2,
+                     .coverAbove = false,
+                     .preheat = Preheat::None,
+                     .legend = handTyped,
+                     .historyRows = 200,
+                     .plannedRows = 200,
+                     .createdDaysAgo = 45.0,
+                     .shakingTiming = 4});
     return plans;
 }
 
@@ -547,21 +664,16 @@ std::string joinList(const std::vector<std::string> &items, char sep)
 
 double absorbance(const std::string &experimentId, int index, double hours, bool secondary, int row)
 {
-    std::uint64_t state = seedOf(experimentId) ^ (std::uint64_t(index + 1) * 0x9e3779b9ull);
-    const double base = 0.035 + 0.02 * unit(state);
-    const double amplitude = (0.25 + 1.4 * unit(state)) * (secondary ? 0.65 : 1.0);
-    const double midpoint = 8.0 + 18.0 * unit(state);
-    const double rate = 0.25 + 0.5 * unit(state);
-    std::uint64_t noise =
-        state ^ (std::uint64_t(row) * 0x2545f4914f6cdd1dull) ^ (secondary ? 0x5bd1e995u : 0u);
-    return base + amplitude / (1.0 + std::exp(-rate * (hours - midpoint))) +
-           (unit(noise) - 0.5) * 0.008;
+    return GrowthCurve(experimentId, index, secondary).at(hours, row);
 }
 
 void fill(Database &db, const std::string &passPhraseHash, double now, int tickSeconds)
 {
     if (tickSeconds <= 0)
         tickSeconds = 5;
+    // A new database is written straight into its file rather than through the write-ahead
+    // log, which would write every page twice; the log is back for the readers afterwards.
+    db.execute("PRAGMA journal_mode = DELETE");
     Transaction transaction(db);
     Statement(db.handle(), "INSERT INTO config_tbl(configname, description, devicedata, modified)"
                            " VALUES('DEFAULT', 'Laboratory network, building C', ?1, ?2)")
@@ -570,6 +682,7 @@ void fill(Database &db, const std::string &passPhraseHash, double now, int tickS
     for (const Plan &plan : samplePlans(tickSeconds))
         writeExperiment(db, plan, passPhraseHash, now);
     transaction.commit();
+    db.execute("PRAGMA journal_mode = WAL");
 }
 
 int advance(Database &db, double now)
@@ -617,11 +730,12 @@ int advance(Database &db, double now)
         const double wave = std::sin(row / 7.0);
         const double cassette = r.cassette + 0.3 * wave;
         const double cover = r.cover + 0.3 * wave;
-        addMeasurement(insert, r.id, r.device, r.wells, r.primary, false, row, now, cassette,
-                       cover);
+        const std::string wellsText = numberList(r.wells, MeasurementWellOffset);
+        addMeasurement(insert, r.id, r.device, curvesOf(r.id, r.wells.size(), false), wellsText,
+                       r.primary, false, row, now, cassette, cover);
         if (r.secondary)
-            addMeasurement(insert, r.id, r.device, r.wells, r.secondary, true, row, now, cassette,
-                           cover);
+            addMeasurement(insert, r.id, r.device, curvesOf(r.id, r.wells.size(), true), wellsText,
+                           r.secondary, true, row, now, cassette, cover);
         const int done = row + 1;
         const bool finished = r.planned > 0 && done >= r.planned;
         const int percent = r.planned > 0 ? std::min(100, done * 100 / r.planned) : 0;
@@ -641,7 +755,7 @@ int advance(Database &db, double now)
                        std::string(finished ? "stopped" : "running"), dayIf(finished, now));
         update.run();
         if (finished) {
-            Statement(db, "UPDATE experiment_tbl SET state = 'stopped', modified = ?2"
+            Statement(db, "UPDATE experiment_tbl SET state = 'finished', modified = ?2"
                           " WHERE experimentid = ?1")
                 .bindAll(r.id, now)
                 .run();

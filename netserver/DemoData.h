@@ -15,8 +15,8 @@ namespace DemoData {
 void fill(Database &db, const std::string &passPhraseHash, double now, int tickSeconds);
 
 // One step of every running experiment: a measurement row per filter, and its status row
-// moved on. An experiment that reaches its planned number of rows is stopped. Returns how
-// many experiments moved. All in one transaction.
+// moved on. An experiment that reaches its planned number of rows is stopped on its device
+// and its record ends "finished". Returns how many experiments moved. All in one transaction.
 int advance(Database &db, double now);
 
 // Joins list items with sep, quoting an item that holds a blank, a control character, the

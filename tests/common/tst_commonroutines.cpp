@@ -191,6 +191,15 @@ void TestCommonRoutines::splitDelimited()
     QStringList list;
     SplitDelimited(text, separator.at(0), list);
     QCOMPARE(list, items);
+    // The byte lists of the measurement rows split by the same rules.
+    const QByteArray bytes = text.toLatin1();
+    QStringList fromBytes;
+    ForEachDelimitedItem(std::string_view(bytes.constData(), size_t(bytes.size())),
+                         char(separator.at(0).unicode()), [&](std::string_view item) {
+                             fromBytes.append(
+                                 QString::fromLatin1(item.data(), qsizetype(item.size())));
+                         });
+    QCOMPARE(fromBytes, items);
 }
 
 void TestCommonRoutines::splitDelimitedReplacesList()

@@ -1,3 +1,4 @@
+#include "net/measurements.h"
 #include "net/netio.h"
 #include "platform/Errors.h"
 #include "platform/MessageBox.h"
@@ -48,7 +49,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     TcpClient client;
     client.adoptSocket(sv[0]);
     try {
-        switch (data[0] % 4) {
+        switch (data[0] % 6) {
         case 0: {
             QByteArray kept;
             RunRowSetRequest(client, "GET", [&](const RowCells &cells) {
@@ -64,10 +65,25 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             RunCodeStringRequest(client, "GET", &text);
             break;
         }
-        default:
+        case 3:
             for (int i = 0; i < 64; ++i)
                 ReadNetString(client);
             break;
+        case 4: {
+            // The windows' shared measurement loading, with a sink that asks for everything.
+            double sum = 0;
+            LoadMeasurementRecords(client, MeasurementQuery(), [&](const TMeasurementRecord &row) {
+                for (const double value : row.values)
+                    sum += value;
+                sum += double(row.wells.size()) + row.dateTime() + row.filterNumber();
+            });
+            break;
+        }
+        default: {
+            TExperimentRecord record;
+            LoadExperimentRecord(client, QStringLiteral("E1"), record);
+            break;
+        }
         }
     } catch (const Exception &) {
     }

@@ -1,13 +1,17 @@
 // The demo database as the client's windows read it: every cell at its column, every list in
 // the item layout the readers split, and running experiments that move on.
+#include "common/ExperimentRecord.h"
+#include "common/MeasurementRecord.h"
 #include "common/ParseDecimal.h"
 #include "common/SplitDelimited.h"
+#include "net/measurements.h"
 #include "net/netio.h"
 #include "netserver/DayNumber.h"
 #include "netserver/DemoData.h"
 #include "netserver/Secrets.h"
 #include "observer/devicedata.h"
 #include "observer/devicerecord.h"
+#include "platform/Errors.h"
 #include "platform/AnsiText.h"
 #include "tests/netserver/RawClient.h"
 #include "tests/netserver/ServerFixture.h"
@@ -15,6 +19,7 @@
 #include <QRegularExpression>
 #include <QTest>
 
+#include <cmath>
 #include <map>
 #include <set>
 
@@ -63,77 +68,133 @@ bool isStatus(const QByteArray &text)
     return text == "running" || text == "paused" || text == "stopped";
 }
 
-// Checks every set-up list of one experiment record as its readers take it.
-void checkRecord(const QList<QByteArray> &cell)
+// What the set-up tree and the workshop make of one record, as far as the demo's coverage
+// goes: the choices that decide which lines the tree shows.
+struct SetupChoices
 {
-    QCOMPARE(cell.size(), 21);
-    QVERIFY(isInteger(cell[2], 1, 8));
-    QVERIFY(isDayNumber(cell[5]));
+    std::map<QByteArray, int> seen; // choice -> number of experiments that make it
+    void add(const QByteArray &choice, bool made) { seen[choice] += made; }
+};
+
+// Checks every set-up list of one experiment record as the client's readers take it: each
+// item in the form its readers read it (an item that does not read raises, and fails here).
+void checkRecord(const TExperimentRecord &record, SetupChoices &choices)
+{
+    QVERIFY(isInteger(toAnsi(record.cell(RecordCell::DeviceNumber)), 1, 8));
+    QVERIFY(isDayNumber(toAnsi(record.cell(RecordCell::DateCreated))));
     QVERIFY(QRegularExpression(QStringLiteral("^\\d\\d:\\d\\d:\\d\\d$"))
-                .match(QString::fromLatin1(cell[4]))
+                .match(record.cell(RecordCell::TimeCreated))
                 .hasMatch());
-    QVERIFY(!cell[8].isEmpty());
-    QVERIFY(isFlag(cell[19]));
-    QVERIFY(isFlag(cell[20]));
+    QVERIFY(!record.cell(RecordCell::Name).isEmpty());
+    QVERIFY(isFlag(toAnsi(record.cell(RecordCell::SecondaryFilter))));
+    QVERIFY(isFlag(toAnsi(record.cell(RecordCell::Secure))));
+    const ExperimentSetup setup = record.setup();
 
-    const QList<QByteArray> contact = split(cell[11], ':');
-    QVERIFY(!contact.isEmpty() && isInteger(contact[0]));
+    // The tree reads the contacts; a list marker stands for no contacts.
+    const QString &contactField = setup.text(SetupItem::ContactInfo);
+    choices.add("contact marker", IsNoneList(contactField));
+    if (!IsNoneList(contactField)) {
+        const SetupList contacts = SetupList::of(setup, SetupItem::ContactInfo);
+        choices.add("notification", contacts.flagOne(ContactItem::Notification));
+        choices.add("two addresses", contacts.count() > ContactItem::FirstAddress + 1);
+    }
+    choices.add("description", !IsNoneText(setup.text(SetupItem::Description)));
+    choices.add("notes", !IsNoneText(setup.text(SetupItem::Notes)));
 
-    const QList<QByteArray> schedule = split(cell[12], ';');
-    QCOMPARE(schedule.size(), 14);
-    QVERIFY(isFlag(schedule[4]));
-    if (schedule[4] == "1") {
-        QVERIFY(isDayNumber(schedule[5]) && isDayNumber(schedule[6]));
-        for (int i = 11; i <= 13; ++i)
-            QVERIFY(isInteger(schedule[i]));
+    const SetupList schedule = SetupList::of(setup, SetupItem::ScheduleSettings);
+    QCOMPARE(schedule.count(), int(ScheduleItem::Count));
+    QVERIFY(isFlag(toAnsi(schedule.text(ScheduleItem::TimedStart))));
+    const bool timed = schedule.flagText(ScheduleItem::TimedStart);
+    choices.add("timed start", timed);
+    if (timed) {
+        QVERIFY(isDayNumber(toAnsi(schedule.text(ScheduleItem::StartDate))));
+        QVERIFY(schedule.dayNumber(ScheduleItem::EndDate) >
+                schedule.dayNumber(ScheduleItem::StartDate));
+        for (int i : {ScheduleItem::TimedRunHours, ScheduleItem::TimedRunMinutes,
+                      ScheduleItem::TimedRunSeconds})
+            QVERIFY(schedule.integer(i) >= 0);
     }
 
-    const QList<QByteArray> wells = split(cell[13], ';');
-    QVERIFY(!wells.isEmpty() && wells.size() <= 200);
-    for (const QByteArray &well : wells)
-        QVERIFY(isInteger(well, 1, 200));
+    const SetupList wells = SetupList::of(setup, SetupItem::SelectedWells);
+    QVERIFY(wells.count() >= 1 && wells.count() <= 200);
+    for (int i = 0; i < wells.count(); ++i)
+        QVERIFY(wells.integer(i) >= 1 && wells.integer(i) <= 200);
 
-    const QList<QByteArray> filters = split(cell[14], ';');
-    QCOMPARE(filters.size(), 3);
-    QVERIFY(isInteger(filters[0], 1, 8));
-    QVERIFY(isFlag(filters[1]));
-    QCOMPARE(filters[1], cell[19]);
-    if (filters[1] == "1")
-        QVERIFY(isInteger(filters[2], 1, 8));
+    const SetupList filters = SetupList::of(setup, SetupItem::FilterSettings);
+    QCOMPARE(filters.count(), int(FilterItem::Count));
+    QVERIFY(filters.integer(FilterItem::PrimaryFilter) >= 1 &&
+            filters.integer(FilterItem::PrimaryFilter) <= 8);
+    QCOMPARE(filters.flagText(FilterItem::SecondaryUsed), record.hasSecondaryFilter());
+    if (filters.flagText(FilterItem::SecondaryUsed))
+        QVERIFY(filters.integer(FilterItem::SecondaryFilter) >= 1 &&
+                filters.integer(FilterItem::SecondaryFilter) <= 8);
 
-    const QList<QByteArray> temperature = split(cell[15], ';');
-    QCOMPARE(temperature.size(), 12);
-    for (int i : {0, 5, 9, 11})
-        QVERIFY(isDecimal(temperature[i]));
-    for (int i : {1, 2, 4, 6, 10})
-        QVERIFY(isFlag(temperature[i]));
+    const SetupList temperature = SetupList::of(setup, SetupItem::TemperatureSettings);
+    QCOMPARE(temperature.count(), int(TemperatureItem::Count));
+    for (int i : {TemperatureItem::Cassette, TemperatureItem::Cover,
+                  TemperatureItem::VariationCassette, TemperatureItem::VariationCover})
+        QVERIFY(isDecimal(toAnsi(temperature.text(i))));
+    for (int i : {TemperatureItem::PreheatUntilStable, TemperatureItem::PreheatForHours,
+                  TemperatureItem::CoverAbove, TemperatureItem::Variation,
+                  TemperatureItem::VariationCoverAbove})
+        QVERIFY(isFlag(toAnsi(temperature.text(i))));
+    const bool stable = temperature.flagText(TemperatureItem::PreheatUntilStable);
+    const bool hours = temperature.flagText(TemperatureItem::PreheatForHours);
+    choices.add("preheat until stable", stable && !hours);
+    choices.add("preheat hours", hours);
+    choices.add("preheat both", stable && hours);
+    choices.add("no preheat", !stable && !hours);
+    choices.add("cover above", temperature.flagText(TemperatureItem::CoverAbove));
+    choices.add("cover not above", !temperature.flagText(TemperatureItem::CoverAbove));
+    choices.add("variation", temperature.flagText(TemperatureItem::Variation));
 
-    const QList<QByteArray> shaking = split(cell[16], ';');
-    QCOMPARE(shaking.size(), 14);
-    for (int i : {3, 6, 7, 8, 9, 11})
-        QVERIFY2(isInteger(shaking[i]), shaking[i].constData());
-    QVERIFY(isInteger(shaking[3], 0, 4) && isInteger(shaking[8], 1, 8));
-    QCOMPARE(shaking[9].toInt(), shaking[10].size());
+    // The workshop reads items 3, 6, 7, 8, 9 and 11 as whole numbers.
+    const SetupList shaking = SetupList::of(setup, SetupItem::ShakingSettings);
+    QCOMPARE(shaking.count(), int(ShakingItem::Count));
+    for (int i : {ShakingItem::Timing, ShakingItem::ModeType, ShakingItem::Unread7,
+                  ShakingItem::Intensity, ShakingItem::CommandLength, ShakingItem::PulseLength})
+        shaking.integer(i);
+    const int timing = shaking.integer(ShakingItem::Timing);
+    const int intensity = shaking.integer(ShakingItem::Intensity);
+    QVERIFY(timing >= 0 && timing <= 4);
+    QVERIFY(intensity >= 1 && intensity <= 8);
+    choices.add("timing " + QByteArray::number(timing), true);
+    choices.add("intensity " + QByteArray::number(intensity), true);
+    QCOMPARE(shaking.integer(ShakingItem::CommandLength),
+             int(shaking.text(ShakingItem::Command).size()));
+    choices.add("pulse override", shaking.flagText(ShakingItem::PulseOverride));
+    choices.add("user mode", shaking.integer(ShakingItem::ModeType) != 0);
+    choices.add("built-in mode", shaking.integer(ShakingItem::ModeType) == 0);
+    choices.add("mode name with a blank", shaking.text(ShakingItem::ModeName).contains(u' '));
 
-    const QList<QByteArray> graph = split(cell[17], ';');
-    QCOMPARE(graph.size(), 10);
-    QVERIFY(isFlag(graph[0]));
-    if (graph[0] == "1") {
-        const QList<QByteArray> custom = split(graph[1], ';');
-        QVERIFY(!custom.isEmpty());
-        for (const QByteArray &well : custom)
-            QVERIFY(wells.contains(well));
+    const SetupList graph = SetupList::of(setup, SetupItem::GraphSettings);
+    QCOMPARE(graph.count(), int(GraphItem::Count));
+    // The graph window and the tree read item 0 each in its own way; the demo writes it so
+    // that both agree.
+    QCOMPARE(graph.flagText(GraphItem::CustomView), graph.flagOne(GraphItem::CustomView));
+    choices.add("custom view", graph.flagText(GraphItem::CustomView));
+    if (graph.flagText(GraphItem::CustomView)) {
+        const SetupList custom(graph.text(GraphItem::CustomWells));
+        QVERIFY(custom.count() >= 1);
+        for (const QString &well : custom.items())
+            QVERIFY(wells.items().contains(well));
+        choices.add("custom view of several wells", custom.count() > 1);
     }
-    QVERIFY(isInteger(graph[2], 0, 1));
-    for (int i : {3, 5, 7})
-        QVERIFY(isFlag(graph[i]));
-    for (int i : {4, 6, 8})
-        QVERIFY(isDecimal(graph[i]));
+    const int view = graph.integer(GraphItem::View);
+    QVERIFY(view == 0 || view == 1);
+    choices.add("graph view " + QByteArray::number(view), true);
+    for (int i : {GraphItem::IgnoreLow, GraphItem::PrimaryBlank, GraphItem::SecondaryBlank})
+        QCOMPARE(graph.flagText(i), graph.flagOne(i));
+    for (int i :
+         {GraphItem::IgnoreBelow, GraphItem::PrimaryBlankValue, GraphItem::SecondaryBlankValue})
+        QVERIFY(graph.decimal(i) > 0);
+    choices.add("ignore low", graph.flagText(GraphItem::IgnoreLow));
+    choices.add("primary blank", graph.flagText(GraphItem::PrimaryBlank));
+    choices.add("secondary blank", graph.flagText(GraphItem::SecondaryBlank));
     // A blank of the secondary filter only where the experiment has one.
-    QVERIFY(graph[7] == "0" || filters[1] == "1");
-    QList<QByteArray> legend = graph[9].split(',');
-    legend.removeAll(QByteArray());
-    QCOMPARE(legend.size(), wells.size());
+    QVERIFY(!graph.flagText(GraphItem::SecondaryBlank) || record.hasSecondaryFilter());
+    choices.add("secure", setup.secure);
+    choices.add("secondary filter", record.hasSecondaryFilter());
 }
 
 } // namespace
@@ -277,88 +338,160 @@ void TestNetserverDemo::experimentRecordsAndMeasurements()
     QVERIFY(finished.ok);
     QVERIFY(finished.count >= 3);
     QSet<QByteArray> ids;
-    for (const auto &row : finished.rows)
+    QSet<QByteArray> finishedIds;
+    for (const auto &row : finished.rows) {
+        // The picker's "Status" column: the state in which the experiment ended.
+        const QByteArray status = row.value(RecordCell::FinalStatus);
+        QVERIFY2(status == "finished" || status == "stopped", status.constData());
         ids.insert(row[1]);
+        finishedIds.insert(row[1]);
+    }
     for (int d = 1; d <= 8; ++d) {
         for (const char *table : {"xpsetup_tbl", "xpstatus_tbl"}) {
             for (const auto &row : request(DbapiRequest::deviceRow(table, d)).rows)
                 ids.insert(row[2]);
         }
     }
-    int withSecondary = 0;
-    int withoutSecondary = 0;
-    int customViews = 0;
-    int customLegends = 0;
-    std::map<QByteArray, int> settings; // set-up choices the tree shows, by name
+    SetupChoices all;      // over every experiment
+    SetupChoices workshop; // over the finished ones the picker lists
+    QSet<QByteArray> corruptedLegends;
+    QSet<QByteArray> customLegends;
+    QSet<QByteArray> largeExperiments;
+    QSet<QByteArray> everyLine; // experiments whose tree has a text of its own on every line
 
     for (const QByteArray &id : ids) {
-        const RawClient::RowSet record = request(DbapiRequest::experimentRecord(id));
-        QVERIFY(record.ok);
-        QCOMPARE(record.count, 1);
-        const QList<QByteArray> &cell = record.rows[0];
-        checkRecord(cell);
+        const RawClient::RowSet reply = request(DbapiRequest::experimentRecord(id));
+        QVERIFY(reply.ok);
+        QCOMPARE(reply.count, 1);
+        QCOMPARE(reply.rows[0].size(), int(RecordCell::Count));
+        const TExperimentRecord record = ReadExperimentRecord(RowCells(reply.rows[0]));
+        SetupChoices choices;
+        try {
+            checkRecord(record, choices);
+        } catch (const Exception &error) {
+            QFAIL(qPrintable(QStringLiteral("%1: %2").arg(fromAnsi(id), error.message())));
+        }
         if (QTest::currentTestFailed())
             QFAIL(("in experiment " + id).constData());
-        const QList<QByteArray> wells = split(cell[13], ';');
-        const QList<QByteArray> filters = split(cell[14], ';');
-        const QList<QByteArray> graph = split(cell[17], ';');
-        (cell[19] == "1" ? withSecondary : withoutSecondary)++;
-        customViews += graph[0] == "1";
-        customLegends += graph[9].split(',').count("0") < wells.size();
-        const QList<QByteArray> schedule = split(cell[12], ';');
-        const QList<QByteArray> temperature = split(cell[15], ';');
-        const QList<QByteArray> shaking = split(cell[16], ';');
-        settings["timed start"] += schedule[4] == "1";
-        settings["preheat hours"] += temperature[2] == "1";
-        settings["variation"] += temperature[6] == "1";
-        settings["pulse override"] += shaking[1] == "1";
-        settings["user mode"] += shaking[6] != "0";
-        settings["ignore low"] += graph[3] == "1";
-        settings["user blank"] += graph[5] == "1";
+        for (const auto &[choice, made] : choices.seen) {
+            all.add(choice, made);
+            if (finishedIds.contains(id))
+                workshop.add(choice, made);
+        }
+        const auto made = [&](const char *choice) { return choices.seen[choice] > 0; };
+        if (made("timed start") && made("notification") && made("two addresses") &&
+            made("description") && made("notes") && made("preheat both") && made("variation") &&
+            made("cover above") && made("pulse override") && made("user mode") &&
+            made("custom view of several wells") && made("ignore low") && made("primary blank") &&
+            made("secondary blank") && made("secure") && made("secondary filter"))
+            everyLine.insert(id);
 
-        const bool secure = cell[20] == "1";
+        const ExperimentSetup setup = record.setup();
+        const QStringList wells = SetupList::of(setup, SetupItem::SelectedWells).items();
+        const QString legend =
+            SetupList::of(setup, SetupItem::GraphSettings).text(GraphItem::CustomLegend);
+        const std::optional<QStringList> titles = WellTitles(wells, legend);
+        if (!titles)
+            corruptedLegends.insert(id);
+        else if (CustomLegendPieces(legend).count(QStringLiteral("0")) < wells.size())
+            customLegends.insert(id);
+        if (wells.size() == 200)
+            largeExperiments.insert(id);
+
+        const bool secure = record.secure();
         for (const QByteArray channel : {"Primary", "Secondary"}) {
             const RawClient::RowSet rows =
-                request(DbapiRequest::measurements(id, secure, cell[2].toInt(), channel),
+                request(DbapiRequest::measurements(
+                            id, secure, toAnsi(record.cell(RecordCell::DeviceNumber)), channel),
                         secure ? demoPhrase : QByteArray());
             QVERIFY(rows.ok);
-            if (channel == "Secondary" && cell[19] == "0") {
+            if (channel == "Secondary" && !record.hasSecondaryFilter()) {
                 QCOMPARE(rows.count, 0);
                 continue;
             }
             QVERIFY2(rows.count >= 100, id.constData());
-            QByteArray wellList;
-            for (const QByteArray &well : wells)
-                wellList +=
-                    (wellList.isEmpty() ? "" : ";") + QByteArray::number(well.toInt() + 100);
-            const QByteArray filter = channel == "Primary" ? filters[0] : filters[2];
-            for (const auto &row : rows.rows) {
-                QCOMPARE(row.size(), 12);
-                QCOMPARE(row[3], filter);
-                QVERIFY(isDayNumber(row[5]));
-                QVERIFY(ParseDecimal(row[5]) <= m_now); // nothing measured in the future
-                QCOMPARE(QByteArray::fromStdString(DayNumber::timeOfDay(row[5].toDouble())),
-                         row[6]);
-                QVERIFY(isDecimal(row[7]) && isDecimal(row[8]) && isDecimal(row[9]));
-                QCOMPARE(row[10], wellList);
-                const QList<QByteArray> values = split(row[11], ';');
-                QCOMPARE(values.size(), wells.size());
-                for (const QByteArray &value : values)
-                    QVERIFY(isDecimal(value) && value.toDouble() > 0 && value.toDouble() < 4);
+            if (wells.size() == 200)
+                QVERIFY2(rows.count >= 5000, id.constData());
+            const SetupList filters = SetupList::of(setup, SetupItem::FilterSettings);
+            const int filter = filters.integer(channel == "Primary" ? FilterItem::PrimaryFilter
+                                                                    : FilterItem::SecondaryFilter);
+            // Each row as the windows receive it: the selected wells in their order, a value
+            // for each, a moment that matches its day number.
+            TMeasurementRecord row;
+            double previous = 0;
+            for (const auto &cells : rows.rows) {
+                QCOMPARE(cells.size(), int(MeasurementCell::Count));
+                QVERIFY(!IsRowWithoutValues(cells[MeasurementCell::Values].toStdString()));
+                ReadMeasurementRecord(RowCells(cells), row);
+                QCOMPARE(row.filterNumber(), filter);
+                const double moment = row.dateTime();
+                QVERIFY(std::abs(moment - row.date) < 1e-6);
+                QVERIFY(moment > previous && moment <= m_now); // in order, none in the future
+                previous = moment;
+                QVERIFY(row.cassetteTemperature > 15 && row.coverTemperature > 15);
+                QVERIFY(row.blank > 0 && row.blank < 0.1);
+                QCOMPARE(row.wells.size(), size_t(wells.size()));
+                for (qsizetype i = 0; i < wells.size(); ++i)
+                    QCOMPARE(row.wells[size_t(i)], wells[i].toInt() + MeasurementWellOffset);
+                QCOMPARE(row.values.size(), size_t(wells.size()));
+                for (const double value : row.values)
+                    QVERIFY(value > 0 && value < 4);
             }
             // A timed start's measurements lie between its start and its end.
-            const QList<QByteArray> schedule = split(cell[12], ';');
-            if (schedule[4] == "1") {
-                QVERIFY(ParseDecimal(rows.rows.first()[5]) >= ParseDecimal(schedule[5]));
-                QVERIFY(ParseDecimal(rows.rows.last()[5]) <= ParseDecimal(schedule[6]));
+            const SetupList schedule = SetupList::of(setup, SetupItem::ScheduleSettings);
+            if (schedule.flagText(ScheduleItem::TimedStart)) {
+                QVERIFY(ParseDecimal(rows.rows.first()[5]) >=
+                        schedule.dayNumber(ScheduleItem::StartDate));
+                QVERIFY(ParseDecimal(rows.rows.last()[5]) <=
+                        schedule.dayNumber(ScheduleItem::EndDate));
             }
         }
     }
-    QVERIFY(withSecondary >= 1 && withoutSecondary >= 1);
-    QVERIFY(customViews >= 1);
-    QVERIFY(customLegends >= 1);
-    for (const auto &[name, count] : settings)
-        QVERIFY2(count >= 1, name.constData());
+    // Every choice that decides a line of the set-up tree is made somewhere, and every
+    // choice the workshop's own paths need among the finished experiments.
+    for (const char *choice : {"contact marker",
+                               "notification",
+                               "two addresses",
+                               "description",
+                               "notes",
+                               "timed start",
+                               "preheat until stable",
+                               "preheat hours",
+                               "preheat both",
+                               "no preheat",
+                               "cover above",
+                               "cover not above",
+                               "variation",
+                               "timing 0",
+                               "timing 1",
+                               "timing 2",
+                               "timing 3",
+                               "timing 4",
+                               "pulse override",
+                               "user mode",
+                               "built-in mode",
+                               "mode name with a blank",
+                               "custom view",
+                               "graph view 0",
+                               "graph view 1",
+                               "ignore low",
+                               "primary blank",
+                               "secondary blank",
+                               "secure",
+                               "secondary filter"})
+        QVERIFY2(all.seen[choice] >= 1, choice);
+    for (const char *choice : {"secure", "secondary filter", "timed start"}) {
+        QVERIFY2(workshop.seen[choice] >= 1, choice);
+        QVERIFY2(workshop.seen[choice] < finishedIds.size(), choice);
+    }
+    // One finished experiment shows a text of its own on every line of the tree.
+    QVERIFY(!(everyLine & finishedIds).isEmpty());
+    // One finished experiment has a legend with a piece missing; the others load.
+    QCOMPARE(corruptedLegends.size(), 1);
+    QVERIFY(finishedIds.contains(*corruptedLegends.begin()));
+    QVERIFY(!(customLegends & finishedIds).isEmpty());
+    // A whole plate with thousands of rows, on a device and in the picker's list.
+    QVERIFY(!(largeExperiments & finishedIds).isEmpty());
 }
 
 void TestNetserverDemo::runningExperimentsMoveOn()

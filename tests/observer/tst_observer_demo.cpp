@@ -80,16 +80,7 @@ private Q_SLOTS:
     {
         MessageBoxRecorder boxes;
         TZelForm zel;
-        TcpClient &client = *zel.tcpClient;
-        client.setHost(QStringLiteral("127.0.0.1"));
-        client.setPort(m_server.port());
-        client.connectToServer(3000);
-        {
-            TcpExchange logon(client);
-            WriteNetString(client, NetserverProcess::password());
-            WriteNetString(client, QByteArray());
-            QCOMPARE(ReadNetInteger(client), 0);
-        }
+        QVERIFY(m_server.connectAndLogOn(*zel.tcpClient));
 
         // View: the selection window lists the demo's analysers.
         zel.RunExpClick();

@@ -1,9 +1,12 @@
 #include "tests/support/MessageBoxRecorder.h"
 
+#include <QGuiApplication>
+
 MessageBoxRecorder::MessageBoxRecorder()
 {
     setMessageBoxHook([this](const MessageBoxCall &call) {
         m_calls.append(call);
+        m_busyCursor.append(QGuiApplication::overrideCursor() != nullptr);
         if (!m_answers.isEmpty())
             return m_answers.takeFirst();
         switch (call.flags & 0xF) {

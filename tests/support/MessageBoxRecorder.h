@@ -16,8 +16,11 @@ public:
     const QList<MessageBoxCall> &calls() const { return m_calls; }
     int count() const { return int(m_calls.size()); }
     const MessageBoxCall &last() const { return m_calls.last(); }
+    // For each box, whether the hourglass (an override cursor) still showed when it came.
+    const QList<bool> &busyCursor() const { return m_busyCursor; }
 
 private:
     QList<MessageBoxCall> m_calls;
+    QList<bool> m_busyCursor;
     QList<int> m_answers;
 };

@@ -1,8 +1,11 @@
 #include "tests/support/NetserverProcess.h"
 
+#include "platform/TcpClient.h"
+
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QtEndian>
 
 NetserverProcess::NetserverProcess() = default;
 
@@ -28,6 +31,21 @@ void NetserverProcess::launch(const QStringList &arguments, const QProcessEnviro
                                        QStringLiteral("--fast-hash")} +
                            arguments);
     m_process.start();
+}
+
+bool NetserverProcess::connectAndLogOn(TcpClient &client)
+{
+    client.setHost(QStringLiteral("127.0.0.1"));
+    client.setPort(m_port);
+    client.connectToServer(3000);
+    // The logon exchange: the password and an empty second value as NetStrings, then a code.
+    TcpExchange logon(client);
+    QByteArray bytes(4, Qt::Uninitialized);
+    qToBigEndian<qint32>(qint32(password().size()), bytes.data());
+    client.write(bytes + password() + QByteArray(4, '\0'));
+    char code[4];
+    client.readInto(code, 4);
+    return qFromBigEndian<qint32>(code) == 0;
 }
 
 bool NetserverProcess::start(const QStringList &arguments, int timeoutMs)

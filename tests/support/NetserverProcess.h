@@ -6,6 +6,8 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
+class TcpClient;
+
 // The real stand-in server program (bin/netserver) on a free loopback port with a database
 // in a temporary folder, for end-to-end tests. It gets a password and a demo pass phrase of
 // its own and the cheapest password hashing, and is stopped when this object goes.
@@ -26,6 +28,9 @@ public:
     // `arguments`, in `environment`; does not wait for it.
     void launch(const QStringList &arguments, const QProcessEnvironment &environment);
     void stop();
+    // Connects the client to the running program and logs on with the password; false when
+    // the logon was refused.
+    bool connectAndLogOn(TcpClient &client);
 
     quint16 port() const { return m_port; }
     static QByteArray password() { return "e2e-server-password"; }

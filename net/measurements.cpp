@@ -1,0 +1,94 @@
+#include "net/measurements.h"
+
+#include "common/ParseDecimal.h"
+#include "common/ParseInteger.h"
+#include "common/RegionalFormat.h"
+#include "net/netio.h"
+#include "platform/AnsiText.h"
+
+#include <string_view>
+
+namespace {
+
+std::string_view view(const QByteArray &bytes)
+{
+    return std::string_view(bytes.constData(), size_t(bytes.size()));
+}
+
+// True for a reply that carried rows; a negative row count outside the server's error
+// table leaves the window nothing to show, so it fails the load as no rows do.
+bool rowsCame(const ReplyOutcome &outcome)
+{
+    return outcome.status == ReplyOutcome::Done;
+}
+
+} // namespace
+
+TExperimentRecord ReadExperimentRecord(const RowCells &row)
+{
+    TExperimentRecord record;
+    for (int column = 0; column < RecordCell::Count; ++column)
+        record.cells[size_t(column)] = row.text(column);
+    return record;
+}
+
+void ReadMeasurementRecord(const RowCells &row, TMeasurementRecord &record)
+{
+    // The last cell first: a short row raises before anything is read.
+    const std::string_view values = view(row.at(MeasurementCell::Values));
+    record.filterText = row.text(MeasurementCell::Filter);
+    record.filter = ReadInteger(view(row.at(MeasurementCell::Filter))).value_or(NotAnInteger);
+    record.date = ParseDecimal(view(row.at(MeasurementCell::Date)));
+    record.timeText = row.text(MeasurementCell::TimeOfDay);
+    record.timeOfDay = parseTimeOfDay(record.timeText);
+    record.cassetteTemperature = ParseDecimal(view(row.at(MeasurementCell::CassetteTemperature)));
+    record.coverTemperature = ParseDecimal(view(row.at(MeasurementCell::CoverTemperature)));
+    record.blank = ParseDecimal(view(row.at(MeasurementCell::Blank)));
+    // Every row of an experiment names the same wells: read them again only when they change.
+    const QByteArray &wells = row.at(MeasurementCell::Wells);
+    if (wells != record.wellsText) {
+        record.wellsText = wells;
+        ReadIntegerList(view(wells), record.wells);
+    }
+    ReadDecimalList(values, record.values);
+}
+
+bool LoadExperimentRecord(TcpClient &connection,
+                          const QString &experimentId,
+                          TExperimentRecord &record)
+{
+    const ReplyOutcome outcome =
+        RunRowSetRequest(connection, DbapiRequest::experimentRecord(toAnsi(experimentId)),
+                         [&](const RowCells &row) { record = ReadExperimentRecord(row); });
+    return rowsCame(outcome);
+}
+
+bool LoadMeasurementRecords(TcpClient &connection,
+                            const MeasurementQuery &query,
+                            const MeasurementSink &sink)
+{
+    const QByteArray line =
+        DbapiRequest::measurements(toAnsi(query.experimentId), query.secure,
+                                   toAnsi(query.deviceNumber), toAnsi(query.channelWord));
+    QList<QByteArray> after;
+    if (query.secure)
+        after.append(toAnsi(query.passPhrase));
+
+    // One row buffer for the whole reply; its lists keep their capacity from row to row.
+    TMeasurementRecord record;
+    bool feeding = true;
+    const ReplyOutcome outcome = RunRowSetRequest(
+        connection, line,
+        [&](const RowCells &row) {
+            if (IsRowWithoutValues(view(row.at(MeasurementCell::Values)))) {
+                feeding = false;
+                return;
+            }
+            if (!feeding)
+                return;
+            ReadMeasurementRecord(row, record);
+            sink(record);
+        },
+        after);
+    return rowsCame(outcome) && feeding;
+}

@@ -1,0 +1,63 @@
+#pragma once
+
+#include "common/ExperimentRecord.h"
+#include "common/MeasurementRecord.h"
+
+#include <QString>
+
+#include <functional>
+
+class RowCells;
+class TcpClient;
+
+// The two loading operations that the graph window, the measurement table and the workshop
+// share; each window hands in its own inputs and its own row sink.
+//
+// Both follow the request conventions of the connection: the hourglass shows while they run
+// and is gone on every way out, before any message box; "No Connection" is raised on a
+// closed connection; server error codes and socket errors 10053 and 10054 are shown (titles
+// "Network Database" and "Socket Error") and end in false; window messages run between rows.
+// A row with too few cells or an exception from the sink is raised to the caller once the
+// whole reply has been read, so the connection stays in step for the next request; a broken
+// connection (any other socket error, a reply cut short) raises at once.
+
+// Sends EXPERIMENT_RECORD for the experiment (PW empty and no pass phrase, also for a
+// secure experiment) and keeps the last row of the reply in record. True after a reply with
+// rows; false for no rows, a server error code, 10053/10054, or any other negative row
+// count (nothing to show); record is written only from rows that came. A row with fewer than
+// 21 cells raises ListIndexError.
+bool LoadExperimentRecord(TcpClient &connection,
+                          const QString &experimentId,
+                          TExperimentRecord &record);
+
+// What a window asks a measurement load for. (The table "xpmeasure_tbl" that the windows
+// name is never sent, so it is not asked for here.)
+struct MeasurementQuery
+{
+    QString experimentId;
+    QString deviceNumber; // sent as XTRA1 exactly as given
+    QString channelWord;  // the FilterChannel word, sent as XTRA2
+    bool secure = false;  // PW=YES, and the pass phrase follows the line as a NetString
+    QString passPhrase;
+};
+
+// A window's row sink: called once per fed row, in reply order. The row is reused for the
+// next one, so a sink copies what it keeps. An exception from the sink stops the feeding;
+// the rest of the reply is read and dropped and the exception reaches the caller.
+using MeasurementSink = std::function<void(const TMeasurementRecord &)>;
+
+// Sends MEASUREMENT_RECORDS and feeds the rows to sink while no row without values (cell 11
+// empty or exactly "(NULL)") has come. Every row of the reply is read in any case. True when
+// rows came and every one of them was fed; false for no rows, a row without values (the rows
+// before it have reached the sink), a server error code, 10053/10054, or any other negative
+// row count.
+bool LoadMeasurementRecords(TcpClient &connection,
+                            const MeasurementQuery &query,
+                            const MeasurementSink &sink);
+
+// One reply row as an experiment record; ListIndexError when it has fewer than 21 cells.
+TExperimentRecord ReadExperimentRecord(const RowCells &row);
+// One reply row as a measurement, into record (whose lists keep their capacity; the well
+// numbers are read again only when cell 10 differs from record.wellsText). Raises
+// ListIndexError when the row has fewer than 12 cells, nothing for unreadable contents.
+void ReadMeasurementRecord(const RowCells &row, TMeasurementRecord &record);
