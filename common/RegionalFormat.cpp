@@ -43,29 +43,6 @@ template <typename Rewrite> QString rewriteFormat(const QString &format, Rewrite
     return out;
 }
 
-QString shortDateFormat(const QLocale &locale)
-{
-    // Two-digit years are ambiguous in lists that reach back decades: always write four.
-    return rewriteFormat(locale.dateFormat(QLocale::ShortFormat),
-                         [](const QString &token, QString &) {
-                             return token == QLatin1String("yy") ? QStringLiteral("yyyy") : token;
-                         });
-}
-
-QString longTimeFormat(const QLocale &locale)
-{
-    // Qt's long time names the time zone; the workstation's long time has none.
-    QString format = rewriteFormat(locale.timeFormat(QLocale::LongFormat),
-                                   [](const QString &token, QString &out) {
-                                       if (!token.startsWith(u't'))
-                                           return token;
-                                       while (out.endsWith(u' '))
-                                           out.chop(1);
-                                       return QString();
-                                   });
-    return format.trimmed();
-}
-
 // The time separator of the locale's time format, ':' when it shows none.
 QChar timeSeparator(const QLocale &locale)
 {
@@ -162,27 +139,44 @@ int takeDayHalfMarker(QString &text, const QLocale &locale)
     return 0;
 }
 
+QString shortDateFormat(const QLocale &locale)
+{
+    // Two-digit years are ambiguous in lists that reach back decades: always write four.
+    return rewriteFormat(locale.dateFormat(QLocale::ShortFormat),
+                         [](const QString &token, QString &) {
+                             return token == QLatin1String("yy") ? QStringLiteral("yyyy") : token;
+                         });
+}
+
+QString longTimeFormat(const QLocale &locale)
+{
+    // Qt's long time names the time zone; the workstation's long time has none.
+    QString format = rewriteFormat(locale.timeFormat(QLocale::LongFormat),
+                                   [](const QString &token, QString &out) {
+                                       if (!token.startsWith(u't'))
+                                           return token;
+                                       while (out.endsWith(u' '))
+                                           out.chop(1);
+                                       return QString();
+                                   });
+    return format.trimmed();
+}
+
 } // namespace
 
 QString shortDateText(const QDate &date, const QLocale &locale)
 {
-    return locale.toString(date, shortDateFormat(locale));
+    return RegionalDateTime(locale).date(date);
 }
 
 QString longTimeText(const QTime &time, const QLocale &locale)
 {
-    return locale.toString(time, longTimeFormat(locale));
+    return RegionalDateTime(locale).time(time);
 }
 
 QString dateTimeText(const QDateTime &dateTime, const QLocale &locale)
 {
-    if (!dateTime.isValid())
-        return QString();
-    const QTime time = dateTime.time();
-    QString text = shortDateText(dateTime.date(), locale);
-    if (time.hour() != 0 || time.minute() != 0 || time.second() != 0)
-        text += u' ' + longTimeText(time, locale);
-    return text;
+    return RegionalDateTime(locale).dateTime(dateTime);
 }
 
 QString dateTimeText(double dayNumber, const QLocale &locale)
@@ -190,35 +184,103 @@ QString dateTimeText(double dayNumber, const QLocale &locale)
     return dateTimeText(dateTimeFromDayNumber(dayNumber), locale);
 }
 
+RegionalDateTime::RegionalDateTime(const QLocale &locale)
+    : m_locale(locale)
+    , m_dateFormat(shortDateFormat(locale))
+    , m_timeFormat(longTimeFormat(locale))
+{}
+
+QString RegionalDateTime::date(const QDate &date) const
+{
+    return m_locale.toString(date, m_dateFormat);
+}
+
+QString RegionalDateTime::time(const QTime &time) const
+{
+    return m_locale.toString(time, m_timeFormat);
+}
+
+QString RegionalDateTime::dateTime(const QDateTime &dateTime) const
+{
+    if (!dateTime.isValid())
+        return QString();
+    const QTime time = dateTime.time();
+    QString text = date(dateTime.date());
+    if (time.hour() != 0 || time.minute() != 0 || time.second() != 0)
+        text += u' ' + this->time(time);
+    return text;
+}
+
 QString formatFloat(const QString &pattern, double value, const QLocale &locale)
+{
+    return DigitPattern(pattern, locale).text(value);
+}
+
+DigitPattern::DigitPattern(const QString &pattern, const QLocale &locale)
+    : m_pattern(pattern)
+    , m_point(locale.decimalPoint())
 {
     const qsizetype point = pattern.indexOf(u'.');
     const QString integerPattern = point < 0 ? pattern : pattern.left(point);
     const QString fractionPattern = point < 0 ? QString() : pattern.mid(point + 1);
-    const int minInteger = int(integerPattern.count(u'0'));
-    const int minDecimals = int(fractionPattern.count(u'0'));
-    const int maxDecimals = minDecimals + int(fractionPattern.count(u'#'));
+    m_minInteger = int(integerPattern.count(u'0'));
+    m_minDecimals = int(fractionPattern.count(u'0'));
+    m_maxDecimals = m_minDecimals + int(fractionPattern.count(u'#'));
+    m_scale = std::pow(10.0, m_maxDecimals);
+}
 
+QString DigitPattern::text(double value) const
+{
     if (!std::isfinite(value))
         return nonFiniteText(value);
-    QString digits;
-    bool negative = false;
-    if (!roundedDigits(value, maxDecimals, &digits, &negative)) {
-        QString text = QString::number(value, 'f', maxDecimals);
-        return text.replace(u'.', locale.decimalPoint());
+    const double scaled = value * m_scale;
+    if (std::fabs(scaled) >= 9.0e15) {
+        // Too large for exact rounding: all digits, as the C library writes them.
+        QString text = QString::number(value, 'f', m_maxDecimals);
+        return text.replace(u'.', m_point);
     }
-    QString integer = digits.left(digits.size() - maxDecimals);
-    QString fraction = digits.right(maxDecimals);
-    while (fraction.size() > minDecimals && fraction.endsWith(u'0'))
-        fraction.chop(1);
-    if (integer == QLatin1String("0") && minInteger == 0)
-        integer.clear();
-    if (integer.size() < minInteger)
-        integer.prepend(QString(minInteger - integer.size(), u'0'));
-    QString text = (negative ? QStringLiteral("-") : QString()) + integer;
-    if (!fraction.isEmpty())
-        text += locale.decimalPoint() + fraction;
+    const qint64 rounded = qint64(std::round(scaled));
+    quint64 magnitude = quint64(rounded < 0 ? -rounded : rounded);
+    // The digits, lowest first, at least one before the decimal mark.
+    char digits[24];
+    int count = 0;
+    do {
+        digits[count++] = char('0' + magnitude % 10);
+        magnitude /= 10;
+    } while (magnitude != 0);
+    while (count < m_maxDecimals + 1)
+        digits[count++] = '0';
+
+    int fraction = m_maxDecimals;
+    int dropped = 0;
+    while (fraction - dropped > m_minDecimals && digits[dropped] == '0')
+        ++dropped;
+    int integer = count - m_maxDecimals;
+    if (integer == 1 && digits[m_maxDecimals] == '0' && m_minInteger == 0)
+        integer = 0;
+
+    QString text;
+    text.reserve(qMax(integer, m_minInteger) + fraction + 2);
+    if (rounded < 0)
+        text += u'-';
+    for (int i = integer; i < m_minInteger; ++i)
+        text += u'0';
+    for (int i = m_maxDecimals + integer - 1; i >= m_maxDecimals; --i)
+        text += QLatin1Char(digits[i]);
+    if (fraction > dropped) {
+        text += m_point;
+        for (int i = fraction - 1; i >= dropped; --i)
+            text += QLatin1Char(digits[i]);
+    }
     return text;
+}
+
+double DigitPattern::shownValue(double value) const
+{
+    const double scaled = value * m_scale;
+    if (!std::isfinite(scaled) || std::fabs(scaled) >= 9.0e15)
+        return value;
+    return std::round(scaled) / m_scale;
 }
 
 QString formatNumber(double value, const QLocale &locale)

@@ -19,10 +19,48 @@ QString longTimeText(const QTime &time, const QLocale &locale = QLocale());
 QString dateTimeText(const QDateTime &dateTime, const QLocale &locale = QLocale());
 QString dateTimeText(double dayNumber, const QLocale &locale = QLocale());
 
+// The same three texts with the locale's formats read once, for writing many dates and times
+// (a table column, a file) at a fraction of the cost.
+class RegionalDateTime
+{
+public:
+    explicit RegionalDateTime(const QLocale &locale = QLocale());
+
+    QString date(const QDate &date) const;
+    QString time(const QTime &time) const;
+    QString dateTime(const QDateTime &dateTime) const;
+
+private:
+    QLocale m_locale;
+    QString m_dateFormat;
+    QString m_timeFormat;
+};
+
 // A number written with a digit pattern such as "0.000" or "00.0": '0' is a digit that is
 // always written, '#' one written only when needed, '.' the place of the locale's decimal
 // mark. Rounds half away from zero. No thousands separators.
 QString formatFloat(const QString &pattern, double value, const QLocale &locale = QLocale());
+
+// The same digit pattern read once, with the locale's decimal mark, for writing many numbers
+// (a table column, a file): formatFloat's texts at a fraction of its cost.
+class DigitPattern
+{
+public:
+    explicit DigitPattern(const QString &pattern, const QLocale &locale = QLocale());
+
+    QString text(double value) const;
+    // The value as its text shows it: rounded to the pattern's decimals.
+    double shownValue(double value) const;
+    const QString &pattern() const { return m_pattern; }
+
+private:
+    QString m_pattern;
+    QString m_point;
+    int m_minInteger = 0;
+    int m_minDecimals = 0;
+    int m_maxDecimals = 0;
+    double m_scale = 1.0;
+};
 // "%n": thousands separators and two decimals, in the locale's marks ("1,000,000.00").
 QString formatNumber(double value, const QLocale &locale = QLocale());
 

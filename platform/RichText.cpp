@@ -33,32 +33,11 @@ void appendHex(QByteArray &out, uchar byte)
     out += QByteArray::number(byte, 16).rightJustified(2, '0');
 }
 
-void appendEscaped(QByteArray &out, const QString &text)
-{
-    for (const QChar c : text) {
-        const char16_t u = c.unicode();
-        if (u == u'\\' || u == u'{' || u == u'}') {
-            out += '\\';
-            out += char(u);
-        } else if (u == u'\t') {
-            out += "\\tab ";
-        } else if (u >= 0x20 && u < 0x7F) {
-            out += char(u);
-        } else if (u >= 0xA0 && u <= 0xFF) {
-            appendHex(out, uchar(u));
-        } else if (u >= 0x80) {
-            // \u takes a signed 16-bit number; a surrogate pair is written as its two halves.
-            out += "\\u" + QByteArray::number(qint16(u)) + '?';
-        }
-        // Other control characters have no place in a paragraph's text.
-    }
-}
-
 void appendFontName(QByteArray &out, const QString &name)
 {
     QString safe = name;
     safe.remove(u';');
-    appendEscaped(out, safe);
+    RichText::appendEscaped(out, safe);
 }
 
 // Reads RTF tokens into paragraphs, keeping the character format of each group.
@@ -204,6 +183,13 @@ void Reader::controlWord()
         return;
     }
     if (word == "par" || word == "line") {
+        endParagraph();
+    } else if (word == "cell") {
+        appendText(u'\t');
+    } else if (word == "row") {
+        // The tab after the row's last cell separates nothing.
+        if (!m_paragraph.runs.isEmpty() && m_paragraph.runs.last().text.endsWith(u'\t'))
+            m_paragraph.runs.last().text.chop(1);
         endParagraph();
     } else if (word == "tab") {
         appendText(u'\t');
@@ -431,10 +417,10 @@ QByteArray RichText::write(const RichTextDocument &document)
             if (run.pointSize > 0 && run.pointSize != document.pointSize)
                 format += "\\fs" + QByteArray::number(run.pointSize * 2);
             if (format.isEmpty()) {
-                appendEscaped(out, run.text);
+                RichText::appendEscaped(out, run.text);
             } else {
                 out += '{' + format + ' ';
-                appendEscaped(out, run.text);
+                RichText::appendEscaped(out, run.text);
                 out += '}';
             }
         }
@@ -442,6 +428,27 @@ QByteArray RichText::write(const RichTextDocument &document)
     }
     out += "}\r\n";
     return out;
+}
+
+void RichText::appendEscaped(QByteArray &out, const QString &text)
+{
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u == u'\\' || u == u'{' || u == u'}') {
+            out += '\\';
+            out += char(u);
+        } else if (u == u'\t') {
+            out += "\\tab ";
+        } else if (u >= 0x20 && u < 0x7F) {
+            out += char(u);
+        } else if (u >= 0xA0 && u <= 0xFF) {
+            appendHex(out, uchar(u));
+        } else if (u >= 0x80) {
+            // \u takes a signed 16-bit number; a surrogate pair is written as its two halves.
+            out += "\\u" + QByteArray::number(qint16(u)) + '?';
+        }
+        // Other control characters have no place in a paragraph's text.
+    }
 }
 
 RichTextDocument RichText::read(const QByteArray &rtf)

@@ -55,8 +55,13 @@ namespace RichText {
 QByteArray write(const RichTextDocument &document);
 // Reads RTF back into paragraphs and runs: the subset write() produces, and enough of
 // general RTF (groups, ignorable destinations, \line, \tab, \u, \'hh) to take the text of
-// files from elsewhere. Raises ConvertError when the bytes are not RTF.
+// files from elsewhere. A table row reads as one paragraph with its cells' texts separated
+// by tabs. Raises ConvertError when the bytes are not RTF.
 RichTextDocument read(const QByteArray &rtf);
+
+// Appends text as RTF document text in the form write() uses: \, { and } escaped, tabs as
+// \tab, Latin-1 letters as \'hh, other characters as \uN?.
+void appendEscaped(QByteArray &out, const QString &text);
 
 // Writes the document to a file, replacing it; raises Exception when it cannot be written.
 void saveFile(const QString &path, const RichTextDocument &document);

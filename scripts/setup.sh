@@ -9,7 +9,7 @@ packages=(
   qt6-image-formats-plugins libqt6svg6-dev libqt6sql6-sqlite
   libqcustomplot-dev libzint-dev libsqlite3-dev libsodium-dev sqlite3
   xvfb xauth x11-utils fonts-dejavu-core
-  zbar-tools poppler-utils
+  zbar-tools poppler-utils python3 python3-xlrd libxml2-utils
 )
 
 missing=()

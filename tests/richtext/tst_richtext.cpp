@@ -1,5 +1,6 @@
 #include "platform/Errors.h"
 #include "platform/RichText.h"
+#include "tests/support/RtfGroups.h"
 
 #include <QDir>
 #include <QFile>
@@ -15,23 +16,6 @@ QByteArray body(const QByteArray &rtf)
     const qsizetype start = rtf.indexOf("\\fs");
     const qsizetype lineEnd = rtf.indexOf("\r\n", start);
     return rtf.mid(lineEnd + 2, rtf.lastIndexOf('}') - lineEnd - 2);
-}
-
-// Whether the braces that are not escaped pair up, never closing more than were opened.
-bool bracesBalance(const QByteArray &rtf)
-{
-    int depth = 0;
-    for (qsizetype i = 0; i < rtf.size(); ++i) {
-        if (rtf.at(i) == '\\') {
-            ++i;
-            continue;
-        }
-        if (rtf.at(i) == '{')
-            ++depth;
-        if (rtf.at(i) == '}' && --depth < 0)
-            return false;
-    }
-    return depth == 0;
 }
 
 // A document with a font of its own, a heading in a size of its own, an empty paragraph and
@@ -66,6 +50,7 @@ private Q_SLOTS:
     void plainTextRoundTrip();
     void formatsRoundTrip();
     void readsRtfFromElsewhere();
+    void readsTableRowsAsTabbedLines();
     void rejectsWhatIsNotRtf();
     void textDocumentFormats();
     void savesFileAndReportsFailure();
@@ -108,7 +93,7 @@ void TestRichText::documentStructure()
     QVERIFY(rtf.contains("{\\fonttbl{\\f0\\fmodern\\fcharset0 Courier New;}}"));
     QVERIFY(rtf.contains("\\f0\\fs20"));
     QVERIFY(rtf.endsWith("}\r\n"));
-    QVERIFY(bracesBalance(rtf));
+    QVERIFY(rtfGroupsBalance(rtf));
     QCOMPARE(rtf.count("\\par\r\n"), 4);
     QCOMPARE(body(rtf),
              QByteArray("Experiment 12\\par\r\n\\par\r\nTemp \\{\\'b0C\\}\\par\r\n\\par\r\n"));
@@ -148,7 +133,7 @@ void TestRichText::formatsRoundTrip()
     const QByteArray rtf = RichText::write(doc);
     QVERIFY(rtf.contains("{\\b\\fs32 Title}\\par"));
     QVERIFY(rtf.contains("plain {\\b bold} and {\\b\\i bold italic}\\par"));
-    QVERIFY(bracesBalance(rtf));
+    QVERIFY(rtfGroupsBalance(rtf));
     const RichTextDocument back = RichText::read(rtf);
     QCOMPARE(back.fontName, doc.fontName);
     QCOMPARE(back.pointSize, doc.pointSize);
@@ -177,6 +162,23 @@ void TestRichText::readsRtfFromElsewhere()
     QVERIFY(doc.paragraphs.at(0).runs.at(1).bold);
     QVERIFY(doc.paragraphs.at(0).runs.at(3).italic);
     QVERIFY(!doc.paragraphs.at(0).runs.at(2).bold);
+}
+
+void TestRichText::readsTableRowsAsTabbedLines()
+{
+    // A table as word processors write it: row definitions, cells in groups, an empty last
+    // cell; the text after the table is a paragraph of its own.
+    const QByteArray rtf =
+        "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\r\n"
+        "\\trowd\\trgaph108\\trhdr\\clbrdrt\\brdrs\\cellx1000\\cellx2000\\cellx3000\r\n"
+        "\\pard\\intbl{\\b Well 1}\\cell {Cover C\\'b0}\\cell \\cell\\row\r\n"
+        "\\trowd\\cellx1000\\cellx2000\\cellx3000\r\n"
+        "\\pard\\intbl\\qr 0.123\\cell 37.0\\cell a\\tab b\\cell\\row\r\n"
+        "\\pard after\\par}";
+    const RichTextDocument doc = RichText::read(rtf);
+    QCOMPARE(doc.toPlainText(),
+             QStringLiteral("Well 1\tCover C\u00b0\t\n0.123\t37.0\ta\tb\nafter"));
+    QVERIFY(doc.paragraphs.at(0).runs.at(0).bold);
 }
 
 void TestRichText::rejectsWhatIsNotRtf()

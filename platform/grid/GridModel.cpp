@@ -1,0 +1,385 @@
+#include "platform/grid/GridModel.h"
+
+#include <cmath>
+#include <limits>
+
+namespace {
+
+// A text that reads as a number: a sign, digits with at most one '.' or ',' among them, and
+// an exponent. Decides only the alignment of a text cell.
+bool looksNumeric(const QString &text)
+{
+    const QString t = text.trimmed();
+    qsizetype i = 0;
+    if (i < t.size() && (t.at(i) == u'-' || t.at(i) == u'+'))
+        ++i;
+    int digits = 0;
+    bool mark = false;
+    for (; i < t.size(); ++i) {
+        const QChar c = t.at(i);
+        if (c.isDigit() && c.unicode() < 0x80) {
+            ++digits;
+        } else if ((c == u'.' || c == u',') && !mark) {
+            mark = true;
+        } else {
+            break;
+        }
+    }
+    if (digits == 0)
+        return false;
+    if (i < t.size() && (t.at(i) == u'e' || t.at(i) == u'E')) {
+        ++i;
+        if (i < t.size() && (t.at(i) == u'-' || t.at(i) == u'+'))
+            ++i;
+        const qsizetype exponent = i;
+        while (i < t.size() && t.at(i).isDigit() && t.at(i).unicode() < 0x80)
+            ++i;
+        if (i == exponent)
+            return false;
+    }
+    return i == t.size();
+}
+
+} // namespace
+
+GridColumn GridColumn::texts(const QString &header)
+{
+    GridColumn column;
+    column.m_header = header;
+    return column;
+}
+
+GridColumn GridColumn::values(const QString &header, std::shared_ptr<const GridCellFormat> format)
+{
+    Q_ASSERT(format);
+    GridColumn column;
+    column.m_header = header;
+    column.m_format = std::move(format);
+    return column;
+}
+
+GridRowEditor::GridRowEditor(GridModel *model, int row)
+    : m_model(model)
+    , m_row(row)
+{}
+
+GridRowEditor::GridRowEditor(GridRowEditor &&other) noexcept
+    : m_model(other.m_model)
+    , m_row(other.m_row)
+    , m_first(other.m_first)
+    , m_last(other.m_last)
+{
+    other.m_model = nullptr;
+}
+
+GridRowEditor::~GridRowEditor()
+{
+    if (m_model && m_first >= 0 && m_row < m_model->rowCount()) {
+        Q_EMIT m_model->dataChanged(m_model->index(m_row, m_first), m_model->index(m_row, m_last));
+    }
+}
+
+void GridRowEditor::setText(int column, const QString &text)
+{
+    if (!m_model || !m_model->contains(m_row, column) || !m_model->isTextColumn(column))
+        return;
+    m_model->storeText(m_row, column, text);
+    m_first = m_first < 0 ? column : qMin(m_first, column);
+    m_last = qMax(m_last, column);
+}
+
+void GridRowEditor::setValue(int column, double value)
+{
+    if (!m_model || !m_model->contains(m_row, column) || m_model->isTextColumn(column))
+        return;
+    m_model->storeValue(m_row, column, value);
+    m_first = m_first < 0 ? column : qMin(m_first, column);
+    m_last = qMax(m_last, column);
+}
+
+double GridModel::emptyValue()
+{
+    return std::numeric_limits<double>::quiet_NaN();
+}
+
+bool GridModel::isEmptyValue(double value)
+{
+    return std::isnan(value);
+}
+
+GridModel::GridModel(QObject *parent)
+    : QAbstractTableModel(parent)
+{}
+
+GridModel::~GridModel() = default;
+
+int GridModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : m_rows;
+}
+
+int GridModel::columnCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(m_columns.size());
+}
+
+void GridModel::clear()
+{
+    setColumns({});
+}
+
+void GridModel::setColumns(const QList<GridColumn> &columns)
+{
+    beginResetModel();
+    m_rows = 0;
+    m_columns.clear();
+    m_columns.reserve(columns.size());
+    for (const GridColumn &column : columns) {
+        GridColumn empty;
+        empty.m_header = column.m_header;
+        empty.m_format = column.m_format;
+        m_columns.push_back(std::move(empty));
+    }
+    endResetModel();
+}
+
+void GridModel::setRowCount(int rows)
+{
+    rows = qMax(0, rows);
+    if (rows == m_rows)
+        return;
+    if (rows < m_rows)
+        beginRemoveRows(QModelIndex(), rows, m_rows - 1);
+    else
+        beginInsertRows(QModelIndex(), m_rows, rows - 1);
+    const bool growing = rows > m_rows;
+    m_rows = rows;
+    for (GridColumn &column : m_columns)
+        fitToRows(column);
+    if (growing)
+        endInsertRows();
+    else
+        endRemoveRows();
+}
+
+GridRowEditor GridModel::appendRow()
+{
+    const int row = m_rows;
+    setRowCount(m_rows + 1);
+    return GridRowEditor(this, row);
+}
+
+GridColumn GridModel::column(int column) const
+{
+    if (column < 0 || column >= columnCount())
+        return GridColumn();
+    return m_columns[size_t(column)];
+}
+
+void GridModel::insertColumn(int position, GridColumn column)
+{
+    position = qBound(0, position, columnCount());
+    fitToRows(column);
+    beginInsertColumns(QModelIndex(), position, position);
+    m_columns.insert(m_columns.begin() + position, std::move(column));
+    endInsertColumns();
+}
+
+void GridModel::appendColumn(GridColumn column)
+{
+    insertColumn(columnCount(), std::move(column));
+}
+
+void GridModel::replaceColumn(int position, GridColumn column)
+{
+    if (position < 0 || position >= columnCount())
+        return;
+    fitToRows(column);
+    m_columns[size_t(position)] = std::move(column);
+    Q_EMIT headerDataChanged(Qt::Horizontal, position, position);
+    if (m_rows > 0)
+        Q_EMIT dataChanged(index(0, position), index(m_rows - 1, position));
+}
+
+bool GridModel::removeColumns(int column, int count, const QModelIndex &parent)
+{
+    if (parent.isValid() || column < 0 || count <= 0 || column + count > columnCount())
+        return false;
+    beginRemoveColumns(QModelIndex(), column, column + count - 1);
+    m_columns.erase(m_columns.begin() + column, m_columns.begin() + column + count);
+    endRemoveColumns();
+    return true;
+}
+
+QString GridModel::header(int column) const
+{
+    return column >= 0 && column < columnCount() ? m_columns[size_t(column)].m_header : QString();
+}
+
+void GridModel::setHeader(int column, const QString &text)
+{
+    if (column < 0 || column >= columnCount())
+        return;
+    m_columns[size_t(column)].m_header = text;
+    Q_EMIT headerDataChanged(Qt::Horizontal, column, column);
+}
+
+QStringList GridModel::headers() const
+{
+    QStringList list;
+    list.reserve(qsizetype(m_columns.size()));
+    for (const GridColumn &column : m_columns)
+        list.append(column.m_header);
+    return list;
+}
+
+bool GridModel::isTextColumn(int column) const
+{
+    return column < 0 || column >= columnCount() || m_columns[size_t(column)].isText();
+}
+
+const GridCellFormat *GridModel::format(int column) const
+{
+    return column >= 0 && column < columnCount() ? m_columns[size_t(column)].m_format.get()
+                                                 : nullptr;
+}
+
+QString GridModel::text(int row, int column) const
+{
+    if (!contains(row, column))
+        return QString();
+    const GridColumn &c = m_columns[size_t(column)];
+    if (c.isText())
+        return c.m_texts.at(row);
+    const double v = c.m_values[size_t(row)];
+    return isEmptyValue(v) ? QString() : c.m_format->text(v);
+}
+
+double GridModel::value(int row, int column) const
+{
+    if (!contains(row, column) || m_columns[size_t(column)].isText())
+        return emptyValue();
+    return m_columns[size_t(column)].m_values[size_t(row)];
+}
+
+bool GridModel::isEmpty(int row, int column) const
+{
+    if (!contains(row, column))
+        return true;
+    const GridColumn &c = m_columns[size_t(column)];
+    return c.isText() ? c.m_texts.at(row).isEmpty() : isEmptyValue(c.m_values[size_t(row)]);
+}
+
+bool GridModel::isNumeric(int row, int column) const
+{
+    if (!contains(row, column))
+        return false;
+    const GridColumn &c = m_columns[size_t(column)];
+    if (c.isText())
+        return looksNumeric(c.m_texts.at(row));
+    return c.m_format->kind() == GridValueKind::Number;
+}
+
+void GridModel::setText(int row, int column, const QString &text)
+{
+    if (!contains(row, column) || !isTextColumn(column))
+        return;
+    storeText(row, column, text);
+    const QModelIndex cell = index(row, column);
+    Q_EMIT dataChanged(cell, cell);
+}
+
+void GridModel::setValue(int row, int column, double value)
+{
+    if (!contains(row, column) || isTextColumn(column))
+        return;
+    storeValue(row, column, value);
+    const QModelIndex cell = index(row, column);
+    Q_EMIT dataChanged(cell, cell);
+}
+
+void GridModel::clearCell(int row, int column)
+{
+    if (isTextColumn(column))
+        setText(row, column, QString());
+    else
+        setValue(row, column, emptyValue());
+}
+
+QModelIndex GridModel::find(const QString &text, int row, int column, bool backward) const
+{
+    const qint64 cells = qint64(m_rows) * columnCount();
+    if (text.isEmpty() || cells == 0)
+        return QModelIndex();
+    const int columns = columnCount();
+    qint64 start = qBound<qint64>(0, qint64(row) * columns + column, cells - 1);
+    for (qint64 step = 0; step < cells; ++step) {
+        const qint64 at = backward ? (start - step + cells) % cells : (start + step) % cells;
+        const int r = int(at / columns);
+        const int c = int(at % columns);
+        if (!isEmpty(r, c) && this->text(r, c).contains(text, Qt::CaseInsensitive))
+            return index(r, c);
+    }
+    return QModelIndex();
+}
+
+QVariant GridModel::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid() || !contains(index.row(), index.column()))
+        return QVariant();
+    switch (role) {
+    case Qt::DisplayRole:
+        return text(index.row(), index.column());
+    case Qt::TextAlignmentRole:
+        return QVariant::fromValue(
+            Qt::AlignVCenter |
+            (isNumeric(index.row(), index.column()) ? Qt::AlignRight : Qt::AlignLeft));
+    default:
+        return QVariant();
+    }
+}
+
+QVariant GridModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (role == Qt::DisplayRole) {
+        if (orientation == Qt::Horizontal)
+            return header(section);
+        return QString::number(section + 1);
+    }
+    if (role == Qt::TextAlignmentRole && orientation == Qt::Horizontal)
+        return QVariant::fromValue(Qt::AlignVCenter | Qt::AlignLeft);
+    return QVariant();
+}
+
+Qt::ItemFlags GridModel::flags(const QModelIndex &index) const
+{
+    if (!index.isValid())
+        return Qt::NoItemFlags;
+    return Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+}
+
+bool GridModel::contains(int row, int column) const
+{
+    return row >= 0 && row < m_rows && column >= 0 && column < columnCount();
+}
+
+void GridModel::fitToRows(GridColumn &column) const
+{
+    if (column.isText()) {
+        column.m_values.clear();
+        column.m_texts.resize(m_rows);
+    } else {
+        column.m_texts.clear();
+        column.m_values.resize(size_t(m_rows), emptyValue());
+    }
+}
+
+void GridModel::storeText(int row, int column, const QString &text)
+{
+    m_columns[size_t(column)].m_texts[row] = text;
+}
+
+void GridModel::storeValue(int row, int column, double value)
+{
+    m_columns[size_t(column)].m_values[size_t(row)] = value;
+}

@@ -1,0 +1,151 @@
+#pragma once
+
+#include "platform/grid/GridCellFormat.h"
+
+#include <QAbstractTableModel>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+#include <vector>
+
+// One column of a grid: its header and its cells, kept as texts or as numbers that a
+// GridCellFormat writes when they are drawn, printed or exported. A column taken out of one
+// grid can be put into another (the workshop moves and copies columns between its grids).
+class GridColumn
+{
+public:
+    // An empty text column without a header.
+    GridColumn() = default;
+    // A column of texts.
+    static GridColumn texts(const QString &header);
+    // A column of numbers shown through format (which must not be null).
+    static GridColumn values(const QString &header, std::shared_ptr<const GridCellFormat> format);
+
+    const QString &header() const { return m_header; }
+    void setHeader(const QString &header) { m_header = header; }
+    bool isText() const { return !m_format; }
+    // Null for a text column.
+    const std::shared_ptr<const GridCellFormat> &format() const { return m_format; }
+
+private:
+    friend class GridModel;
+
+    QString m_header;
+    std::shared_ptr<const GridCellFormat> m_format;
+    // One entry per row of the grid that holds the column; exactly one of them is used.
+    QList<QString> m_texts;
+    std::vector<double> m_values;
+};
+
+class GridModel;
+
+// Fills the row that GridModel::appendRow added. Its cells reach the views together when
+// the editor goes, so a row of 206 cells costs one update rather than 206. Cells beyond the
+// last column are dropped; a text given to a value column, or a value to a text column, is
+// ignored.
+class GridRowEditor
+{
+public:
+    GridRowEditor(GridRowEditor &&other) noexcept;
+    GridRowEditor &operator=(GridRowEditor &&) = delete;
+    ~GridRowEditor();
+
+    int row() const { return m_row; }
+    void setText(int column, const QString &text);
+    void setValue(int column, double value);
+
+private:
+    friend class GridModel;
+    GridRowEditor(GridModel *model, int row);
+
+    GridModel *m_model = nullptr;
+    int m_row = 0;
+    int m_first = -1;
+    int m_last = -1;
+};
+
+// The cells of a grid, as columns of texts or of numbers, for the grid kit's views, printouts,
+// clipboard copies and files. Sized for large tables (10,000 rows of 206 columns): a number
+// costs eight bytes and is written as text only when it is shown. Row 0 of the model is the
+// first data row; the header texts are the columns' own and are shown in the fixed header
+// row of the view. Cells cannot be edited through the views.
+class GridModel : public QAbstractTableModel
+{
+    Q_OBJECT
+
+public:
+    // The number an empty cell of a value column holds (a quiet NaN).
+    static double emptyValue();
+    static bool isEmptyValue(double value);
+
+    explicit GridModel(QObject *parent = nullptr);
+    ~GridModel() override;
+
+    // Shape.
+    int rowCount(const QModelIndex &parent = QModelIndex()) const override;
+    int columnCount(const QModelIndex &parent = QModelIndex()) const override;
+    // Removes every row and every column.
+    void clear();
+    // Replaces every column (their cells are dropped) and removes every row: a new header.
+    void setColumns(const QList<GridColumn> &columns);
+    // Cuts rows off the end or adds empty ones.
+    void setRowCount(int rows);
+    // Appends an empty row; fill it through the editor.
+    GridRowEditor appendRow();
+
+    // Columns with their cells. A column put in takes as many cells as the grid has rows
+    // (missing ones are empty, extra ones dropped).
+    GridColumn column(int column) const;
+    using QAbstractTableModel::insertColumn;
+    void insertColumn(int position, GridColumn column);
+    void appendColumn(GridColumn column);
+    void replaceColumn(int position, GridColumn column);
+    bool removeColumns(int column, int count, const QModelIndex &parent = QModelIndex()) override;
+
+    // The header row.
+    QString header(int column) const;
+    void setHeader(int column, const QString &text);
+    QStringList headers() const;
+
+    // Cells.
+    bool isTextColumn(int column) const;
+    // Null for a text column.
+    const GridCellFormat *format(int column) const;
+    // The text the cell shows: its text, or its value written by the column's format; empty
+    // for an empty cell or one outside the grid.
+    QString text(int row, int column) const;
+    // The number of a value cell; emptyValue() for an empty cell, a text cell or one outside
+    // the grid.
+    double value(int row, int column) const;
+    bool isEmpty(int row, int column) const;
+    // Whether the cell holds a number, or a text that reads as one: such cells are drawn
+    // right-aligned.
+    bool isNumeric(int row, int column) const;
+    void setText(int row, int column, const QString &text);
+    void setValue(int row, int column, double value);
+    void clearCell(int row, int column);
+
+    // The next cell at or after (row, column) in reading order (left to right, then down),
+    // or before it when backward, whose text holds `text` in any letter case; wraps around
+    // the grid once. An invalid index when no cell holds it.
+    QModelIndex find(const QString &text, int row, int column, bool backward = false) const;
+
+    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+    QVariant
+    headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+    Qt::ItemFlags flags(const QModelIndex &index) const override;
+
+private:
+    friend class GridRowEditor;
+
+    bool contains(int row, int column) const;
+    // Gives the column as many cells as the grid has rows.
+    void fitToRows(GridColumn &column) const;
+    void storeText(int row, int column, const QString &text);
+    void storeValue(int row, int column, double value);
+
+    std::vector<GridColumn> m_columns;
+    int m_rows = 0;
+};

@@ -1,0 +1,124 @@
+#include "platform/grid/GridOutput.h"
+
+#include "platform/Errors.h"
+
+#include <QDir>
+
+GridOutputFile::GridOutputFile(const QString &path)
+    : m_file(path)
+{
+    if (!m_file.open(QIODevice::WriteOnly))
+        fail();
+}
+
+GridOutputFile::~GridOutputFile()
+{
+    // Without a commit the temporary file goes and the named file stays as it was.
+    m_file.cancelWriting();
+}
+
+void GridOutputFile::commit()
+{
+    spill();
+    if (!m_file.commit())
+        fail();
+}
+
+void GridOutputFile::spill()
+{
+    if (m_bytes.isEmpty())
+        return;
+    if (m_file.write(m_bytes) != m_bytes.size())
+        fail();
+    m_bytes.clear();
+}
+
+void GridOutputFile::fail()
+{
+    const QString reason = m_file.errorString();
+    m_file.cancelWriting();
+    throw Exception(QStringLiteral("Cannot write \"%1\": %2")
+                        .arg(QDir::toNativeSeparators(m_file.fileName()), reason));
+}
+
+namespace GridOutput {
+
+void appendUtf8(QByteArray &out, const QString &text)
+{
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text.at(i).unicode();
+        if (c >= 0x80) {
+            out += text.mid(i).toUtf8();
+            return;
+        }
+        out += char(c);
+    }
+}
+
+void appendDelimited(QByteArray &out, const QString &text, char delimiter)
+{
+    bool quote = !text.isEmpty() && (text.front().isSpace() || text.back().isSpace());
+    for (qsizetype i = 0; i < text.size() && !quote; ++i) {
+        const QChar c = text.at(i);
+        quote = c == QLatin1Char(delimiter) || c == u'"' || c == u'\n' || c == u'\r';
+    }
+    if (!quote) {
+        appendUtf8(out, text);
+        return;
+    }
+    out += '"';
+    QString doubled = text;
+    appendUtf8(out, doubled.replace(u'"', QStringLiteral("\"\"")));
+    out += '"';
+}
+
+QString oneLine(const QString &text)
+{
+    if (!text.contains(u'\n') && !text.contains(u'\r'))
+        return text;
+    QString line = text;
+    line.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
+    line.replace(u'\r', u' ');
+    line.replace(u'\n', u' ');
+    return line;
+}
+
+void appendMarkupEscaped(QByteArray &out, const QString &text)
+{
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text.at(i).unicode();
+        switch (c) {
+        case u'&':
+            out += "&amp;";
+            break;
+        case u'<':
+            out += "&lt;";
+            break;
+        case u'>':
+            out += "&gt;";
+            break;
+        case u'"':
+            out += "&quot;";
+            break;
+        case u'\r':
+            out += "&#13;";
+            break;
+        default:
+            if (c < 0x20 && c != u'\t' && c != u'\n')
+                break; // no XML document may hold it, not even as a reference
+            if (c == 0xFFFE || c == 0xFFFF)
+                break;
+            if (c < 0x80) {
+                out += char(c);
+            } else if (QChar::isHighSurrogate(c) && i + 1 < text.size() &&
+                       text.at(i + 1).isLowSurrogate()) {
+                out += text.mid(i, 2).toUtf8();
+                ++i;
+            } else if (!QChar::isSurrogate(c)) {
+                out += QString(text.at(i)).toUtf8();
+            }
+        }
+    }
+}
+
+} // namespace GridOutput

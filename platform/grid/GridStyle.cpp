@@ -1,0 +1,61 @@
+#include "platform/grid/GridStyle.h"
+
+#include "platform/grid/GridModel.h"
+
+#include <QFontMetricsF>
+
+namespace GridStyle {
+
+QFont font()
+{
+    QFont f;
+    // The first face of the list that is installed wins.
+    f.setFamilies({QStringLiteral("Tahoma"), QStringLiteral("Verdana"),
+                   QStringLiteral("DejaVu Sans"), QStringLiteral("Liberation Sans")});
+    f.setStyleHint(QFont::SansSerif);
+    f.setPointSize(8);
+    return f;
+}
+
+QLinearGradient verticalGradient(const QRectF &rect, const QColor &top, const QColor &bottom)
+{
+    QLinearGradient gradient(rect.topLeft(), rect.bottomLeft());
+    gradient.setColorAt(0.0, top);
+    gradient.setColorAt(1.0, bottom);
+    return gradient;
+}
+
+QList<int> sampleRows(int rowCount)
+{
+    constexpr int Ends = 50;
+    constexpr int Spread = 200;
+    QList<int> rows;
+    if (rowCount <= 2 * Ends + Spread) {
+        rows.reserve(rowCount);
+        for (int r = 0; r < rowCount; ++r)
+            rows.append(r);
+        return rows;
+    }
+    rows.reserve(2 * Ends + Spread);
+    for (int r = 0; r < Ends; ++r)
+        rows.append(r);
+    const int middle = rowCount - 2 * Ends;
+    for (int i = 0; i < Spread; ++i)
+        rows.append(Ends + int(qint64(i) * middle / Spread));
+    for (int r = rowCount - Ends; r < rowCount; ++r)
+        rows.append(r);
+    return rows;
+}
+
+qreal widestCell(const GridModel &model, int column, const QFont &font)
+{
+    const QFontMetricsF metrics(font);
+    qreal widest = 0;
+    for (const int row : sampleRows(model.rowCount())) {
+        if (!model.isEmpty(row, column))
+            widest = qMax(widest, metrics.horizontalAdvance(model.text(row, column)));
+    }
+    return widest;
+}
+
+} // namespace GridStyle

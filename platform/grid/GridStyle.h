@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QColor>
+#include <QFont>
+#include <QLinearGradient>
+#include <QRectF>
+
+class GridModel;
+
+// The look the program's grids share, on screen and on paper.
+namespace GridStyle {
+
+constexpr int RowHeight = 21;
+// Room between a cell's text and its borders, in pixels.
+constexpr int CellPadding = 3;
+
+// Tahoma 8 pt, or the nearest sans-serif face installed when Tahoma is not.
+QFont font();
+
+inline const QColor HeaderTop(203, 225, 252);    // the header row's gradient, top
+inline const QColor HeaderBottom(125, 165, 224); // and bottom
+inline const QColor FocusTop(251, 230, 148);     // the focused cell's gradient, top
+inline const QColor FocusBottom(238, 149, 21);   // and bottom
+inline const QColor Band(234, 242, 253);         // every second data row
+inline const QColor GridLine(192, 192, 192);
+inline const QColor Highlight(255, 255, 0); // the search footer's highlighted occurrences
+
+// A vertical gradient over rect from top to bottom.
+QLinearGradient verticalGradient(const QRectF &rect, const QColor &top, const QColor &bottom);
+
+// The rows whose texts decide a column's width: all of a small grid; the first and last
+// rows and an even spread between them of a large one, so sizing 10,000 rows costs as
+// much as sizing a few hundred.
+QList<int> sampleRows(int rowCount);
+
+// The widest text of the column's sample rows, measured in `font`.
+qreal widestCell(const GridModel &model, int column, const QFont &font);
+
+} // namespace GridStyle

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QTableView>
+
+class GridModel;
+
+// The table part of a grid: a fixed header row with a gradient, rows 21 pixels high in
+// alternate bands, the focused cell bold on its gradient, numbers right-aligned, cells that
+// cannot be edited, and the search footer's occurrences highlighted. Columns are sized to
+// their contents from a sample of the rows.
+class GridView : public QTableView
+{
+    Q_OBJECT
+
+public:
+    explicit GridView(QWidget *parent = nullptr);
+
+    GridModel *gridModel() const;
+    void setGridModel(GridModel *model);
+
+    // Several cells can be selected as a rectangle; otherwise one cell at a time.
+    void setRangeSelection(bool on);
+    bool rangeSelection() const;
+
+    // Occurrences of text in the cells are drawn on a highlight; an empty text draws none.
+    void setHighlightText(const QString &text);
+    const QString &highlightText() const { return m_highlight; }
+
+    // Sizes a column (or every column) to its header and the texts of a sample of its rows.
+    void sizeColumnToContents(int column);
+    void sizeColumnsToContents();
+
+protected:
+    int sizeHintForColumn(int column) const override;
+
+private:
+    QString m_highlight;
+};

@@ -1,0 +1,293 @@
+#include "platform/grid/Grid.h"
+#include "platform/grid/GridModel.h"
+#include "platform/grid/GridPageSetupDialog.h"
+#include "platform/grid/GridPreviewDialog.h"
+#include "platform/grid/GridPrint.h"
+#include "tests/grid/GridFixture.h"
+#include "tests/support/ModalHelper.h"
+
+#include <QDate>
+#include <QDoubleSpinBox>
+#include <QFile>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPrinter>
+#include <QProcess>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QRegularExpression>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+// A4 portrait at the printer's high resolution, in dots.
+const QSizeF a4(9917.0, 14033.0);
+constexpr double printerDpi = 1200.0;
+
+QString run(const QString &program, const QStringList &arguments)
+{
+    QProcess process;
+    process.start(program, arguments);
+    if (!process.waitForFinished(30000) || process.exitCode() != 0)
+        return QStringLiteral("failed: ") + QString::fromUtf8(process.readAllStandardError());
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+// What pdftotext reads from each page of a PDF, one entry per page.
+QStringList pdfPages(const QString &path)
+{
+    QStringList pages =
+        run(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path, QStringLiteral("-")})
+            .split(u'\f');
+    if (!pages.isEmpty() && pages.last().trimmed().isEmpty())
+        pages.removeLast();
+    return pages;
+}
+
+int pdfPageCount(const QString &path)
+{
+    const QString info = run(QStringLiteral("pdfinfo"), {path});
+    for (const QString &line : info.split(u'\n')) {
+        if (line.startsWith(QLatin1String("Pages:")))
+            return line.mid(6).trimmed().toInt();
+    }
+    return -1;
+}
+
+QPushButton *button(QWidget *window, const char *name)
+{
+    return window->findChild<QPushButton *>(QLatin1String(name));
+}
+
+} // namespace
+
+class TestGridPrint : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init() { m_dir = std::make_unique<QTemporaryDir>(); }
+    void pagination_data();
+    void pagination();
+    void printsEveryRowAndColumnToPdf();
+    void previewWindow();
+    void pageSetupChangesThePrintout();
+    void pageSetupCancelKeepsSettings();
+
+private:
+    QString path(const QString &name) const { return m_dir->filePath(name); }
+    std::unique_ptr<QTemporaryDir> m_dir;
+};
+
+void TestGridPrint::pagination_data()
+{
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<int>("columns");
+    QTest::addColumn<QString>("setting");
+    QTest::addColumn<int>("rowBands");
+    QTest::addColumn<int>("columnBands");
+    // One page holds the header row and a fixed number of rows; that number is measured in
+    // the "one page" row below and the others are counted against it.
+    QTest::newRow("empty grid: one page with the header") << 0 << 3 << "" << 1 << 1;
+    QTest::newRow("one page") << 10 << 3 << "" << 1 << 1;
+    QTest::newRow("down the rows") << 200 << 3 << "" << -1 << 1;
+    QTest::newRow("across the columns") << 10 << 40 << "" << 1 << -1;
+    QTest::newRow("shrunk to the width") << 10 << 40 << "fit" << 1 << 1;
+    QTest::newRow("landscape holds fewer rows") << 200 << 3 << "landscape" << -1 << 1;
+}
+
+void TestGridPrint::pagination()
+{
+    QFETCH(int, rows);
+    QFETCH(int, columns);
+    QFETCH(QString, setting);
+    QFETCH(int, rowBands);
+    QFETCH(int, columnBands);
+    GridModel model;
+    fillWells(model, rows, columns, britishLocale());
+    GridPrintSettings settings;
+    QSizeF paper = a4;
+    if (setting == QLatin1String("fit"))
+        settings.fitToPageWidth = true;
+    if (setting == QLatin1String("landscape"))
+        paper.transpose();
+
+    // Rows per page and columns per page, measured on the settings' own fonts.
+    int perPage = 1;
+    for (;; ++perPage) {
+        GridModel m;
+        fillWells(m, perPage + 1, 1, britishLocale());
+        if (GridPrintLayout(m, settings, paper, printerDpi).pageCount() > 1)
+            break;
+    }
+    const GridPrintLayout layout(model, settings, paper, printerDpi);
+    const int expectedRows = rowBands > 0 ? rowBands : (rows + perPage - 1) / perPage;
+    if (columnBands > 0) {
+        QCOMPARE(layout.pageCount(), expectedRows * columnBands);
+    } else {
+        QVERIFY2(layout.pageCount() > expectedRows && layout.pageCount() % expectedRows == 0,
+                 "the columns that do not fit go on pages of their own");
+    }
+    if (setting == QLatin1String("landscape")) {
+        GridModel m;
+        fillWells(m, rows, columns, britishLocale());
+        QVERIFY(layout.pageCount() > GridPrintLayout(m, settings, a4, printerDpi).pageCount());
+    }
+    // Repeating the header costs each later page a row.
+    settings.repeatHeader = false;
+    const GridPrintLayout once(model, settings, paper, printerDpi);
+    QVERIFY(once.pageCount() <= layout.pageCount());
+}
+
+void TestGridPrint::printsEveryRowAndColumnToPdf()
+{
+    GridModel model;
+    fillMeasurements(model, britishLocale());
+    // Enough rows for three pages, each one's filter name numbered.
+    for (int r = 0; r < 150; ++r) {
+        GridRowEditor row = model.appendRow();
+        row.setText(0, QStringLiteral("row %1").arg(r + 1));
+        row.setValue(3, r / 1000.0);
+    }
+    GridPrintSettings settings;
+    settings.title = QStringLiteral("Results Primary Filter: 17");
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(path(QStringLiteral("grid.pdf")));
+    printer.setPageSize(QPageSize(QPageSize::A4));
+    GridPrintLayout::print(model, settings, printer);
+
+    const GridPrintLayout layout(model, settings, printer.paperRect(QPrinter::DevicePixel).size(),
+                                 printer.resolution());
+    const int pages = layout.pageCount();
+    QVERIFY(pages >= 3);
+    QCOMPARE(pdfPageCount(path(QStringLiteral("grid.pdf"))), pages);
+    const QStringList text = pdfPages(path(QStringLiteral("grid.pdf")));
+    QCOMPARE(text.size(), pages);
+    const QString today = QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy"));
+    for (int p = 0; p < pages; ++p) {
+        QVERIFY2(text.at(p).contains(QStringLiteral("%1/%2").arg(p + 1).arg(pages)),
+                 qPrintable(text.at(p)));
+        QVERIFY(text.at(p).contains(today));
+        QVERIFY(text.at(p).contains(settings.title));
+        QVERIFY2(text.at(p).contains(QStringLiteral("Cover C°")), "the header on every page");
+    }
+    const QString all = text.join(u'\n');
+    for (const QString &cell : {QStringLiteral("#1: 405nm, Indigo"), QStringLiteral("12345.679"),
+                                QStringLiteral("19/01/2010"), QStringLiteral("row 1 "),
+                                QStringLiteral("row 150"), QStringLiteral("-0.063")})
+        QVERIFY2(all.contains(cell), qPrintable(cell));
+}
+
+void TestGridPrint::previewWindow()
+{
+    Grid grid;
+    fillWells(*grid.model(), 120, 3, britishLocale());
+    GridPreviewDialog preview(&grid);
+    preview.printer()->setOutputFormat(QPrinter::PdfFormat);
+    preview.printer()->setOutputFileName(path(QStringLiteral("preview.pdf")));
+    QString firstLabel;
+    QString nextLabel;
+    bool previousAtStart = true;
+    bool openAfterPrint = false;
+    QSize size;
+    QString caption;
+    onNextModal([&](QWidget *window) {
+        caption = window->windowTitle();
+        size = window->size();
+        auto *label = window->findChild<QLabel *>(QStringLiteral("PageLabel"));
+        firstLabel = label->text();
+        previousAtStart = button(window, "btnPrevious")->isEnabled();
+        QVERIFY(button(window, "btnPrinterSetup"));
+        button(window, "btnNext")->click();
+        nextLabel = label->text();
+        button(window, "btnPrint")->click();
+        openAfterPrint = window->isVisible();
+        button(window, "btnClose")->click();
+    });
+    preview.execute();
+    QCOMPARE(caption, QStringLiteral("Preview"));
+    QCOMPARE(size, QSize(450, 650));
+    const GridPrintLayout layout(*grid.model(), grid.printSettings(),
+                                 preview.printer()->paperRect(QPrinter::DevicePixel).size(),
+                                 preview.printer()->resolution());
+    QVERIFY(layout.pageCount() >= 2);
+    QCOMPARE(firstLabel, QStringLiteral("Page 1 of %1").arg(layout.pageCount()));
+    QCOMPARE(nextLabel, QStringLiteral("Page 2 of %1").arg(layout.pageCount()));
+    QVERIFY(!previousAtStart);
+    QVERIFY2(openAfterPrint, "the preview stays open after printing");
+    QCOMPARE(pdfPageCount(path(QStringLiteral("preview.pdf"))), layout.pageCount());
+}
+
+void TestGridPrint::pageSetupChangesThePrintout()
+{
+    Grid grid;
+    fillWells(*grid.model(), 60, 3, britishLocale());
+    GridPageSetupDialog setup(&grid);
+    QStringList pages;
+    QString caption;
+    QString marginSuffix;
+    onNextModal([&](QWidget *window) {
+        caption = window->windowTitle();
+        auto *tabs = window->findChild<QTabWidget *>(QStringLiteral("Pages"));
+        for (int i = 0; i < tabs->count(); ++i)
+            pages << tabs->tabText(i);
+        auto *left = window->findChild<QDoubleSpinBox *>(QStringLiteral("LeftMargin"));
+        marginSuffix = left->suffix();
+        left->setValue(40.0);
+        window->findChild<QPlainTextEdit *>(QStringLiteral("TitleText"))
+            ->setPlainText(QStringLiteral("Workshop data sheet"));
+        window->findChild<QRadioButton *>(QStringLiteral("Landscape"))->setChecked(true);
+        QMetaObject::invokeMethod(window, "accept");
+    });
+    QVERIFY(setup.execute());
+    QCOMPARE(caption, QStringLiteral("Page Setup"));
+    QCOMPARE(pages, QStringList({QStringLiteral("Borders"), QStringLiteral("General"),
+                                 QStringLiteral("Fonts"), QStringLiteral("Date and Time"),
+                                 QStringLiteral("Title"), QStringLiteral("Pages"),
+                                 QStringLiteral("Margins"), QStringLiteral("Spacing"),
+                                 QStringLiteral("Orientation")}));
+    QCOMPARE(marginSuffix, QStringLiteral(" mm"));
+    const GridPrintSettings &settings = grid.printSettings();
+    QCOMPARE(settings.leftMargin, 40.0);
+    QCOMPARE(settings.orientation, QPageLayout::Landscape);
+
+    // The printout follows: landscape paper, the title, the wider left margin.
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(path(QStringLiteral("setup.pdf")));
+    GridPrintLayout::print(*grid.model(), settings, printer);
+    const QString info = run(QStringLiteral("pdfinfo"), {path(QStringLiteral("setup.pdf"))});
+    const QRegularExpression pageSize(QStringLiteral("Page size:\\s+([0-9.]+) x ([0-9.]+)"));
+    const QRegularExpressionMatch match = pageSize.match(info);
+    QVERIFY(match.hasMatch());
+    QVERIFY2(match.captured(1).toDouble() > match.captured(2).toDouble(), "landscape");
+    QVERIFY(pdfPages(path(QStringLiteral("setup.pdf")))
+                .first()
+                .contains(QStringLiteral("Workshop data sheet")));
+    const QString bbox =
+        run(QStringLiteral("pdftotext"),
+            {QStringLiteral("-bbox"), path(QStringLiteral("setup.pdf")), QStringLiteral("-")});
+    // The first cell's header starts 40 mm (113 points) from the paper's left edge.
+    const QRegularExpression word(QStringLiteral("xMin=\"([0-9.]+)\"[^>]*>Well</word>"));
+    const QRegularExpressionMatch first = word.match(bbox);
+    QVERIFY(first.hasMatch());
+    QVERIFY(qAbs(first.captured(1).toDouble() - 40.0 / 25.4 * 72.0) < 6.0);
+}
+
+void TestGridPrint::pageSetupCancelKeepsSettings()
+{
+    Grid grid;
+    GridPageSetupDialog setup(&grid);
+    onNextModal([](QWidget *window) {
+        window->findChild<QDoubleSpinBox *>(QStringLiteral("TopMargin"))->setValue(50.0);
+        QMetaObject::invokeMethod(window, "reject");
+    });
+    QVERIFY(!setup.execute());
+    QCOMPARE(grid.printSettings().topMargin, GridPrintSettings().topMargin);
+}
+
+QTEST_MAIN(TestGridPrint)
+#include "tst_gridprint.moc"
