@@ -4,6 +4,7 @@
 
 namespace {
 
+// Numbers with a digit pattern read once.
 class NumberFormat : public GridCellFormat
 {
 public:

@@ -178,10 +178,16 @@ void GridSaveDialog::accept()
 {
     const QString path = selectedFiles().value(0);
     const QFileInfo file(path);
-    if (!path.isEmpty() && !file.exists() && file.dir().exists()) {
-        const QString question = QStringLiteral("%1\nThis file does not exist.\nCreate the file?")
-                                     .arg(QDir::toNativeSeparators(path));
-        if (MessageBox(question, windowTitle(), MB_YESNO | MB_ICONEXCLAMATION) != IDYES)
+    if (!path.isEmpty() && !file.exists()) {
+        const QString name = QDir::toNativeSeparators(path);
+        if (!file.dir().exists()) {
+            MessageBox(
+                QStringLiteral("%1\nPath does not exist.\nCheck the path and try again.").arg(name),
+                windowTitle(), MB_ICONEXCLAMATION);
+            return;
+        }
+        if (MessageBox(QStringLiteral("%1\nThis file does not exist.\nCreate the file?").arg(name),
+                       windowTitle(), MB_YESNO | MB_ICONEXCLAMATION) != IDYES)
             return;
     }
     QFileDialog::accept();

@@ -62,8 +62,8 @@ void setSaveDialogHook(SaveDialogHook hook);
 } // namespace GridExport
 
 // The save dialog that a window's export commands share: title "Save ", asks before an
-// existing file is replaced and before a new file is created, the folder must exist; each
-// command sets its filter and extension.
+// existing file is replaced and before a new file is created, refuses a folder that does not
+// exist; each command sets its filter and extension.
 class GridSaveDialog : public QFileDialog
 {
     Q_OBJECT

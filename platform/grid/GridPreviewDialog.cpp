@@ -184,9 +184,10 @@ private:
     void print()
     {
         QPrinter &printer = *m_component.printer();
-        // Without a printer, printing goes to a file that the set-up names first.
-        if (printer.outputFormat() == QPrinter::PdfFormat && printer.outputFileName().isEmpty() &&
-            !printerSetup())
+        // Without a printer, or printing to a file not named yet, the set-up comes first.
+        const bool unnamedFile =
+            printer.outputFormat() == QPrinter::PdfFormat && printer.outputFileName().isEmpty();
+        if ((!printer.isValid() || unnamedFile) && !printerSetup())
             return;
         const CursorGuard hourglass;
         printer.setDocName(windowTitle());

@@ -9,7 +9,7 @@ import xlrd
 
 
 def read_xls(path, summary):
-    book = xlrd.open_workbook(path, logfile=sys.stderr, verbosity=0)
+    book = xlrd.open_workbook(path, logfile=sys.stderr, verbosity=0, formatting_info=not summary)
     sheet = book.sheet_by_index(0)
     out = {"sheets": book.sheet_names(), "nrows": sheet.nrows, "ncols": sheet.ncols}
     if summary:
@@ -24,6 +24,11 @@ def read_xls(path, summary):
         out["sum"] = total
     else:
         out["cells"] = [[[c.ctype, c.value] for c in sheet.row(r)] for r in range(sheet.nrows)]
+        # The number format of each cell of the first data row.
+        out["formats"] = [
+            book.format_map[book.xf_list[c.xf_index].format_key].format_str
+            for c in sheet.row(min(1, sheet.nrows - 1))
+        ]
     return out
 
 

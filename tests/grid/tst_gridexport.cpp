@@ -215,6 +215,14 @@ void TestGridExport::xlsReadBack()
     QCOMPARE(book.value(QLatin1String("nrows")).toInt(), model.rowCount() + 1);
     QCOMPARE(book.value(QLatin1String("ncols")).toInt(), model.columnCount());
 
+    // Each number takes its column's pattern; dates and times the spreadsheet's own formats.
+    const QJsonArray formats = book.value(QLatin1String("formats")).toArray();
+    QCOMPARE(formats.at(0).toString(), QStringLiteral("General"));
+    QCOMPARE(formats.at(1).toString(), QStringLiteral("m/d/yy"));
+    QCOMPARE(formats.at(2).toString(), QStringLiteral("h:mm:ss"));
+    QCOMPARE(formats.at(3).toString(), QStringLiteral("0.000"));
+    QCOMPARE(formats.at(4).toString(), QStringLiteral("00.0"));
+
     const QJsonArray rows = book.value(QLatin1String("cells")).toArray();
     for (int c = 0; c < model.columnCount(); ++c) {
         const QJsonArray cell = rows.at(0).toArray().at(c).toArray();
@@ -788,15 +796,24 @@ void TestGridExport::saveDialogAsksBeforeCreating()
     GridExport::run(GridExportFormat::Csv, grid, dialog, QString());
     QCOMPARE(m_boxes->count(), 1);
     QVERIFY(m_boxes->last().text.endsWith(
-        QStringLiteral("This file does not exist.\nCreate the file?")));
+        QStringLiteral("table.csv\nThis file does not exist.\nCreate the file?")));
     QCOMPARE(m_boxes->last().title, QStringLiteral("Save "));
-    QCOMPARE(QDir(folder).entryList(QDir::Files), QStringList());
+    QCOMPARE(m_boxes->last().flags, unsigned(MB_YESNO | MB_ICONEXCLAMATION));
+
+    // A folder that does not exist is refused.
+    answer(QStringLiteral("missing/table"), true);
+    GridExport::run(GridExportFormat::Csv, grid, dialog, QString());
+    QCOMPARE(m_boxes->count(), 2);
+    QVERIFY(m_boxes->last().text.endsWith(
+        QStringLiteral("Path does not exist.\nCheck the path and try again.")));
+    QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot),
+             QStringList());
 
     // Yes to creating it: written with the format's extension, then the view question.
     answer(QStringLiteral("table"), false);
     GridExport::run(GridExportFormat::Csv, grid, dialog, QString());
     QCOMPARE(QDir(folder).entryList(QDir::Files), QStringList({QStringLiteral("table.csv")}));
-    QCOMPARE(m_boxes->count(), 3);
+    QCOMPARE(m_boxes->count(), 4);
     QCOMPARE(m_opened, QStringList({QDir(folder).filePath(QStringLiteral("table.csv"))}));
 }
 
