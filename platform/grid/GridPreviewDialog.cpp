@@ -1,8 +1,8 @@
 #include "platform/grid/GridPreviewDialog.h"
 
 #include "platform/CursorGuard.h"
-#include "platform/Errors.h"
 #include "platform/ExceptionLog.h"
+#include "platform/PrintDialog.h"
 #include "platform/grid/Grid.h"
 #include "platform/grid/GridModel.h"
 #include "platform/grid/GridPrint.h"
@@ -12,7 +12,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
-#include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
 #include <QScreen>
@@ -153,9 +152,8 @@ private:
     {
         try {
             command();
-        } catch (const Exception &error) {
-            if (ExceptionLog *log = ExceptionLog::instance())
-                log->log(error.kind(), error.message());
+        } catch (...) {
+            ExceptionLog::reportCurrent(this);
         }
     }
 
@@ -198,11 +196,7 @@ private:
     bool printerSetup()
     {
         QPrinter &printer = *m_component.printer();
-        QPrintDialog dialog(&printer, this);
-        dialog.setObjectName(QStringLiteral("PrinterSetupDialog"));
-        dialog.setWindowTitle(QStringLiteral("Printer Setup"));
-        dialog.setOptions(QAbstractPrintDialog::PrintToFile);
-        if (dialog.exec() != QDialog::Accepted)
+        if (!ExecPrintDialog(printer, this))
             return false;
         // The orientation chosen there is the printout's from now on.
         m_component.grid()->printSettings().orientation = printer.pageLayout().orientation();

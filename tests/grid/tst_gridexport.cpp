@@ -10,8 +10,9 @@
 #include "platform/grid/XlsWriter.h"
 #include "tests/grid/GridFixture.h"
 #include "tests/support/MessageBoxRecorder.h"
-#include "tests/support/ModalHelper.h"
+#include "tests/support/DialogScript.h"
 #include "tests/support/RtfGroups.h"
+#include "tests/support/TestFiles.h"
 
 #include <QAction>
 #include <QDir>
@@ -78,12 +79,6 @@ QJsonDocument readBack(const char *kind, const QString &path)
         return QJsonDocument();
     }
     return QJsonDocument::fromJson(result.out);
-}
-
-QByteArray fileBytes(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 void writeFile(const QString &path, const QByteArray &bytes)
@@ -369,7 +364,7 @@ void TestGridExport::csvReadBack()
     for (const QJsonValue &row : readBack("csv", file).array())
         read.append(row.toVariant().toStringList());
     QCOMPARE(read, modelRows(model));
-    const QByteArray bytes = fileBytes(file);
+    const QByteArray bytes = readFile(file);
     QVERIFY(bytes.startsWith("\xEF\xBB\xBF"));
     QVERIFY(bytes.endsWith("\r\n"));
     if (locale.decimalPoint() == QLatin1String(","))
@@ -383,7 +378,7 @@ void TestGridExport::textReadBack()
     model.setText(4, 0, QStringLiteral("a\tb"));
     const QString file = path(QStringLiteral("t.txt"));
     GridWriters::writeText(file, model);
-    const QStringList lines = QString::fromUtf8(fileBytes(file)).split(QStringLiteral("\r\n"));
+    const QStringList lines = QString::fromUtf8(readFile(file)).split(QStringLiteral("\r\n"));
     QCOMPARE(lines.size(), model.rowCount() + 2);
     QVERIFY(lines.last().isEmpty());
 
@@ -417,7 +412,7 @@ void TestGridExport::rtfReadBack()
     model.setText(4, 0, QStringLiteral("Tab\tand {braces} \\ <b>"));
     const QString file = path(QStringLiteral("t.rtf"));
     GridWriters::writeRtf(file, model);
-    const QByteArray rtf = fileBytes(file);
+    const QByteArray rtf = readFile(file);
     QVERIFY(rtfGroupsBalance(rtf));
     QCOMPARE(RichText::read(rtf).fontName, QStringLiteral("Tahoma"));
     const QList<QList<QStringList>> bands = rtfBands(rtf);
@@ -441,7 +436,7 @@ void TestGridExport::rtfWideGridIsCutIntoPageWideTables()
     fillWells(model, 4, 60, britishLocale());
     const QString file = path(QStringLiteral("w.rtf"));
     GridWriters::writeRtf(file, model);
-    const QByteArray rtf = fileBytes(file);
+    const QByteArray rtf = readFile(file);
     QVERIFY(rtfGroupsBalance(rtf));
     const QList<QList<QStringList>> bands = rtfBands(rtf);
     QVERIFY(bands.size() > 1);
@@ -472,7 +467,7 @@ void TestGridExport::htmlReadBack()
                                    {QStringLiteral("--html"), QStringLiteral("--noout"), file});
     QCOMPARE(lint.exitCode, 0);
     QCOMPARE(lint.errors, QByteArray());
-    const QString html = QString::fromUtf8(fileBytes(file));
+    const QString html = QString::fromUtf8(readFile(file));
     QCOMPARE(tableRows(html), modelRows(model));
     QXmlStreamReader reader(html);
     while (reader.readNextStartElement() && reader.name() != QLatin1String("head")) {
@@ -507,7 +502,7 @@ void TestGridExport::htmlFollowsItsSettings()
     settings.footerFile = path(QStringLiteral("foot.html"));
     const QString file = path(QStringLiteral("s.html"));
     GridHtml::writeFile(file, model, settings);
-    const QString html = QString::fromUtf8(fileBytes(file));
+    const QString html = QString::fromUtf8(readFile(file));
     QCOMPARE(tableRows(html), modelRows(model));
 
     // The body in order: header file, prefix, table, suffix, footer file.
@@ -543,7 +538,8 @@ void TestGridExport::htmlSettingsDialog()
     fillMeasurements(*grid.model(), britishLocale());
     GridHtmlSettingsDialog dialog(&grid);
     QStringList pages;
-    onNextModal([&pages](QWidget *window) {
+    DialogScript dialogs;
+    dialogs.expectAny([&pages](QWidget *window) {
         auto *tabs = window->findChild<QTabWidget *>(QStringLiteral("Pages"));
         for (int i = 0; i < tabs->count(); ++i)
             pages << tabs->tabText(i);
@@ -556,15 +552,16 @@ void TestGridExport::htmlSettingsDialog()
     QCOMPARE(pages, QStringList({QStringLiteral("General"), QStringLiteral("Cells"),
                                  QStringLiteral("Tags"), QStringLiteral("Files")}));
     GridExport::write(GridExportFormat::Html, path(QStringLiteral("d.html")), grid, QString());
-    const QByteArray html = fileBytes(path(QStringLiteral("d.html")));
+    const QByteArray html = readFile(path(QStringLiteral("d.html")));
     QVERIFY(html.contains("<table border=\"4\""));
     QVERIFY(html.contains("<p>Plate 9</p>"));
 
-    onNextModal([](QWidget *window) {
+    dialogs.expectAny([](QWidget *window) {
         window->findChild<QSpinBox *>(QStringLiteral("BorderWidth"))->setValue(9);
-        QMetaObject::invokeMethod(window, "reject");
+        DialogScript::cancel(window);
     });
     QVERIFY(!dialog.execute());
+    VERIFY_DIALOGS(dialogs);
     QCOMPARE(grid.htmlSettings().borderWidth, 4);
 }
 
@@ -578,7 +575,7 @@ void TestGridExport::xmlReadBack()
     QCOMPARE(lint.exitCode, 0);
     QCOMPARE(lint.errors, QByteArray());
 
-    QXmlStreamReader reader(fileBytes(file));
+    QXmlStreamReader reader(readFile(file));
     QVERIFY(reader.readNextStartElement());
     QCOMPARE(reader.name(), QLatin1String("VastelPelmoraXML"));
     int row = 0;
@@ -652,7 +649,7 @@ void TestGridExport::failedWriterLeavesTheFileAlone()
         QVERIFY2(error.message().contains(QStringLiteral("missing-footer.html")),
                  qPrintable(error.message()));
     }
-    QCOMPARE(fileBytes(file), QByteArray("the export of yesterday"));
+    QCOMPARE(readFile(file), QByteArray("the export of yesterday"));
     QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden),
              QStringList({QStringLiteral("kept.html")}));
 }
@@ -776,10 +773,11 @@ void TestGridExport::saveDialogAsksBeforeCreating()
     fillMeasurements(*grid.model(), britishLocale());
     GridSaveDialog dialog;
     const QString folder = m_dir->path();
-    auto answer = [folder](const QString &name, bool stillOpenAfterNo) {
-        onNextModal([folder, name, stillOpenAfterNo](QWidget *window) {
-            auto *shown = qobject_cast<QFileDialog *>(window);
-            QVERIFY(shown);
+    DialogScript dialogs;
+    // Types a name in the save dialog and presses Save; when the dialog stays open (a
+    // question answered No, a folder refused), cancels it.
+    auto answer = [&dialogs, folder](const QString &name, bool stillOpenAfterNo) {
+        dialogs.expect<QFileDialog>([folder, name, stillOpenAfterNo](QFileDialog *shown) {
             shown->setDirectory(folder);
             shown->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"))->setText(name);
             static_cast<QDialog *>(shown)->accept();
@@ -815,6 +813,7 @@ void TestGridExport::saveDialogAsksBeforeCreating()
     QCOMPARE(QDir(folder).entryList(QDir::Files), QStringList({QStringLiteral("table.csv")}));
     QCOMPARE(m_boxes->count(), 4);
     QCOMPARE(m_opened, QStringList({QDir(folder).filePath(QStringLiteral("table.csv"))}));
+    VERIFY_DIALOGS(dialogs);
 }
 
 void TestGridExport::menus()

@@ -1,10 +1,11 @@
+#include "platform/PrintDialog.h"
 #include "platform/grid/Grid.h"
 #include "platform/grid/GridModel.h"
 #include "platform/grid/GridPageSetupDialog.h"
 #include "platform/grid/GridPreviewDialog.h"
 #include "platform/grid/GridPrint.h"
 #include "tests/grid/GridFixture.h"
-#include "tests/support/ModalHelper.h"
+#include "tests/support/DialogScript.h"
 
 #include <QDate>
 #include <QDoubleSpinBox>
@@ -73,6 +74,7 @@ private Q_SLOTS:
     void pagination();
     void printsEveryRowAndColumnToPdf();
     void previewWindow();
+    void printingWithoutAPrinterSetsOneUpFirst();
     void pageSetupChangesThePrintout();
     void pageSetupCancelKeepsSettings();
 
@@ -194,7 +196,8 @@ void TestGridPrint::previewWindow()
     bool openAfterPrint = false;
     QSize size;
     QString caption;
-    onNextModal([&](QWidget *window) {
+    DialogScript dialogs;
+    dialogs.expectAny([&](QWidget *window) {
         caption = window->windowTitle();
         size = window->size();
         auto *label = window->findChild<QLabel *>(QStringLiteral("PageLabel"));
@@ -208,6 +211,7 @@ void TestGridPrint::previewWindow()
         button(window, "btnClose")->click();
     });
     preview.execute();
+    VERIFY_DIALOGS(dialogs);
     QCOMPARE(caption, QStringLiteral("Preview"));
     QCOMPARE(size, QSize(450, 650));
     const GridPrintLayout layout(*grid.model(), grid.printSettings(),
@@ -221,6 +225,34 @@ void TestGridPrint::previewWindow()
     QCOMPARE(pdfPageCount(path(QStringLiteral("preview.pdf"))), layout.pageCount());
 }
 
+void TestGridPrint::printingWithoutAPrinterSetsOneUpFirst()
+{
+    Grid grid;
+    fillWells(*grid.model(), 10, 3, britishLocale());
+    GridPreviewDialog preview(&grid);
+    preview.printer()->setOutputFormat(QPrinter::PdfFormat); // a file not named yet
+    const QString chosen = path(QStringLiteral("chosen.pdf"));
+    int setups = 0;
+    setPrintDialogHook([&](QPrinter &printer) {
+        ++setups;
+        printer.setOutputFileName(chosen);
+        printer.setPageOrientation(QPageLayout::Landscape);
+        return true;
+    });
+    DialogScript dialogs;
+    dialogs.expectAny([](QWidget *window) {
+        button(window, "btnPrint")->click();
+        button(window, "btnClose")->click();
+    });
+    preview.execute();
+    setPrintDialogHook({});
+    VERIFY_DIALOGS(dialogs);
+    QCOMPARE(setups, 1);
+    QCOMPARE(pdfPageCount(chosen), 1);
+    // The orientation chosen in the printer set-up is the printout's from then on.
+    QCOMPARE(grid.printSettings().orientation, QPageLayout::Landscape);
+}
+
 void TestGridPrint::pageSetupChangesThePrintout()
 {
     Grid grid;
@@ -229,7 +261,8 @@ void TestGridPrint::pageSetupChangesThePrintout()
     QStringList pages;
     QString caption;
     QString marginSuffix;
-    onNextModal([&](QWidget *window) {
+    DialogScript dialogs;
+    dialogs.expectAny([&](QWidget *window) {
         caption = window->windowTitle();
         auto *tabs = window->findChild<QTabWidget *>(QStringLiteral("Pages"));
         for (int i = 0; i < tabs->count(); ++i)
@@ -243,6 +276,7 @@ void TestGridPrint::pageSetupChangesThePrintout()
         QMetaObject::invokeMethod(window, "accept");
     });
     QVERIFY(setup.execute());
+    VERIFY_DIALOGS(dialogs);
     QCOMPARE(caption, QStringLiteral("Page Setup"));
     QCOMPARE(pages, QStringList({QStringLiteral("Borders"), QStringLiteral("General"),
                                  QStringLiteral("Fonts"), QStringLiteral("Date and Time"),
@@ -281,11 +315,13 @@ void TestGridPrint::pageSetupCancelKeepsSettings()
 {
     Grid grid;
     GridPageSetupDialog setup(&grid);
-    onNextModal([](QWidget *window) {
+    DialogScript dialogs;
+    dialogs.expectAny([](QWidget *window) {
         window->findChild<QDoubleSpinBox *>(QStringLiteral("TopMargin"))->setValue(50.0);
-        QMetaObject::invokeMethod(window, "reject");
+        DialogScript::cancel(window);
     });
     QVERIFY(!setup.execute());
+    VERIFY_DIALOGS(dialogs);
     QCOMPARE(grid.printSettings().topMargin, GridPrintSettings().topMargin);
 }
 
