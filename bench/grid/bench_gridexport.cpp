@@ -66,8 +66,11 @@ int main(int argc, char **argv)
     timer.restart();
     grid.view()->sizeColumnsToContents();
     const qint64 sizeMs = timer.elapsed();
-    std::printf("rows=%d columns=%d fill_shown_ms=%lld size_columns_ms=%lld\n",
-                grid.model()->rowCount(), grid.model()->columnCount(), fillMs, sizeMs);
+    timer.restart();
+    grid.copyToClipboard();
+    const qint64 copyMs = timer.elapsed();
+    std::printf("rows=%d columns=%d fill_shown_ms=%lld size_columns_ms=%lld copy_ms=%lld\n",
+                grid.model()->rowCount(), grid.model()->columnCount(), fillMs, sizeMs, copyMs);
 
     const QList<std::pair<GridExportFormat, const char *>> order = {
         {GridExportFormat::Csv, "csv"}, {GridExportFormat::Ascii, "txt"},

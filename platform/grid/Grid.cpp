@@ -68,8 +68,10 @@ QMimeData *Grid::mimeData(const GridModel &model)
     }
     GridByteSink html;
     html.bytes() += "<html><head><meta charset=\"utf-8\"/></head><body>\n";
+    // Spreadsheets take the cells and align the numbers themselves.
     GridHtmlSettings plain;
     plain.useGridColors = false;
+    plain.alignNumbers = false;
     GridHtml::writeTable(html, model, plain);
     html.bytes() += "</body></html>\n";
 

@@ -4,6 +4,21 @@
 
 #include <QDir>
 
+namespace {
+
+// Appends the first `count` characters of text, all below 0x80, as single bytes.
+void appendAscii(QByteArray &out, const QString &text, qsizetype count)
+{
+    const qsizetype at = out.size();
+    out.resize(at + count);
+    char *bytes = out.data() + at;
+    const QChar *characters = text.constData();
+    for (qsizetype i = 0; i < count; ++i)
+        bytes[i] = char(characters[i].unicode());
+}
+
+} // namespace
+
 GridOutputFile::GridOutputFile(const QString &path)
     : m_file(path)
 {
@@ -45,14 +60,12 @@ namespace GridOutput {
 
 void appendUtf8(QByteArray &out, const QString &text)
 {
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const char16_t c = text.at(i).unicode();
-        if (c >= 0x80) {
-            out += text.mid(i).toUtf8();
-            return;
-        }
-        out += char(c);
-    }
+    qsizetype ascii = 0;
+    while (ascii < text.size() && text.at(ascii).unicode() < 0x80)
+        ++ascii;
+    appendAscii(out, text, ascii);
+    if (ascii < text.size())
+        out += QStringView(text).mid(ascii).toUtf8();
 }
 
 void appendDelimited(QByteArray &out, const QString &text, char delimiter)
@@ -85,7 +98,16 @@ QString oneLine(const QString &text)
 
 void appendMarkupEscaped(QByteArray &out, const QString &text)
 {
-    for (qsizetype i = 0; i < text.size(); ++i) {
+    // Most cells are numbers: plain ASCII with nothing to escape, copied in one go.
+    qsizetype plain = 0;
+    while (plain < text.size()) {
+        const char16_t c = text.at(plain).unicode();
+        if (c >= 0x80 || c < 0x20 || c == u'&' || c == u'<' || c == u'>' || c == u'"')
+            break;
+        ++plain;
+    }
+    appendAscii(out, text, plain);
+    for (qsizetype i = plain; i < text.size(); ++i) {
         const char16_t c = text.at(i).unicode();
         switch (c) {
         case u'&':
