@@ -35,6 +35,7 @@
 #include "tools/ExBarCU.h"
 #include "tools/calc.h"
 #include "tools/convert.h"
+#include "workshop/openworkshop.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -503,7 +504,14 @@ void TZelForm::GraphsChartsWorkshop1Click()
 {
     if (!checkConnected(MB_ICONINFORMATION))
         return;
-    // The experiment picker and the workshop open here once they are part of the program.
+    QString experimentId;
+    bool secure = false;
+    QString passPhrase;
+    if (ExecIfLoaded(new TOpenWorkshopForm(this, &experimentId, &secure, &passPhrase)) !=
+        QDialog::Accepted)
+        return;
+    ShowDesktopAlert(QStringLiteral("Experiment ID: ") + experimentId, 3000);
+    // The workshop of the chosen experiment (secure, passPhrase, experimentId) opens here.
 }
 
 void TZelForm::Convert1Click()

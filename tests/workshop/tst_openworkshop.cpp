@@ -1,0 +1,667 @@
+#include "workshop/openworkshop.h"
+#include "net/securebf.h"
+#include "observer/labsummary.h"
+#include "platform/DesktopAlert.h"
+#include "platform/TcpClient.h"
+#include "tests/dialogs/DialogsTestSupport.h"
+#include "tests/observer/ObserverFixture.h"
+#include "tests/support/DialogScript.h"
+#include "tests/support/MessageBoxRecorder.h"
+
+#include <QAbstractButton>
+#include <QFile>
+#include <QGuiApplication>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QTreeWidget>
+
+#include <numeric>
+
+namespace {
+
+const QByteArray ListLine = "GET DBAPI=EXPERIMENTS_DONE_RECORDS ID= PW= XTRA1= XTRA2= ";
+const QByteArray RightPhrase = "the right pass phrase of 32 or more chars";
+const QByteArray WrongPhrase = "a wrong pass phrase, also 32 chars long";
+
+QByteArray summaryLine(const QByteArray &id)
+{
+    return "GET DBAPI=SUMMARY_FIELD ID=" + id + " PW= XTRA1= XTRA2= ";
+}
+
+// A finished experiment's record row: 21 cells, those the picker does not show holding "-".
+QList<QByteArray> experimentRow(const QByteArray &id,
+                                const QByteArray &device,
+                                const QByteArray &secure = "0",
+                                const QByteArray &status = "finished",
+                                const QByteArray &date = "40197.5",
+                                const QByteArray &name = "Growth")
+{
+    QList<QByteArray> cells(21, QByteArray("-"));
+    cells[1] = id;
+    cells[2] = device;
+    cells[3] = status;
+    cells[4] = "12:30:00";
+    cells[5] = date;
+    cells[8] = name;
+    cells[20] = secure;
+    return cells;
+}
+
+// A picker's caller: its three variables and a main window whose connection talks to the
+// scripted server.
+class PickerFixture : public ObserverFixture
+{
+public:
+    // Connects and builds the picker; the script must hold the list request.
+    TOpenWorkshopForm *open()
+    {
+        connect();
+        return build();
+    }
+    TOpenWorkshopForm *build()
+    {
+        return new TOpenWorkshopForm(zel.get(), &experimentId, &secure, &passPhrase);
+    }
+
+    QString experimentId;
+    bool secure = false;
+    QString passPhrase;
+};
+
+QStringList strings(std::initializer_list<const char *> items)
+{
+    QStringList list;
+    for (const char *item : items)
+        list << QString::fromUtf8(item);
+    return list;
+}
+
+QStringList rowTexts(const TOpenWorkshopForm *picker, int row)
+{
+    QStringList texts;
+    const QTreeWidgetItem *item = picker->OpenEditView1->topLevelItem(row);
+    for (int c = 0; c < TOpenWorkshopForm::ColumnCount; ++c)
+        texts << item->text(c);
+    return texts;
+}
+
+QStringList devices(const TOpenWorkshopForm *picker)
+{
+    QStringList texts;
+    for (int r = 0; r < picker->OpenEditView1->topLevelItemCount(); ++r)
+        texts << picker->OpenEditView1->topLevelItem(r)->text(0);
+    return texts;
+}
+
+// Clicks a row as the user would.
+void clickRow(TOpenWorkshopForm *picker, int row)
+{
+    QTreeWidget *list = picker->OpenEditView1;
+    const QRect rect = list->visualItemRect(list->topLevelItem(row));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, rect.center());
+}
+
+// Selects the row of an experiment.
+void selectExperiment(TOpenWorkshopForm *picker, const QString &id)
+{
+    const auto found = picker->OpenEditView1->findItems(id, Qt::MatchExactly,
+                                                        TOpenWorkshopForm::ExperimentIdColumn);
+    QVERIFY(found.size() == 1);
+    picker->OpenEditView1->setCurrentItem(found.first());
+}
+
+// Open and View Summary are both enabled, or both disabled.
+bool bothEnabled(const TOpenWorkshopForm *picker)
+{
+    return picker->btnOk->isEnabled() && picker->btnSummary->isEnabled();
+}
+bool bothDisabled(const TOpenWorkshopForm *picker)
+{
+    return !picker->btnOk->isEnabled() && !picker->btnSummary->isEnabled();
+}
+
+// The boxes shown, as "title|flags|text".
+QStringList boxList(const MessageBoxRecorder &boxes)
+{
+    QStringList list;
+    for (const MessageBoxCall &call : boxes.calls())
+        list << QStringLiteral("%1|%2|%3").arg(call.title).arg(call.flags).arg(call.text);
+    return list;
+}
+
+// Each box as expected, where an expected text ending in ": " stands for a text that starts so.
+void verifyBoxes(const MessageBoxRecorder &boxes, const QStringList &expected)
+{
+    const QStringList shown = boxList(boxes);
+    QCOMPARE(shown.size(), expected.size());
+    for (qsizetype i = 0; i < shown.size(); ++i) {
+        if (expected.at(i).endsWith(QStringLiteral(": ")))
+            QVERIFY2(shown.at(i).startsWith(expected.at(i)), qPrintable(shown.at(i)));
+        else
+            QCOMPARE(shown.at(i), expected.at(i));
+    }
+}
+
+const QString DatabaseError = QStringLiteral("Error|48|Error during database operation!");
+const QString LoadingError = QStringLiteral("Error|0|Error during loading...");
+const QString ResetError =
+    QStringLiteral("Socket Error|48|Exception while communicating (WSAECONNRESET): ");
+
+// How a scripted reply ends.
+enum Ending { Replied, Reset, Closed, NotConnected };
+
+void playReply(ScriptedServer &server, const QByteArray &line, const QByteArray &reply, int ending)
+{
+    if (ending == NotConnected)
+        return;
+    server.expectLine(line).send(reply);
+    if (ending == Reset)
+        server.stall(50).reset();
+    else if (ending == Closed)
+        server.stall(50).close();
+}
+
+void typePhrase(TSecureForm *dialog, const QByteArray &phrase)
+{
+    dialog->PWEdit1->setText(QString::fromLatin1(phrase));
+    dialog->btnOk->click();
+}
+
+} // namespace
+
+// The experiment picker against a scripted server: its request bytes, its list, the pass-phrase
+// loop, the summary, every failure of its load, and the Workshop command that opens it.
+class TestOpenWorkshop : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedKingdom));
+        DesktopAlert::setTimeScale(0.01);
+    }
+
+    void listShowsEachRowInItsColumns()
+    {
+        PickerFixture fixture;
+        fixture.server.expectLine(ListLine).send(Wire::rowSet({
+            experimentRow("VX-A", "3", "1", "finished", "40197,5", "Growth curves"),
+            experimentRow("VX-B", "1", "(NULL)", "stopped", "40197.5"),
+            experimentRow("VX-C", "2", "0", "finished", "40198"),
+            experimentRow("VX-D", "4", "yes", "finished", "(NULL)"),
+        }));
+        MessageBoxRecorder boxes;
+        std::unique_ptr<TOpenWorkshopForm> picker(fixture.open());
+        QVERIFY(!picker->LoadFailed);
+        QCOMPARE(boxes.count(), 0);
+        VERIFY_SCRIPT_PLAYED(fixture.server);
+        QVERIFY(!QGuiApplication::overrideCursor());
+
+        QCOMPARE(picker->windowTitle(), QStringLiteral("Select Experiment"));
+        picker->show();
+        QVERIFY(QTest::qWaitForWindowExposed(picker.get()));
+        const QTreeWidgetItem *header = picker->OpenEditView1->headerItem();
+        QStringList captions;
+        QList<int> widths;
+        QList<int> pictures;
+        for (int c = 0; c < TOpenWorkshopForm::ColumnCount; ++c) {
+            captions << header->text(c);
+            widths << picker->OpenEditView1->columnWidth(c);
+            if (!header->icon(c).isNull())
+                pictures << c;
+        }
+        QCOMPARE(captions, strings({"Device #", "Experiment ID", "Experiment Name", "Secure",
+                                    "Status", "Date created", "Time created"}));
+        // At least as wide as designed, and wide enough for each caption and text.
+        const QList<int> designed = {95, 140, 100, 82, 80, 80, 80};
+        const QFontMetrics metrics(picker->OpenEditView1->font());
+        for (int c = 0; c < TOpenWorkshopForm::ColumnCount; ++c) {
+            QVERIFY(widths.at(c) >= designed.at(c));
+            QVERIFY(widths.at(c) > metrics.horizontalAdvance(captions.at(c)));
+        }
+        QVERIFY(std::accumulate(widths.begin(), widths.end(), 0) <=
+                picker->OpenEditView1->viewport()->width());
+        QCOMPARE(pictures, (QList<int>{0, 3, 4}));
+
+        // In the server's order; only the exact "1" is secure; the status is the state the
+        // experiment ended in; the date is the day of the day number, whatever its mark.
+        QCOMPARE(rowTexts(picker.get(), 0), strings({"3", "VX-A", "Growth curves", "Yes",
+                                                     "finished", "19/01/2010", "12:30:00"}));
+        QCOMPARE(rowTexts(picker.get(), 1),
+                 strings({"1", "VX-B", "Growth", "No", "stopped", "19/01/2010", "12:30:00"}));
+        QCOMPARE(rowTexts(picker.get(), 2).mid(3),
+                 strings({"No", "finished", "20/01/2010", "12:30:00"}));
+        QCOMPARE(rowTexts(picker.get(), 3).mid(3),
+                 strings({"No", "finished", "30/12/1899", "12:30:00"}));
+        for (int r = 0; r < 4; ++r)
+            QVERIFY(!picker->OpenEditView1->topLevelItem(r)->icon(0).isNull());
+        QVERIFY(bothDisabled(picker.get()));
+    }
+
+    void anyHeaderSortsByDeviceAndKeepsTheSelection()
+    {
+        PickerFixture fixture;
+        fixture.server.expectLine(ListLine).send(Wire::rowSet(
+            {experimentRow("VX-3", "3"), experimentRow("VX-1", "1"), experimentRow("VX-2", "2")}));
+        std::unique_ptr<TOpenWorkshopForm> picker(fixture.open());
+        picker->show();
+        QVERIFY(QTest::qWaitForWindowExposed(picker.get()));
+        clickRow(picker.get(), 0);
+        QHeaderView *header = picker->OpenEditView1->header();
+        for (const int column : {TOpenWorkshopForm::StatusColumn, TOpenWorkshopForm::StatusColumn,
+                                 TOpenWorkshopForm::TimeColumn}) {
+            const QPoint at(header->sectionViewportPosition(column) + 10, header->height() / 2);
+            QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, at);
+            QCOMPARE(devices(picker.get()), strings({"1", "2", "3"}));
+            const auto selected = picker->OpenEditView1->selectedItems();
+            QCOMPARE(selected.size(), 1);
+            QCOMPARE(selected.first()->text(TOpenWorkshopForm::ExperimentIdColumn),
+                     QStringLiteral("VX-3"));
+        }
+        VERIFY_SCRIPT_PLAYED(fixture.server);
+    }
+
+    void openAndSummaryNeedASelection()
+    {
+        PickerFixture fixture;
+        fixture.server.expectLine(ListLine).send(Wire::rowSet({experimentRow("VX-1", "1")}));
+        std::unique_ptr<TOpenWorkshopForm> picker(fixture.open());
+        picker->show();
+        QVERIFY(QTest::qWaitForWindowExposed(picker.get()));
+        QVERIFY(bothDisabled(picker.get()));
+        clickRow(picker.get(), 0);
+        QVERIFY(bothEnabled(picker.get()));
+        // A click on the empty part of the list clears the selection.
+        QWidget *viewport = picker->OpenEditView1->viewport();
+        QTest::mouseClick(viewport, Qt::LeftButton, {},
+                          QPoint(viewport->width() / 2, viewport->height() - 5));
+        QVERIFY(picker->OpenEditView1->selectedItems().isEmpty());
+        QVERIFY(bothDisabled(picker.get()));
+        VERIFY_SCRIPT_PLAYED(fixture.server);
+    }
+
+    void loadOutcomes_data()
+    {
+        QTest::addColumn<QByteArray>("reply");
+        QTest::addColumn<int>("ending");
+        QTest::addColumn<QStringList>("boxes");
+        QTest::addColumn<bool>("loadFailed");
+        const QByteArray rowHead = Wire::integer(1) + Wire::integer(21) + Wire::string("x");
+        QTest::newRow("no rows") << Wire::integer(0) << int(Replied) << QStringList() << false;
+        QTest::newRow("a negative count outside the error codes")
+            << Wire::integer(-7) << int(Replied) << QStringList() << false;
+        QTest::newRow("server error code")
+            << Wire::integer(-203) << int(Replied)
+            << QStringList{QStringLiteral("Network Database|48|Server error incorrect parameters "
+                                          "in DBAPI call"),
+                           DatabaseError}
+            << true;
+        QTest::newRow("server error code for the column count")
+            << Wire::integer(2) + Wire::integer(-205) << int(Replied)
+            << QStringList{QStringLiteral(
+                               "Network Database|48|Server error password can not be empty"),
+                           DatabaseError}
+            << true;
+        QTest::newRow("connection reset in a row")
+            << rowHead << int(Reset) << QStringList{ResetError, DatabaseError} << true;
+        QTest::newRow("connection closed in a row")
+            << rowHead << int(Closed) << QStringList{LoadingError} << true;
+        QTest::newRow("a row of twenty cells")
+            << Wire::rowSet({QList<QByteArray>(20, QByteArray("1"))}) << int(Replied)
+            << QStringList{LoadingError} << true;
+        QTest::newRow("not connected")
+            << QByteArray() << int(NotConnected) << QStringList{LoadingError} << true;
+    }
+
+    void loadOutcomes()
+    {
+        QFETCH(QByteArray, reply);
+        QFETCH(int, ending);
+        QFETCH(QStringList, boxes);
+        QFETCH(bool, loadFailed);
+        PickerFixture fixture;
+        playReply(fixture.server, ListLine, reply, ending);
+        MessageBoxRecorder shown;
+        if (ending != NotConnected)
+            fixture.connect();
+        std::unique_ptr<TOpenWorkshopForm> picker(fixture.build());
+        verifyBoxes(shown, boxes);
+        QCOMPARE(picker->LoadFailed, loadFailed);
+        QCOMPARE(picker->OpenEditView1->topLevelItemCount(), 0);
+        QVERIFY(bothDisabled(picker.get()));
+        QVERIFY(!QGuiApplication::overrideCursor());
+        if (ending != NotConnected)
+            VERIFY_SCRIPT_PLAYED(fixture.server);
+    }
+
+    void secureRowAsksUntilAcceptedOrCancelled()
+    {
+        PickerFixture fixture;
+        fixture.server.expectLine(ListLine).send(
+            Wire::rowSet({experimentRow("VX-8", "1"), experimentRow("VX-9", "2", "1")}));
+        fixture.server.expectLine("PASS ID=VX-9")
+            .expectString(WrongPhrase)
+            .send(Wire::integer(-102));
+        fixture.server.expectLine("PASS ID=VX-9").expectString(RightPhrase).send(Wire::integer(0));
+        MessageBoxRecorder boxes;
+        std::unique_ptr<TOpenWorkshopForm> picker(fixture.open());
+
+        DialogScript dialogs;
+        dialogs
+            .expect<TOpenWorkshopForm>([&](TOpenWorkshopForm *form) {
+                selectExperiment(form, QStringLiteral("VX-9"));
+                // A wrong phrase brings the dialog back, where Cancel gives up: the picker
+                // stays, with its selection, and nothing is handed back.
+                form->btnOk->click();
+                QVERIFY(form->isVisible());
+                QCOMPARE(form->OpenEditView1->currentItem()->text(1), QStringLiteral("VX-9"));
+                QVERIFY(fixture.experimentId.isEmpty() && !fixture.secure &&
+                        fixture.passPhrase.isEmpty());
+                // The right one closes the picker.
+                form->btnOk->click();
+            })
+            .expect<TSecureForm>([](TSecureForm *dialog) {
+                QVERIFY(!dialog->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+                typePhrase(dialog, WrongPhrase);
+            })
+            .expect<TSecureForm>([](TSecureForm *dialog) { dialog->btnCancel->click(); })
+            .expect<TSecureForm>([](TSecureForm *dialog) { typePhrase(dialog, RightPhrase); });
+        QCOMPARE(picker->exec(), int(QDialog::Accepted));
+        VERIFY_DIALOGS(dialogs);
+        QCOMPARE(fixture.experimentId, QStringLiteral("VX-9"));
+        QVERIFY(fixture.secure);
+        QCOMPARE(fixture.passPhrase, QString::fromLatin1(RightPhrase));
+        QCOMPARE(boxes.count(), 0);
+        VERIFY_SCRIPT_PLAYED(fixture.server);
+    }
+
+    void rowThatIsNotSecureOpensAtOnce()
+    {
+        PickerFixture fixture;
+        // "yes" is not the secure flag: no pass phrase is asked for or sent.
+        fixture.server.expectLine(ListLine).send(Wire::rowSet({experimentRow("VX-5", "5", "yes")}));
+        fixture.passPhrase = QStringLiteral("left alone");
+        std::unique_ptr<TOpenWorkshopForm> picker(fixture.open());
+        DialogScript dialogs;
+        dialogs.expect<TOpenWorkshopForm>([](TOpenWorkshopForm *form) {
+            selectExperiment(form, QStringLiteral("VX-5"));
+            form->btnOk->click();
+        });
+        QCOMPARE(picker->exec(), int(QDialog::Accepted));
+        VERIFY_DIALOGS(dialogs);
+        QCOMPARE(fixture.experimentId, QStringLiteral("VX-5"));
+        QVERIFY(!fixture.secure);
+        QCOMPARE(fixture.passPhrase, QStringLiteral("left alone"));
+        VERIFY_SCRIPT_PLAYED(fixture.server);
+        QCOMPARE(fixture.server.received(), Wire::line(ListLine));
+    }
+
+    void summaryOpensTheViewerAndThePickerStays()
+    {
+        PickerFixture fixture;
+        fixture.server.expectLine(ListLine).send(Wire::rowSet({experimentRow("VX-1", "1")}));
+        fixture.server.expectLine(summaryLine("VX-1"))
+            .send(Wire::integer(0) + Wire::string("Plate read every hour."));
+        std::unique_ptr<TOpenWorkshopForm> picker(fixture.open());
+        QString shownText;
+        DialogScript dialogs;
+        dialogs
+            .expect<TOpenWorkshopForm>([](TOpenWorkshopForm *form) {
+                selectExperiment(form, QStringLiteral("VX-1"));
+                form->btnSummary->click();
+                QVERIFY(form->isVisible());
+                form->btnCancel->click();
+            })
+            .expect<TSummaryForm>([&](TSummaryForm *viewer) {
+                shownText = viewer->SummaryText;
+                viewer->close();
+            });
+        QCOMPARE(picker->exec(), int(QDialog::Rejected));
+        VERIFY_DIALOGS(dialogs);
+        QCOMPARE(shownText, QStringLiteral("Plate read every hour."));
+        QCOMPARE(picker->Summary, shownText);
+        QVERIFY(fixture.experimentId.isEmpty());
+        VERIFY_SCRIPT_PLAYED(fixture.server);
+    }
+
+    void secureSummaryAsksForThePassPhraseEachTime()
+    {
+        PickerFixture fixture;
+        fixture.server.expectLine(ListLine).send(Wire::rowSet({experimentRow("VX-9", "2", "1")}));
+        // The summary request carries no pass phrase: the next line follows it at once.
+        for (int i = 0; i < 2; ++i) {
+            fixture.server.expectLine("PASS ID=VX-9")
+                .expectString(RightPhrase)
+                .send(Wire::integer(0));
+            fixture.server.expectLine(summaryLine("VX-9"))
+                .send(Wire::integer(0) + Wire::string("Protected run"));
+        }
+        std::unique_ptr<TOpenWorkshopForm> picker(fixture.open());
+        DialogScript dialogs;
+        dialogs.expect<TOpenWorkshopForm>([](TOpenWorkshopForm *form) {
+            selectExperiment(form, QStringLiteral("VX-9"));
+            form->btnSummary->click();
+            form->btnSummary->click();
+            form->btnCancel->click();
+        });
+        for (int i = 0; i < 2; ++i) {
+            dialogs
+                .expect<TSecureForm>([](TSecureForm *dialog) { typePhrase(dialog, RightPhrase); })
+                .expect<TSummaryForm>([](TSummaryForm *viewer) { viewer->close(); });
+        }
+        QCOMPARE(picker->exec(), int(QDialog::Rejected));
+        VERIFY_DIALOGS(dialogs);
+        QVERIFY(!fixture.secure && fixture.passPhrase.isEmpty());
+        VERIFY_SCRIPT_PLAYED(fixture.server);
+    }
+
+    void summaryFailures_data()
+    {
+        QTest::addColumn<QByteArray>("reply");
+        QTest::addColumn<int>("ending");
+        QTest::addColumn<QStringList>("boxes");
+        QTest::addColumn<bool>("viewer");
+        QTest::addColumn<QString>("logged");
+        QTest::newRow("server error code")
+            << Wire::integer(-204) << int(Replied)
+            << QStringList{QStringLiteral(
+                               "Network Database|48|Server error exception raised during call"),
+                           DatabaseError}
+            << false << QString();
+        // Nothing to show, but never the summary of the experiment asked about before.
+        QTest::newRow("a code outside the error codes")
+            << Wire::integer(-7) << int(Replied) << QStringList() << true << QString();
+        QTest::newRow("connection reset")
+            << Wire::integer(0) << int(Reset) << QStringList{ResetError, DatabaseError} << false
+            << QString();
+        QTest::newRow("connection closed") << Wire::integer(0) << int(Closed) << QStringList()
+                                           << false << "Connection Closed Gracefully.";
+        QTest::newRow("not connected")
+            << QByteArray() << int(NotConnected) << QStringList() << false << "No Connection";
+    }
+
+    void summaryFailures()
+    {
+        QFETCH(QByteArray, reply);
+        QFETCH(int, ending);
+        QFETCH(QStringList, boxes);
+        QFETCH(bool, viewer);
+        QFETCH(QString, logged);
+        PickerFixture fixture;
+        // After the main window, which names the program's own log.
+        QTemporaryDir folder;
+        const QString logFile = folder.filePath(QStringLiteral("ZelException.txt"));
+        ExceptionLog::instance()->setLogFile(logFile);
+        fixture.server.expectLine(ListLine).send(
+            Wire::rowSet({experimentRow("VX-1", "1"), experimentRow("VX-2", "2")}));
+        fixture.server.expectLine(summaryLine("VX-1"))
+            .send(Wire::integer(0) + Wire::string("Summary of VX-1"));
+        playReply(fixture.server, summaryLine("VX-2"), reply, ending);
+        std::unique_ptr<TOpenWorkshopForm> picker(fixture.open());
+
+        MessageBoxRecorder shown;
+        QStringList viewed;
+        DialogScript dialogs;
+        dialogs.expect<TOpenWorkshopForm>([&](TOpenWorkshopForm *form) {
+            selectExperiment(form, QStringLiteral("VX-1"));
+            form->btnSummary->click();
+            if (ending == NotConnected)
+                fixture.zel->tcpClient->disconnect();
+            selectExperiment(form, QStringLiteral("VX-2"));
+            form->btnSummary->click();
+            QVERIFY(form->isVisible());
+            QVERIFY(form->Summary.isEmpty());
+            form->btnCancel->click();
+        });
+        const auto view = [&](TSummaryForm *summary) {
+            viewed << summary->SummaryText;
+            summary->close();
+        };
+        dialogs.expect<TSummaryForm>(view);
+        if (viewer)
+            dialogs.expect<TSummaryForm>(view);
+        picker->exec();
+        VERIFY_DIALOGS(dialogs);
+        verifyBoxes(shown, boxes);
+        QStringList expectedViews = {QStringLiteral("Summary of VX-1")};
+        if (viewer)
+            expectedViews << QString();
+        QCOMPARE(viewed, expectedViews);
+        QFile log(logFile);
+        if (logged.isEmpty()) {
+            QVERIFY(!log.exists());
+        } else {
+            QVERIFY(log.open(QIODevice::ReadOnly));
+            QVERIFY(QString::fromLatin1(log.readAll()).contains(logged));
+        }
+        ExceptionLog::instance()->setLogFile(QString());
+        QVERIFY(!QGuiApplication::overrideCursor());
+        VERIFY_SCRIPT_PLAYED(fixture.server);
+    }
+
+    void closedWhileItsRequestRunsChoosesNothing_data()
+    {
+        QTest::addColumn<bool>("open");
+        QTest::newRow("View Summary") << false;
+        QTest::newRow("Open of a secure row") << true;
+    }
+
+    void closedWhileItsRequestRunsChoosesNothing()
+    {
+        QFETCH(bool, open);
+        PickerFixture fixture;
+        // The user closes the picker while the server has its request: the summary of a plain
+        // row, or the pass-phrase check of a secure one.
+        fixture.server.expectLine(ListLine).send(
+            Wire::rowSet({experimentRow("VX-1", "1"), experimentRow("VX-9", "9", "1")}));
+        if (open)
+            fixture.server.expectLine("PASS ID=VX-9").expectString(RightPhrase);
+        else
+            fixture.server.expectLine(summaryLine("VX-1"));
+        fixture.server.stall(200).send(Wire::integer(0) + Wire::string("Too late"));
+        std::unique_ptr<TOpenWorkshopForm> picker(fixture.open());
+        const auto closeSoon = [form = picker.get()] {
+            QTimer::singleShot(0, form, [form] { form->btnCancel->click(); });
+        };
+        // No viewer: it would be a window nobody expected.
+        DialogScript dialogs;
+        dialogs.expect<TOpenWorkshopForm>([&](TOpenWorkshopForm *form) {
+            if (open) {
+                selectExperiment(form, QStringLiteral("VX-9"));
+                form->btnOk->click();
+            } else {
+                selectExperiment(form, QStringLiteral("VX-1"));
+                closeSoon();
+                form->btnSummary->click();
+            }
+        });
+        if (open) {
+            dialogs.expect<TSecureForm>([&](TSecureForm *dialog) {
+                closeSoon();
+                typePhrase(dialog, RightPhrase);
+            });
+        }
+        QCOMPARE(picker->exec(), int(QDialog::Rejected));
+        VERIFY_DIALOGS(dialogs);
+        QVERIFY(fixture.experimentId.isEmpty() && !fixture.secure && fixture.passPhrase.isEmpty());
+        VERIFY_SCRIPT_PLAYED(fixture.server);
+    }
+
+    void helpShowsItsTopic()
+    {
+        PickerFixture fixture;
+        fixture.server.expectLine(ListLine).send(Wire::integer(0));
+        std::unique_ptr<TOpenWorkshopForm> picker(fixture.open());
+        picker->show();
+        picker->btnHelp->click();
+        verifyHelpTopic(52, false);
+    }
+
+    void workshopCommandAlertsTheChosenExperiment()
+    {
+        PickerFixture fixture;
+        fixture.server.expectLine(ListLine).send(Wire::rowSet({experimentRow("VX-7", "7")}));
+        fixture.connect();
+        DialogScript dialogs;
+        dialogs.expect<TOpenWorkshopForm>([](TOpenWorkshopForm *form) {
+            QVERIFY(!form->LoadFailed);
+            selectExperiment(form, QStringLiteral("VX-7"));
+            form->btnOk->click();
+        });
+        fixture.zel->findChild<QAbstractButton *>(QStringLiteral("WorkshopPanelButton1"))->click();
+        VERIFY_DIALOGS(dialogs);
+        QCOMPARE(fixture.zel->findChild<QLabel *>(QStringLiteral("StatusLabel1"))->text(),
+                 QStringLiteral("Experiment ID: VX-7"));
+        auto alert = fixture.zel->findChild<DesktopAlert *>();
+        QVERIFY(alert);
+        QCOMPARE(alert->findChild<QLabel *>(QStringLiteral("MessageText"))->text(),
+                 QStringLiteral("Experiment ID: VX-7"));
+        // The picker is gone with its command.
+        QTRY_VERIFY(!fixture.zel->findChild<TOpenWorkshopForm *>());
+        VERIFY_SCRIPT_PLAYED(fixture.server);
+    }
+
+    void workshopCommandEndsWithoutAChoice()
+    {
+        PickerFixture fixture;
+        fixture.server.expectLine(ListLine).send(Wire::rowSet({experimentRow("VX-7", "7")}));
+        fixture.server.expectLine(ListLine).send(Wire::integer(-201));
+        fixture.connect();
+        auto status = fixture.zel->findChild<QLabel *>(QStringLiteral("StatusLabel1"));
+        const QString before = status->text();
+        MessageBoxRecorder boxes;
+        auto command = fixture.zel->findChild<QAction *>(QStringLiteral("GraphsChartsWorkshop1"));
+        {
+            // Closed with Esc: no alert.
+            DialogScript dialogs;
+            dialogs.expect<TOpenWorkshopForm>([](TOpenWorkshopForm *form) {
+                selectExperiment(form, QStringLiteral("VX-7"));
+                QTest::keyClick(form, Qt::Key_Escape);
+            });
+            command->trigger();
+            VERIFY_DIALOGS(dialogs);
+        }
+        {
+            // A list that fails to load: its messages, and no picker to be seen.
+            DialogScript dialogs;
+            command->trigger();
+            VERIFY_DIALOGS(dialogs);
+            QCOMPARE(dialogs.shown(), 0);
+        }
+        verifyBoxes(boxes, {QStringLiteral("Network Database|48|Server error database query"),
+                            DatabaseError});
+        QCOMPARE(status->text(), before);
+        QVERIFY(!fixture.zel->findChild<DesktopAlert *>());
+        QTRY_VERIFY(!fixture.zel->findChild<TOpenWorkshopForm *>());
+        VERIFY_SCRIPT_PLAYED(fixture.server);
+    }
+};
+
+OBSERVER_TEST_MAIN(TestOpenWorkshop)
+#include "tst_openworkshop.moc"
