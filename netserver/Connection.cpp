@@ -156,13 +156,19 @@ bool Connection::readLine(std::string &line)
     }
 }
 
+std::int32_t netInteger(const char *at)
+{
+    const auto *bytes = reinterpret_cast<const unsigned char *>(at);
+    return std::int32_t((std::uint32_t(bytes[0]) << 24) | (std::uint32_t(bytes[1]) << 16) |
+                        (std::uint32_t(bytes[2]) << 8) | std::uint32_t(bytes[3]));
+}
+
 std::int32_t Connection::readInteger()
 {
     need(4);
-    const auto *bytes = reinterpret_cast<const unsigned char *>(m_in.data() + m_inPos);
+    const std::int32_t value = netInteger(m_in.data() + m_inPos);
     m_inPos += 4;
-    return std::int32_t((std::uint32_t(bytes[0]) << 24) | (std::uint32_t(bytes[1]) << 16) |
-                        (std::uint32_t(bytes[2]) << 8) | std::uint32_t(bytes[3]));
+    return value;
 }
 
 std::string Connection::readText(int lengthCode)

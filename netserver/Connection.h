@@ -44,6 +44,9 @@ struct ConnectionLimits
     size_t minReplyBytesPerTimeout = 64 * 1024;
 };
 
+// A NetInteger from its four bytes in network order.
+std::int32_t netInteger(const char *bytes);
+
 // Where the bytes of a connection come from and go to: a client socket, or memory.
 class Transport
 {

@@ -7,24 +7,13 @@
 #include <unistd.h>
 #include <unordered_map>
 
-namespace {
-
-std::int32_t readInteger(const char *at)
-{
-    const auto *bytes = reinterpret_cast<const unsigned char *>(at);
-    return std::int32_t((std::uint32_t(bytes[0]) << 24) | (std::uint32_t(bytes[1]) << 16) |
-                        (std::uint32_t(bytes[2]) << 8) | std::uint32_t(bytes[3]));
-}
-
-} // namespace
-
 bool logonArrived(std::string_view bytes, size_t maxTextBytes)
 {
     size_t at = 0;
     for (int text = 0; text < 2; ++text) {
         if (bytes.size() - at < 4)
             return false;
-        const std::int32_t length = readInteger(bytes.data() + at);
+        const std::int32_t length = netInteger(bytes.data() + at);
         at += 4;
         if (length <= 0)
             continue;
