@@ -111,10 +111,13 @@ void LogonGate::admit(int socket, std::uint32_t address)
         dropOldest(address, now - std::chrono::milliseconds(m_budget.graceMs));
     std::uint32_t busiest = 0;
     while (int(m_waiting.size()) + m_checkingTotal >= m_budget.maxPending) {
-        if (!busiestAddress(busiest) || !dropOldest(busiest, Clock::time_point::max())) {
+        if (!busiestAddress(busiest)) {
             ::close(socket); // every place is held by a logon that has arrived
             return;
         }
+        // Makes room, or finds that every logon of that address has arrived meanwhile; the
+        // next round then looks at the next address.
+        dropOldest(busiest, Clock::time_point::max());
     }
     const int timeoutMs = std::min(m_limits.logonTimeoutMs, m_limits.ioTimeoutMs);
     m_waiting.push_back(
