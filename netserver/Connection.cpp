@@ -15,25 +15,18 @@ constexpr size_t flushThreshold = 256 * 1024;
 
 } // namespace
 
-Connection::Connection(int socket, const ConnectionLimits &limits)
+SocketTransport::SocketTransport(int socket, const ConnectionLimits &limits)
     : m_socket(socket)
     , m_limits(limits)
 {}
 
-Connection::~Connection()
+SocketTransport::~SocketTransport()
 {
     ::close(m_socket);
 }
 
-bool Connection::fill(int timeoutMs)
+bool SocketTransport::receive(std::string &in, int timeoutMs)
 {
-    if (m_inPos > 0 && m_inPos == m_in.size()) {
-        m_in.clear();
-        m_inPos = 0;
-    } else if (m_inPos > 64 * 1024) {
-        m_in.erase(0, m_inPos);
-        m_inPos = 0;
-    }
     pollfd wait{m_socket, POLLIN, 0};
     for (;;) {
         const int ready = ::poll(&wait, 1, timeoutMs);
@@ -54,9 +47,61 @@ bool Connection::fill(int timeoutMs)
             throw ConnectionClosed("receive failed");
         if (got == 0)
             return false;
-        m_in.append(buffer, size_t(got));
+        in.append(buffer, size_t(got));
         return true;
     }
+}
+
+void SocketTransport::send(std::string_view bytes)
+{
+    using Clock = std::chrono::steady_clock;
+    const auto period = std::chrono::milliseconds(m_limits.ioTimeoutMs);
+    auto periodStart = Clock::now();
+    size_t sentInPeriod = 0;
+    size_t sent = 0;
+    while (sent < bytes.size()) {
+        const auto elapsed = Clock::now() - periodStart;
+        if (elapsed >= period) {
+            if (sentInPeriod < std::min(m_limits.minReplyBytesPerTimeout, bytes.size()))
+                throw ConnectionClosed("client does not take its reply");
+            periodStart = Clock::now();
+            sentInPeriod = 0;
+            continue;
+        }
+        pollfd wait{m_socket, POLLOUT, 0};
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(period - elapsed);
+        const int ready = ::poll(&wait, 1, int(left.count()) + 1);
+        if (ready < 0 && errno != EINTR)
+            throw ConnectionClosed("poll failed");
+        if (ready <= 0)
+            continue;
+        const ssize_t done =
+            ::send(m_socket, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL | MSG_DONTWAIT);
+        if (done < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK))
+            continue;
+        if (done <= 0)
+            throw ConnectionClosed("client does not take its reply");
+        sent += size_t(done);
+        sentInPeriod += size_t(done);
+    }
+}
+
+Connection::Connection(Transport &transport, const ConnectionLimits &limits, std::string received)
+    : m_transport(transport)
+    , m_limits(limits)
+    , m_in(std::move(received))
+{}
+
+bool Connection::fill(int timeoutMs)
+{
+    if (m_inPos > 0 && m_inPos == m_in.size()) {
+        m_in.clear();
+        m_inPos = 0;
+    } else if (m_inPos > 64 * 1024) {
+        m_in.erase(0, m_inPos);
+        m_inPos = 0;
+    }
+    return m_transport.receive(m_in, timeoutMs);
 }
 
 void Connection::startDeadline()
@@ -111,13 +156,19 @@ bool Connection::readLine(std::string &line)
     }
 }
 
+std::int32_t netInteger(const char *at)
+{
+    const auto *bytes = reinterpret_cast<const unsigned char *>(at);
+    return std::int32_t((std::uint32_t(bytes[0]) << 24) | (std::uint32_t(bytes[1]) << 16) |
+                        (std::uint32_t(bytes[2]) << 8) | std::uint32_t(bytes[3]));
+}
+
 std::int32_t Connection::readInteger()
 {
     need(4);
-    const auto *bytes = reinterpret_cast<const unsigned char *>(m_in.data() + m_inPos);
+    const std::int32_t value = netInteger(m_in.data() + m_inPos);
     m_inPos += 4;
-    return std::int32_t((std::uint32_t(bytes[0]) << 24) | (std::uint32_t(bytes[1]) << 16) |
-                        (std::uint32_t(bytes[2]) << 8) | std::uint32_t(bytes[3]));
+    return value;
 }
 
 std::string Connection::readText(int lengthCode)
@@ -165,36 +216,8 @@ void Connection::writeRaw(std::string_view bytes)
 
 void Connection::flush()
 {
-    using Clock = std::chrono::steady_clock;
-    const auto period = std::chrono::milliseconds(m_limits.ioTimeoutMs);
-    auto periodStart = Clock::now();
-    size_t sentInPeriod = 0;
-    size_t sent = 0;
-    while (sent < m_out.size()) {
-        const auto elapsed = Clock::now() - periodStart;
-        if (elapsed >= period) {
-            if (sentInPeriod < std::min(m_limits.minReplyBytesPerTimeout, m_out.size()))
-                throw ConnectionClosed("client does not take its reply");
-            periodStart = Clock::now();
-            sentInPeriod = 0;
-            continue;
-        }
-        pollfd wait{m_socket, POLLOUT, 0};
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(period - elapsed);
-        const int ready = ::poll(&wait, 1, int(left.count()) + 1);
-        if (ready < 0 && errno != EINTR)
-            throw ConnectionClosed("poll failed");
-        if (ready <= 0)
-            continue;
-        const ssize_t done =
-            ::send(m_socket, m_out.data() + sent, m_out.size() - sent, MSG_NOSIGNAL | MSG_DONTWAIT);
-        if (done < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK))
-            continue;
-        if (done <= 0)
-            throw ConnectionClosed("client does not take its reply");
-        sent += size_t(done);
-        sentInPeriod += size_t(done);
-    }
+    if (!m_out.empty())
+        m_transport.send(m_out);
     if (!m_out.empty() && m_markAt < m_out.size())
         m_sentSinceMark = true;
     m_out.clear();

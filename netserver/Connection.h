@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 // The peer went away, stalled past the time-out, or the connection must be dropped.
 class ConnectionClosed : public std::runtime_error
@@ -32,22 +33,57 @@ struct ConnectionLimits
     size_t maxLineBytes = 4096;
     // Every text a client sends is a password or a pass phrase.
     size_t maxTextBytes = 64 * 1024;
-    // The whole of a request must arrive within this time once its first byte has come (the
-    // logon within this time of the connect), so a trickle of bytes cannot keep a thread;
-    // also the time a write may stall.
+    // The whole of a request must arrive within this time once its first byte has come, so a
+    // trickle of bytes cannot keep a thread; also the time a write may stall.
     int ioTimeoutMs = 30000;
+    // The logon (two short texts) must arrive whole within this time of the connect, or
+    // within ioTimeoutMs when that is shorter.
+    int logonTimeoutMs = 5000;
     // A client must take at least this much of its reply in every time-out period, or the
     // server lets it go: a trickle of window updates cannot keep a thread forever.
     size_t minReplyBytesPerTimeout = 64 * 1024;
 };
 
-// The server's side of one client socket: buffered reads of lines and wire values, buffered
-// writes of wire values. Owns the socket.
+// A NetInteger from its four bytes in network order.
+std::int32_t netInteger(const char *bytes);
+
+// Where the bytes of a connection come from and go to: a client socket, or memory.
+class Transport
+{
+public:
+    virtual ~Transport() = default;
+    // Appends what has arrived to `in`, waiting up to timeoutMs (< 0: without limit). False
+    // at the end of the stream; throws ConnectionClosed when nothing arrives in time.
+    virtual bool receive(std::string &in, int timeoutMs) = 0;
+    // Sends all of `bytes`, or throws ConnectionClosed.
+    virtual void send(std::string_view bytes) = 0;
+};
+
+// One client socket as a transport: a sender that does not take its reply in time is let go.
+// Owns the socket.
+class SocketTransport : public Transport
+{
+public:
+    SocketTransport(int socket, const ConnectionLimits &limits);
+    ~SocketTransport() override;
+    SocketTransport(const SocketTransport &) = delete;
+    SocketTransport &operator=(const SocketTransport &) = delete;
+
+    bool receive(std::string &in, int timeoutMs) override;
+    void send(std::string_view bytes) override;
+
+private:
+    int m_socket = -1;
+    ConnectionLimits m_limits;
+};
+
+// The server's side of one client: buffered reads of lines and wire values, buffered writes
+// of wire values, over a transport.
 class Connection
 {
 public:
-    Connection(int socket, const ConnectionLimits &limits);
-    ~Connection();
+    // `received`: bytes of this client already read off its transport.
+    Connection(Transport &transport, const ConnectionLimits &limits, std::string received = {});
     Connection(const Connection &) = delete;
     Connection &operator=(const Connection &) = delete;
 
@@ -82,7 +118,7 @@ private:
     void startDeadline();
     int msBeforeDeadline() const;
 
-    int m_socket = -1;
+    Transport &m_transport;
     ConnectionLimits m_limits;
     std::string m_in;
     size_t m_inPos = 0;

@@ -4,6 +4,7 @@
 #include "netserver/Database.h"
 #include "netserver/DayNumber.h"
 #include "netserver/Secrets.h"
+#include "netserver/VerifiedPhrases.h"
 
 #include <climits>
 
@@ -28,12 +29,16 @@ std::string_view unquote(std::string_view value)
     return value;
 }
 
+} // namespace
+
 struct ExperimentAccess
 {
     bool found = false;
     bool secure = false;
     std::string passHash;
 };
+
+namespace {
 
 ExperimentAccess lookUpExperiment(Database &db, const std::string &id)
 {
@@ -48,24 +53,31 @@ ExperimentAccess lookUpExperiment(Database &db, const std::string &id)
     return access;
 }
 
-// Whether `passPhrase` opens the experiment: always for one that is not secure, otherwise
-// when it matches the stored hash. A stored hash that cannot be checked is a fault.
-bool opens(const ExperimentAccess &access, const std::string &passPhrase)
+} // namespace
+
+Dbapi::Dbapi(Database &db, Connection &connection, VerifiedPhrases &verified)
+    : m_db(db)
+    , m_connection(connection)
+    , m_verified(verified)
+{}
+
+bool Dbapi::opens(const std::string &id,
+                  const ExperimentAccess &access,
+                  const std::string &passPhrase)
 {
     if (!access.secure)
+        return true;
+    // A phrase this connection has proved costs a keyed hash; any other gets the full check.
+    if (m_verified.contains(id, access.passHash, passPhrase))
         return true;
     const auto result = Secrets::check(passPhrase, access.passHash);
     if (result == Secrets::CheckResult::Failed)
         throw Refusal{DbapiCode::fault};
-    return result == Secrets::CheckResult::Match;
+    if (result != Secrets::CheckResult::Match)
+        return false;
+    m_verified.remember(id, access.passHash, passPhrase);
+    return true;
 }
-
-} // namespace
-
-Dbapi::Dbapi(Database &db, Connection &connection)
-    : m_db(db)
-    , m_connection(connection)
-{}
 
 void Dbapi::answer(const Request &request, const std::string &text)
 {
@@ -188,7 +200,8 @@ void Dbapi::measurements(const Request &request, const std::string &passPhrase)
         throw Refusal{DbapiCode::emptyPassPhrase};
     const ExperimentAccess access = lookUpExperiment(m_db, request.id);
     // Without the right pass phrase a protected experiment has no rows to show.
-    if (!access.found || (access.secure && (request.pw != "YES" || !opens(access, passPhrase)))) {
+    if (!access.found ||
+        (access.secure && (request.pw != "YES" || !opens(request.id, access, passPhrase)))) {
         m_connection.writeInteger(0);
         return;
     }
@@ -265,6 +278,6 @@ void Dbapi::passCheck(const std::string &id, const std::string &passPhrase)
     if (passPhrase.empty())
         throw Refusal{DbapiCode::emptyPassPhrase};
     const ExperimentAccess access = lookUpExperiment(m_db, id);
-    m_connection.writeInteger(access.found && opens(access, passPhrase) ? DbapiCode::done
-                                                                        : DbapiCode::rejected);
+    m_connection.writeInteger(access.found && opens(id, access, passPhrase) ? DbapiCode::done
+                                                                            : DbapiCode::rejected);
 }

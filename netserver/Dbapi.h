@@ -7,7 +7,9 @@
 
 class Connection;
 class Database;
+class VerifiedPhrases;
 struct TableLayout;
+struct ExperimentAccess;
 
 // The server's codes on the wire.
 namespace DbapiCode {
@@ -27,7 +29,8 @@ constexpr int emptyPassPhrase = -205;
 class Dbapi
 {
 public:
-    Dbapi(Database &db, Connection &connection);
+    // `verified`: the pass phrases this connection has proved so far.
+    Dbapi(Database &db, Connection &connection, VerifiedPhrases &verified);
 
     // Writes the whole reply to `request`; `text` is the text that followed the line. A
     // failure before any byte of the reply has left becomes its error code; a failure after
@@ -42,6 +45,11 @@ private:
     void openCall(const Request &request);
     void updateStatus(const Request &request);
     void passCheck(const std::string &id, const std::string &passPhrase);
+    // Whether `passPhrase` opens the experiment: always for one that is not secure,
+    // otherwise when it matches the stored hash. A stored hash that cannot be checked is a
+    // fault.
+    bool
+    opens(const std::string &id, const ExperimentAccess &access, const std::string &passPhrase);
 
     // A RowSetReply of the cells of `table` in the rows `from` (a FROM clause with its
     // conditions) selects, counted first; `values` are bound to both statements, which run
@@ -55,4 +63,5 @@ private:
 
     Database &m_db;
     Connection &m_connection;
+    VerifiedPhrases &m_verified;
 };

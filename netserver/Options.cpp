@@ -1,5 +1,7 @@
 #include "netserver/Options.h"
 
+#include <sodium.h>
+
 #include <charconv>
 #include <cstdlib>
 #include <fstream>
@@ -75,7 +77,20 @@ std::string usageText()
            "Once listening, the first line on standard output is \"LISTENING ADDR:PORT\".\n";
 }
 
-std::string readServerPassword(const Options &options)
+std::string takeEnvironmentSecret(const char *name)
+{
+    char *value = std::getenv(name);
+    if (!value)
+        return {};
+    std::string secret = value;
+    // The value lives in the block that /proc/PID/environ shows; unsetenv alone would only
+    // drop the pointer to it.
+    sodium_memzero(value, secret.size());
+    unsetenv(name);
+    return secret;
+}
+
+std::string readServerPassword(const Options &options, std::string fromEnvironment)
 {
     std::string password;
     if (!options.passwordFile.empty()) {
@@ -85,9 +100,10 @@ std::string readServerPassword(const Options &options)
         std::getline(file, password);
         if (!password.empty() && password.back() == '\r')
             password.pop_back();
-    } else if (const char *fromEnvironment = std::getenv("VASTEL_SERVER_PASSWORD")) {
-        password = fromEnvironment;
+    } else {
+        password.swap(fromEnvironment);
     }
+    Secrets::wipe(fromEnvironment);
     if (password.empty())
         throw std::runtime_error("no server password: set VASTEL_SERVER_PASSWORD or give "
                                  "--password-file");

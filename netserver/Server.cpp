@@ -15,8 +15,12 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <vector>
+
 Server::Server(ServerConfig config)
     : m_config(std::move(config))
+    , m_gate(m_config.logonBudget, m_config.limits)
 {}
 
 Server::~Server()
@@ -31,13 +35,13 @@ void Server::start(const std::string &address, std::uint16_t port)
     where.sin_port = htons(port);
     if (inet_pton(AF_INET, address.c_str(), &where.sin_addr) != 1)
         throw std::runtime_error("not an IPv4 address: " + address);
-    m_listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    m_listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
     if (m_listener < 0)
         throw std::runtime_error(std::string("socket: ") + std::strerror(errno));
     const int on = 1;
     setsockopt(m_listener, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
     if (::bind(m_listener, reinterpret_cast<sockaddr *>(&where), sizeof where) != 0 ||
-        ::listen(m_listener, 128) != 0) {
+        ::listen(m_listener, SOMAXCONN) != 0) {
         const std::string message = std::string("cannot listen on ") + address + ":" +
                                     std::to_string(port) + ": " + std::strerror(errno);
         ::close(m_listener);
@@ -80,58 +84,103 @@ void Server::stop()
 int Server::clientCount() const
 {
     std::lock_guard lock(m_mutex);
-    return int(m_sockets.size());
+    return int(m_sockets.size()) + m_gate.pendingCount();
 }
 
 void Server::acceptLoop()
 {
-    pollfd waits[2] = {{m_listener, POLLIN, 0}, {m_wakePipe[0], POLLIN, 0}};
+    std::vector<pollfd> waits;
     while (!m_stopping) {
-        if (::poll(waits, 2, 1000) < 0 && errno != EINTR)
+        waits.assign({{m_listener, POLLIN, 0}, {m_wakePipe[0], POLLIN, 0}});
+        m_gate.addWaits(waits);
+        const int deadline = m_gate.msToNextDeadline();
+        const int timeoutMs = deadline < 0 ? 1000 : std::min(deadline, 1000);
+        if (::poll(waits.data(), nfds_t(waits.size()), timeoutMs) < 0 && errno != EINTR)
             break;
         reapFinished();
-        if (m_stopping || !(waits[0].revents & POLLIN))
-            continue;
-        const int socket = ::accept4(m_listener, nullptr, nullptr, SOCK_CLOEXEC);
+        if (m_stopping)
+            break;
+        for (ArrivedLogon &logon : m_gate.collect(waits.data() + 2))
+            startSession(std::move(logon));
+        if (waits[0].revents & POLLIN)
+            acceptWaiting();
+    }
+    m_gate.closeAll();
+}
+
+void Server::acceptWaiting()
+{
+    // A burst is taken in one go, so the queue of the listening socket stays short; the
+    // bound lets the waiting connections be read in between.
+    for (int taken = 0; taken < 256; ++taken) {
+        sockaddr_in peer{};
+        socklen_t size = sizeof peer;
+        const int socket =
+            ::accept4(m_listener, reinterpret_cast<sockaddr *>(&peer), &size, SOCK_CLOEXEC);
         if (socket < 0) {
             // Out of descriptors or memory: wait a little instead of spinning.
-            if (errno != EINTR && errno != EAGAIN && errno != ECONNABORTED)
+            if (errno != EINTR && errno != EAGAIN && errno != EWOULDBLOCK && errno != ECONNABORTED)
                 std::this_thread::sleep_for(std::chrono::milliseconds(50));
-            continue;
+            return;
         }
         const int on = 1;
         setsockopt(socket, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
-        std::lock_guard lock(m_mutex);
-        if (int(m_sockets.size()) >= m_config.maxClients) {
-            ::close(socket); // too many clients at once: this one is turned away
-            continue;
-        }
-        m_sockets.insert(socket);
-        auto client = std::make_unique<Client>();
-        Client *self = client.get();
-        try {
-            client->thread = std::thread([this, socket, self] {
-                serve(socket);
-                self->finished = true;
-            });
-        } catch (const std::system_error &) {
-            m_sockets.erase(socket); // no thread to serve it: turned away as well
-            ::close(socket);
-            continue;
-        }
-        m_clients.push_back(std::move(client));
+        m_gate.admit(socket, peer.sin_addr.s_addr);
     }
 }
 
-void Server::serve(int socket)
+void Server::startSession(ArrivedLogon logon)
 {
-    Connection connection(socket, m_config.limits);
+    std::lock_guard lock(m_mutex);
+    m_sockets.insert(logon.socket);
+    auto client = std::make_unique<Client>();
+    Client *self = client.get();
     try {
-        Session(connection, m_config.databasePath, m_config.passwordHash).run();
+        client->thread = std::thread(
+            [this, self, socket = logon.socket, received = std::move(logon.received)]() mutable {
+                serve(socket, std::move(received));
+                self->finished = true;
+            });
+    } catch (const std::system_error &) {
+        // No thread to serve it: turned away.
+        m_sockets.erase(logon.socket);
+        ::close(logon.socket);
+        m_gate.checkEnded();
+        return;
+    }
+    m_clients.push_back(std::move(client));
+}
+
+bool Server::takeClientPlace()
+{
+    std::lock_guard lock(m_mutex);
+    if (m_loggedOn >= m_config.maxClients)
+        return false;
+    ++m_loggedOn;
+    return true;
+}
+
+void Server::serve(int socket, std::string received)
+{
+    SocketTransport transport(socket, m_config.limits);
+    Connection connection(transport, m_config.limits, std::move(received));
+    Session session(connection, m_config.databasePath, m_config.passwordHash);
+    bool placed = false;
+    bool loggedOn = false;
+    try {
+        loggedOn = session.logOn([&] { return placed = takeClientPlace(); });
+    } catch (const std::exception &) {
+    }
+    m_gate.checkEnded();
+    try {
+        if (loggedOn)
+            session.serve();
     } catch (const std::exception &) {
         // Whatever went wrong ends this one client only.
     }
     std::lock_guard lock(m_mutex);
+    if (placed)
+        --m_loggedOn;
     m_sockets.erase(socket); // before the socket closes, so stop() never shuts a reused fd
 }
 

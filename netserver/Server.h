@@ -1,6 +1,7 @@
 #pragma once
 
 #include "netserver/Connection.h"
+#include "netserver/LogonGate.h"
 
 #include <atomic>
 #include <cstdint>
@@ -17,11 +18,16 @@ struct ServerConfig
     std::string databasePath;
     std::string passwordHash;
     ConnectionLimits limits;
+    // Clients logged on at once.
     int maxClients = 256;
+    // Connections not logged on yet, apart from those.
+    LogonBudget logonBudget;
 };
 
-// Listens on one TCP address and serves each client on a thread of its own, so a slow or
-// stalled client holds up nobody else. Every client logs on before its first request.
+// Listens on one TCP address. Connections wait for their logon on the listening thread, within
+// a budget of their own; each client whose logon has arrived is served on a thread of its
+// own, so a slow or stalled client holds up nobody else. Every client logs on before its
+// first request.
 class Server
 {
 public:
@@ -33,14 +39,18 @@ public:
     // Binds and starts accepting; port 0 takes a free port. Throws std::runtime_error.
     void start(const std::string &address, std::uint16_t port);
     std::uint16_t port() const { return m_port; }
-    // How many client connections are open now.
+    // How many client connections are open now, logged on or not.
     int clientCount() const;
     // Closes the listening socket and every client connection, and waits for their threads.
     void stop();
 
 private:
     void acceptLoop();
-    void serve(int socket);
+    void acceptWaiting();
+    void startSession(ArrivedLogon logon);
+    void serve(int socket, std::string received);
+    // Takes a place among the logged-on clients; false when they are all taken.
+    bool takeClientPlace();
     void reapFinished();
 
     struct Client
@@ -50,12 +60,14 @@ private:
     };
 
     ServerConfig m_config;
+    LogonGate m_gate;
     int m_listener = -1;
     int m_wakePipe[2] = {-1, -1};
     std::uint16_t m_port = 0;
     std::thread m_acceptor;
     mutable std::mutex m_mutex;
-    std::set<int> m_sockets;
+    std::set<int> m_sockets; // of the clients served on threads
+    int m_loggedOn = 0;
     std::list<std::unique_ptr<Client>> m_clients;
     std::atomic<bool> m_stopping{false};
 };

@@ -5,9 +5,6 @@
 #include "netserver/Dbapi.h"
 #include "netserver/Secrets.h"
 
-#include <memory>
-#include <optional>
-
 Session::Session(Connection &connection,
                  const std::string &databasePath,
                  const std::string &passwordHash)
@@ -16,50 +13,18 @@ Session::Session(Connection &connection,
     , m_passwordHash(passwordHash)
 {}
 
-bool Session::logOn()
-{
-    std::string password;
-    if (!m_connection.startText(password, DbapiCode::invalidCommand))
-        return false;
-    std::string secondValue = m_connection.readText(DbapiCode::invalidCommand);
-    const auto result = Secrets::check(password, m_passwordHash);
-    Secrets::wipe(password);
-    Secrets::wipe(secondValue);
-    const int code = result == Secrets::CheckResult::Match      ? DbapiCode::done
-                     : result == Secrets::CheckResult::Mismatch ? DbapiCode::rejected
-                                                                : DbapiCode::checkFailed;
-    m_connection.sendCode(code);
-    return code == DbapiCode::done;
-}
+Session::Session(Connection &connection, Database &db, const std::string &passwordHash)
+    : m_connection(connection)
+    , m_passwordHash(passwordHash)
+    , m_db(&db)
+{}
 
-void Session::run()
+Session::~Session() = default;
+
+template <typename Step> bool Session::guarded(Step step)
 {
     try {
-        if (!logOn())
-            return;
-        // The database is opened on the first request that needs it and kept for the rest.
-        std::optional<Database> db;
-        std::string line;
-        while (m_connection.readLine(line)) {
-            const ParsedLine parsed = parseRequestLine(line);
-            std::string text;
-            if (parsed.textFollows)
-                text = m_connection.readText(parsed.error ? parsed.error : DbapiCode::badFields);
-            if (parsed.error) {
-                m_connection.sendCode(parsed.error);
-                continue;
-            }
-            if (!db) {
-                try {
-                    db.emplace(m_databasePath);
-                } catch (const DatabaseError &) {
-                    m_connection.sendCode(DbapiCode::databaseFailed);
-                    continue;
-                }
-            }
-            Dbapi(*db, m_connection).answer(parsed.request, text);
-            Secrets::wipe(text);
-        }
+        return step();
     } catch (const LimitExceeded &limit) {
         try {
             m_connection.sendCode(limit.code());
@@ -67,4 +32,56 @@ void Session::run()
         }
     } catch (const ConnectionClosed &) {
     }
+    return false;
+}
+
+bool Session::logOn(const std::function<bool()> &admit)
+{
+    return guarded([&] {
+        std::string password;
+        if (!m_connection.startText(password, DbapiCode::invalidCommand))
+            return false;
+        std::string secondValue = m_connection.readText(DbapiCode::invalidCommand);
+        const auto result = Secrets::check(password, m_passwordHash);
+        Secrets::wipe(password);
+        Secrets::wipe(secondValue);
+        const int code = result == Secrets::CheckResult::Match      ? DbapiCode::done
+                         : result == Secrets::CheckResult::Mismatch ? DbapiCode::rejected
+                                                                    : DbapiCode::checkFailed;
+        if (code == DbapiCode::done && admit && !admit())
+            return false;
+        m_connection.sendCode(code);
+        return code == DbapiCode::done;
+    });
+}
+
+void Session::serve()
+{
+    guarded([&] {
+        std::string line;
+        while (m_connection.readLine(line)) {
+            const ParsedLine parsed = parseRequestLine(line);
+            std::string text;
+            if (parsed.textFollows)
+                text = m_connection.readText(parsed.error ? parsed.error : DbapiCode::badFields);
+            if (parsed.error) {
+                Secrets::wipe(text);
+                m_connection.sendCode(parsed.error);
+                continue;
+            }
+            // The database is opened on the first request that needs it and kept for the rest.
+            if (!m_db) {
+                try {
+                    m_ownDb = std::make_unique<Database>(m_databasePath);
+                    m_db = m_ownDb.get();
+                } catch (const DatabaseError &) {
+                    m_connection.sendCode(DbapiCode::databaseFailed);
+                    continue;
+                }
+            }
+            Dbapi(*m_db, m_connection, m_verified).answer(parsed.request, text);
+            Secrets::wipe(text);
+        }
+        return true;
+    });
 }

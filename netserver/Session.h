@@ -1,22 +1,41 @@
 #pragma once
 
+#include "netserver/VerifiedPhrases.h"
+
+#include <functional>
+#include <memory>
 #include <string>
 
 class Connection;
+class Database;
 
 // One client from its logon to its last request.
 class Session
 {
 public:
+    // Opens the database file at databasePath on the first request that needs it.
     Session(Connection &connection,
             const std::string &databasePath,
             const std::string &passwordHash);
-    void run();
+    // Answers from `db`, which stays open for the whole session.
+    Session(Connection &connection, Database &db, const std::string &passwordHash);
+    ~Session();
+
+    // Reads and answers the logon. `admit` is asked once the password matched; false turns
+    // the client away without an answer. True when the client is logged on.
+    bool logOn(const std::function<bool()> &admit = {});
+    // Answers requests until the client goes, the connection fails or a bound is exceeded.
+    void serve();
 
 private:
-    bool logOn();
+    // Runs `step`; a bound exceeded is answered with its code, and ends the session like a
+    // closed connection does. False when the session ended.
+    template <typename Step> bool guarded(Step step);
 
     Connection &m_connection;
-    const std::string &m_databasePath;
+    std::string m_databasePath;
     const std::string &m_passwordHash;
+    std::unique_ptr<Database> m_ownDb;
+    Database *m_db = nullptr;
+    VerifiedPhrases m_verified;
 };

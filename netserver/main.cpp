@@ -16,20 +16,18 @@ namespace {
 
 constexpr size_t minimumPassPhrase = 32;
 
-// Creates the schema, and on --demo fills a database that has no experiments yet.
-void prepareDatabase(const Options &options)
+// Creates the schema, and on --demo fills a database that has no experiments yet with
+// secure experiments that passPhrase opens.
+void prepareDatabase(const Options &options, const std::string &passPhrase)
 {
     Database db(options.databasePath);
     db.createSchema();
     if (!options.demo || db.hasExperiments())
         return;
-    const char *phrase = std::getenv("VASTEL_DEMO_PASSPHRASE");
-    std::string passPhrase = phrase ? phrase : "";
     if (passPhrase.size() < minimumPassPhrase)
         throw std::runtime_error("--demo needs VASTEL_DEMO_PASSPHRASE of at least 32 characters"
                                  " for its secure experiments");
     const std::string hash = Secrets::hash(passPhrase, options.hashCost);
-    Secrets::wipe(passPhrase);
     DemoData::fill(db, hash, DayNumber::now(), options.tickSeconds);
     std::cerr << "netserver: demo experiments written to " << options.databasePath << "\n";
 }
@@ -38,6 +36,9 @@ void prepareDatabase(const Options &options)
 
 int main(int argc, char **argv)
 {
+    // Secrets leave the environment before anything else happens.
+    std::string passwordSetting = takeEnvironmentSecret("VASTEL_SERVER_PASSWORD");
+    std::string demoPassPhrase = takeEnvironmentSecret("VASTEL_DEMO_PASSPHRASE");
     Options options;
     try {
         options = parseOptions(argc, argv);
@@ -62,14 +63,14 @@ int main(int argc, char **argv)
     std::signal(SIGPIPE, SIG_IGN);
 
     try {
-        std::string password = readServerPassword(options);
-        unsetenv("VASTEL_SERVER_PASSWORD");
+        std::string password = readServerPassword(options, std::move(passwordSetting));
         ServerConfig config;
         config.databasePath = options.databasePath;
         config.passwordHash = Secrets::hash(password, options.hashCost);
         Secrets::wipe(password);
         config.limits.ioTimeoutMs = options.ioTimeoutSeconds * 1000;
-        prepareDatabase(options);
+        prepareDatabase(options, demoPassPhrase);
+        Secrets::wipe(demoPassPhrase);
 
         Server server(config);
         server.start(options.listenAddress, options.port);

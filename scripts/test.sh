@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, fuzzes the reply readers for a bounded time
-# (FUZZ_SECONDS, default 60; 0 skips it), then runs every test suite under CTest.
+# Installs what is missing, builds, fuzzes the reply readers and the server for a bounded time
+# (FUZZ_SECONDS each, default 60; 0 skips it), then runs every test suite under CTest.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh

@@ -1,5 +1,6 @@
-// Throughput of the stand-in server over loopback: one large measurement reply, and many
-// small requests from fifty clients at once. Prints its figures.
+// Throughput of the stand-in server over loopback: one large measurement reply, many small
+// requests from fifty clients at once, logons and secure measurement requests with the
+// interactive password hashing. Prints its figures, the last line as key=value pairs.
 #include "net/netio.h"
 #include "netserver/Database.h"
 #include "netserver/Secrets.h"
@@ -27,11 +28,22 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
+// The figures of the last line.
+std::string summary;
+
+void report(const char *key, double value)
+{
+    char text[64];
+    std::snprintf(text, sizeof text, "%s%s=%.2f", summary.empty() ? "" : " ", key, value);
+    summary += text;
+}
+
 constexpr int measurementRows = 10000;
 constexpr int valuesPerRow = 200;
 constexpr int clients = 50;
 constexpr int requestsPerClient = 2000;
 const QByteArray password = "bench-password";
+const QByteArray passPhrase = "bench pass phrase of the secure plate, 0123456789";
 
 // A blocking client that reads replies through a large buffer, so the figures measure the
 // server rather than the client's system calls.
@@ -145,6 +157,14 @@ void fillDatabase(Database &db)
     }
     db.execute("INSERT INTO xpstatus_tbl(deviceid, experimentid, name, status, percent)"
                " VALUES(1, 'BENCH-1', 'Benchmark plate', 'running', 50)");
+    // A secure experiment with a short history, its pass phrase hashed as the program does.
+    Statement(db.handle(), "INSERT INTO experiment_tbl(experimentid, deviceid, state, name, secure,"
+                           " passhash) VALUES('BENCH-S', 2, 'finished', 'Secure plate', '1', ?1)")
+        .bind(1, Secrets::hash(passPhrase.toStdString(), Secrets::HashCost::Interactive))
+        .run();
+    db.execute("INSERT INTO xpmeasure_tbl(experimentid, deviceid, filter, channel, mdate, mtime,"
+               " wells, absorbance) SELECT 'BENCH-S', 2, filter, channel, mdate, mtime, wells,"
+               " absorbance FROM xpmeasure_tbl WHERE experimentid = 'BENCH-1' LIMIT 10");
     transaction.commit();
 }
 
@@ -176,6 +196,53 @@ void largeReply(std::uint16_t port)
                 "median %.1f MB/s, best %.1f MB/s (5 runs)\n",
                 measurementRows, valuesPerRow, double(bytes) / 1e6, rates[rates.size() / 2],
                 rates.back());
+    report("large_reply_mb_per_s", rates[rates.size() / 2]);
+}
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+// Milliseconds of one request and its whole reply; the reply must hold `rows` rows.
+double timedRequest(BenchClient &client, const QByteArray &request, std::int32_t rows)
+{
+    const auto start = Clock::now();
+    client.send(request);
+    if (client.readRowSet() != rows)
+        throw std::runtime_error("wrong row count");
+    return seconds(Clock::now() - start) * 1000;
+}
+
+// A secure experiment's measurements with its pass phrase: the first request of a connection
+// runs the full password hash, the next ones of the same connection with the same phrase
+// do not; a plain request for comparison.
+void secureRequests(std::uint16_t port)
+{
+    const QByteArray secure =
+        Wire::line(DbapiRequest::measurements("BENCH-S", true, 2, "Primary")) +
+        Wire::string(passPhrase);
+    std::vector<double> first;
+    std::vector<double> repeated;
+    std::vector<double> plain;
+    for (int connection = 0; connection < 5; ++connection) {
+        BenchClient client(port);
+        if (!client.logOn())
+            throw std::runtime_error("logon refused");
+        first.push_back(timedRequest(client, secure, 10));
+        for (int i = 0; i < 20; ++i) {
+            repeated.push_back(timedRequest(client, secure, 10));
+            plain.push_back(
+                timedRequest(client, Wire::line(DbapiRequest::deviceRow("xpstatus_tbl", 1)), 1));
+        }
+    }
+    std::printf("secure MEASUREMENT_RECORDS (10 rows), interactive hashing: first of a "
+                "connection %.1f ms, repeated %.2f ms; plain request %.2f ms (medians)\n",
+                median(first), median(repeated), median(plain));
+    report("secure_first_ms", median(first));
+    report("secure_repeated_ms", median(repeated));
+    report("plain_request_ms", median(plain));
 }
 
 void smallRequests(std::uint16_t port)
@@ -214,6 +281,7 @@ void smallRequests(std::uint16_t port)
     std::printf("small requests (one status row), %d clients x %d requests: %.0f requests/s "
                 "(%.2f s, %d failed)\n",
                 clients, requestsPerClient, total / elapsed, elapsed, failures.load());
+    report("small_requests_per_s", total / elapsed);
 }
 
 // Fifty clients logging on at once against a password hashed with the interactive limits,
@@ -245,6 +313,7 @@ void interactiveLogons(const std::string &path)
     std::printf("%d logons at once, interactive password hashing: all answered in %.2f s "
                 "(%d refused)\n",
                 clients, elapsed, refused.load());
+    report("interactive_logons_s", elapsed);
     server.stop();
 }
 
@@ -275,8 +344,10 @@ int main()
         std::printf("hardware threads: %u\n", std::thread::hardware_concurrency());
         largeReply(server.port());
         smallRequests(server.port());
+        secureRequests(server.port());
         server.stop();
         interactiveLogons(path);
+        std::printf("%s\n", summary.c_str());
     } catch (const std::exception &error) {
         std::fprintf(stderr, "bench_netserver: %s\n", error.what());
         result = 1;

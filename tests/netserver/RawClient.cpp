@@ -12,11 +12,21 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-RawClient::RawClient(quint16 port, int receiveBuffer)
+RawClient::RawClient(quint16 port, int receiveBuffer, const char *from)
 {
     m_socket = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (receiveBuffer > 0)
         setsockopt(m_socket, SOL_SOCKET, SO_RCVBUF, &receiveBuffer, sizeof receiveBuffer);
+    if (from) {
+        sockaddr_in local{};
+        local.sin_family = AF_INET;
+        if (inet_pton(AF_INET, from, &local.sin_addr) != 1 ||
+            ::bind(m_socket, reinterpret_cast<sockaddr *>(&local), sizeof local) != 0) {
+            ::close(m_socket);
+            m_socket = -1;
+            return;
+        }
+    }
     sockaddr_in where{};
     where.sin_family = AF_INET;
     where.sin_port = htons(port);

@@ -8,8 +8,10 @@
 class RawClient
 {
 public:
-    // receiveBuffer: a small socket receive buffer in bytes, for a client that lags behind.
-    explicit RawClient(quint16 port, int receiveBuffer = 0);
+    // receiveBuffer: a small socket receive buffer in bytes, for a client that lags behind;
+    // from: the loopback address the client connects from (127.0.0.1 unless given), so a
+    // test can play clients on several machines.
+    explicit RawClient(quint16 port, int receiveBuffer = 0, const char *from = nullptr);
     ~RawClient();
     RawClient(const RawClient &) = delete;
     RawClient &operator=(const RawClient &) = delete;

@@ -50,7 +50,8 @@ INSERT INTO xpmeasure_tbl VALUES
 
 ServerFixture::ServerFixture(const ConnectionLimits &limits,
                              bool fill,
-                             const std::string &passwordHash)
+                             const std::string &passwordHash,
+                             const LogonBudget &budget)
 {
     Secrets::initialise();
     m_db = std::make_unique<Database>(databasePath());
@@ -67,6 +68,7 @@ ServerFixture::ServerFixture(const ConnectionLimits &limits,
     config.passwordHash =
         passwordHash.empty() ? Secrets::hash(password, Secrets::HashCost::Minimum) : passwordHash;
     config.limits = limits;
+    config.logonBudget = budget;
     m_server = std::make_unique<Server>(config);
     m_server->start("127.0.0.1", 0);
 }
@@ -88,9 +90,9 @@ std::string ServerFixture::databasePath() const
     return (m_dir.path() + QStringLiteral("/server.db")).toStdString();
 }
 
-std::unique_ptr<RawClient> ServerFixture::logOn()
+std::unique_ptr<RawClient> ServerFixture::logOn(const char *from)
 {
-    auto client = std::make_unique<RawClient>(port());
+    auto client = std::make_unique<RawClient>(port(), 0, from);
     if (!client->isConnected() || client->logOn(password) != 0)
         return nullptr;
     return client;

@@ -17,10 +17,12 @@ public:
     static constexpr const char *passPhrase = "the right pass phrase for EXP-S, 0123456789";
 
     // limits: the bounds and time-out of the server; fill: whether to write the known rows;
-    // passwordHash: the stored password hash, when not the hash of `password`.
+    // passwordHash: the stored password hash, when not the hash of `password`; budget: the
+    // places of connections that have not logged on.
     explicit ServerFixture(const ConnectionLimits &limits = quickLimits(),
                            bool fill = true,
-                           const std::string &passwordHash = {});
+                           const std::string &passwordHash = {},
+                           const LogonBudget &budget = {});
     ~ServerFixture();
 
     static ConnectionLimits quickLimits();
@@ -29,8 +31,9 @@ public:
     std::string databasePath() const;
     // A connection of the test's own, for looking at what the server wrote.
     Database &db() { return *m_db; }
-    // A client that has logged on, or nullptr when the logon was not accepted.
-    std::unique_ptr<RawClient> logOn();
+    // A client that has logged on (from the loopback address `from`, when given), or nullptr
+    // when the logon was not accepted.
+    std::unique_ptr<RawClient> logOn(const char *from = nullptr);
 
 private:
     QTemporaryDir m_dir;

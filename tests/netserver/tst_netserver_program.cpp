@@ -19,6 +19,8 @@ private Q_SLOTS:
     void refusesToStart();
     void passwordFileTakesPrecedence();
     void secretsAreNeitherLoggedNorStoredInClear();
+    void secretsLeaveTheEnvironment_data();
+    void secretsLeaveTheEnvironment();
     void killInTheMiddleOfTheDemoLeavesNoHalfWrittenRow();
 };
 
@@ -138,6 +140,43 @@ void TestNetserverProgram::secretsAreNeitherLoggedNorStoredInClear()
         QVERIFY(!output.contains(secret));
         QVERIFY(!stored.contains(secret));
     }
+}
+
+void TestNetserverProgram::secretsLeaveTheEnvironment_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QByteArray>("password"); // the one the server takes
+    QTest::newRow("demo, password from the environment")
+        << QStringList{QStringLiteral("--demo"), QStringLiteral("--tick"), QStringLiteral("0")}
+        << NetserverProcess::password();
+    // Settings the server does not use are taken out all the same.
+    QTest::newRow("password file, no demo")
+        << QStringList{QStringLiteral("--password-file")} << QByteArray("password from a file");
+}
+
+void TestNetserverProgram::secretsLeaveTheEnvironment()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QByteArray, password);
+    QTemporaryDir dir;
+    if (arguments.endsWith(QStringLiteral("--password-file"))) {
+        QFile file(dir.filePath(QStringLiteral("password")));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(password + "\n");
+        arguments.append(file.fileName());
+    }
+    NetserverProcess server;
+    QVERIFY2(server.start(arguments), server.errorOutput().constData());
+    // Another process of the same user reads the server's environment block.
+    QFile environment(QStringLiteral("/proc/%1/environ").arg(server.process().processId()));
+    QVERIFY(environment.open(QIODevice::ReadOnly));
+    const QByteArray block = environment.readAll();
+    QVERIFY(block.contains("PATH="));
+    QVERIFY(!block.contains(NetserverProcess::password()));
+    QVERIFY(!block.contains(NetserverProcess::passPhrase()));
+    // The values were read before they went.
+    RawClient client(server.port());
+    QCOMPARE(client.logOn(password), 0);
 }
 
 void TestNetserverProgram::killInTheMiddleOfTheDemoLeavesNoHalfWrittenRow()

@@ -3,6 +3,7 @@
 #include "net/netio.h"
 #include "netserver/DemoData.h"
 #include "netserver/DayNumber.h"
+#include "netserver/Secrets.h"
 #include "tests/netserver/RawClient.h"
 #include "tests/netserver/ServerFixture.h"
 #include "tests/support/Wire.h"
@@ -26,6 +27,7 @@ private Q_SLOTS:
     void summaryField();
     void secureMeasurements_data();
     void secureMeasurements();
+    void provedPassPhraseOpensOnlyItself();
     void passPhraseCheck_data();
     void passPhraseCheck();
     void errorCodes_data();
@@ -217,6 +219,59 @@ void TestNetserverProtocol::secureMeasurements()
     expectReply(*client, request, reply);
     // The phrase was taken off the stream: the next request is answered in step.
     expectInStep(*client);
+}
+
+void TestNetserverProtocol::provedPassPhraseOpensOnlyItself()
+{
+    // A connection remembers a pass phrase it has proved, so its next requests skip the slow
+    // check; every other phrase, connection or stored hash is still checked in full.
+    ServerFixture server;
+    const QByteArray right = ServerFixture::passPhrase;
+    const QByteArray changed = "a pass phrase set on the server later, 0123456789";
+    const auto measurements = [](const QByteArray &phrase) {
+        return Wire::line(DbapiRequest::measurements("EXP-S", true, 1, "Primary")) +
+               Wire::string(phrase);
+    };
+    const auto check = [](const QByteArray &phrase) {
+        return Wire::line(DbapiRequest::passPhraseCheck("EXP-S")) + Wire::string(phrase);
+    };
+    const QByteArray rows = Wire::rowSet({{"4", "EXP-S", "1", "3", "Primary", "40200.5", "12:00:00",
+                                           "30.0", "31.0", "0.040", "105;106", "0.5;0.6"}});
+    const QByteArray none = Wire::integer(0);
+    struct Step
+    {
+        const char *what;
+        int connection;
+        QByteArray request;
+        QByteArray reply;
+        bool changePhraseFirst = false;
+    };
+    const QList<Step> steps = {
+        {"right phrase", 0, measurements(right), rows},
+        {"wrong phrase after the right one", 0, measurements(right.chopped(1) + "X"), none},
+        {"right phrase with a suffix", 0, measurements(right + " "), none},
+        {"right phrase as a prefix", 0, measurements(right.chopped(1)), none},
+        {"wrong phrase, pass-phrase check", 0, check(right.chopped(1) + "X"), Wire::integer(-102)},
+        {"right phrase again", 0, measurements(right), rows},
+        {"right phrase, pass-phrase check", 0, check(right), Wire::integer(0)},
+        {"wrong phrase on another connection", 1, measurements(right.chopped(1) + "X"), none},
+        {"remembered phrase after it changed", 0, measurements(right), none, true},
+        {"remembered phrase after it changed, check", 0, check(right), Wire::integer(-102)},
+        {"the new phrase", 0, measurements(changed), rows},
+    };
+    std::unique_ptr<RawClient> clients[2] = {server.logOn(), server.logOn()};
+    QVERIFY(clients[0] && clients[1]);
+    for (const Step &step : steps) {
+        if (step.changePhraseFirst) {
+            Statement(server.db().handle(),
+                      "UPDATE experiment_tbl SET passhash = ?1 WHERE experimentid = 'EXP-S'")
+                .bind(1, Secrets::hash(changed.toStdString(), Secrets::HashCost::Minimum))
+                .run();
+        }
+        expectReply(*clients[step.connection], step.request, step.reply);
+        if (QTest::currentTestFailed())
+            QFAIL(step.what);
+    }
 }
 
 void TestNetserverProtocol::passPhraseCheck_data()

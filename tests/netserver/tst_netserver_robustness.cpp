@@ -1,13 +1,16 @@
 // The server against hostile and broken peers: injection attempts in every field, lines and
-// texts beyond the bounds, garbage, clients that vanish or stall, and fifty clients at once.
+// texts beyond the bounds, garbage, clients that vanish or stall, floods of connections that
+// never log on, and fifty clients at once.
 #include "net/netio.h"
 #include "tests/netserver/RawClient.h"
 #include "tests/netserver/ServerFixture.h"
 #include "tests/support/Wire.h"
 
+#include <QScopeGuard>
 #include <QTest>
 
 #include <atomic>
+#include <deque>
 #include <thread>
 #include <vector>
 
@@ -60,6 +63,9 @@ private Q_SLOTS:
     void tricklingClientIsLetGo_data();
     void tricklingClientIsLetGo();
     void clientThatStopsReadingHoldsUpNobody();
+    void silentFloodLocksNobodyOut();
+    void oldestWaitingConnectionGivesWay_data();
+    void oldestWaitingConnectionGivesWay();
     void fiftyClientsAtOnce();
 };
 
@@ -240,10 +246,12 @@ void TestNetserverRobustness::tricklingClientIsLetGo()
 {
     // One byte well within every time-out, but the whole far beyond it: the request as a
     // whole must arrive in time, or one client per thread could hold the server for ever.
+    // The logon has a time-out of its own, shorter than that of a request.
     QFETCH(bool, loggedOn);
     QFETCH(QByteArray, bytes);
     ConnectionLimits limits = ServerFixture::quickLimits();
-    limits.ioTimeoutMs = 250;
+    limits.ioTimeoutMs = loggedOn ? 250 : 30000;
+    limits.logonTimeoutMs = 250;
     ServerFixture server(limits);
     std::unique_ptr<RawClient> client =
         loggedOn ? server.logOn() : std::make_unique<RawClient>(server.port());
@@ -292,6 +300,87 @@ void TestNetserverRobustness::clientThatStopsReadingHoldsUpNobody()
     // The server lets go of the client that does not take its reply.
     QTRY_COMPARE_WITH_TIMEOUT(server.server().clientCount(), 1, 5000);
     QVERIFY(answersRecordA(*other, 1000));
+}
+
+void TestNetserverRobustness::silentFloodLocksNobodyOut()
+{
+    // One machine opens connections that never log on, without pause, for the whole test,
+    // while clients of another machine log on and work.
+    ServerFixture server;
+    auto working = server.logOn();
+    QVERIFY(working);
+    std::atomic<bool> flooding{true};
+    std::atomic<int> opened{0};
+    std::thread flood([&] {
+        std::deque<std::unique_ptr<RawClient>> open;
+        while (flooding) {
+            open.push_back(std::make_unique<RawClient>(server.port(), 0, "127.0.0.2"));
+            opened += open.back()->isConnected() ? 1 : 0;
+            if (open.size() > 500)
+                open.pop_front();
+        }
+    });
+    const auto stopFlood = qScopeGuard([&] {
+        flooding = false;
+        flood.join();
+    });
+    // Well past the 256 places that silent connections used to take from everyone.
+    QTRY_VERIFY_WITH_TIMEOUT(opened > 600, 30000);
+    qint64 worstMs = 0;
+    for (int i = 0; i < 20; ++i) {
+        QElapsedTimer timer;
+        timer.start();
+        auto client = server.logOn();
+        QVERIFY(client);
+        QVERIFY(answersRecordA(*client, 1000));
+        worstMs = std::max(worstMs, timer.elapsed());
+        QVERIFY(answersRecordA(*working, 1000));
+        QVERIFY(server.server().clientCount() < 100);
+    }
+    qInfo("worst logon with its first request during the flood: %lld ms; silent connections "
+          "opened: %d",
+          worstMs, opened.load());
+    QVERIFY2(worstMs < 1000, "a flood of silent connections held up a logon");
+}
+
+void TestNetserverRobustness::oldestWaitingConnectionGivesWay_data()
+{
+    // Budget: 4 connections not logged on, 2 per address.
+    QTest::addColumn<QList<QByteArray>>("silent"); // their addresses, oldest first
+    QTest::addColumn<QByteArray>("client");        // the address a real client logs on from
+    QTest::addColumn<int>("givesWay");             // which silent connection is closed
+    QTest::newRow("an address over its limit")
+        << QList<QByteArray>{"127.0.0.2", "127.0.0.3", "127.0.0.2"} << QByteArray("127.0.0.2") << 0;
+    QTest::newRow("whole budget full: the busiest address gives way")
+        << QList<QByteArray>{"127.0.0.3", "127.0.0.2", "127.0.0.2", "127.0.0.4"}
+        << QByteArray("127.0.0.5") << 1;
+}
+
+void TestNetserverRobustness::oldestWaitingConnectionGivesWay()
+{
+    QFETCH(QList<QByteArray>, silent);
+    QFETCH(QByteArray, client);
+    QFETCH(int, givesWay);
+    ConnectionLimits limits = ServerFixture::quickLimits();
+    limits.ioTimeoutMs = 20000;
+    limits.logonTimeoutMs = 20000;
+    LogonBudget budget;
+    budget.maxPending = 4;
+    budget.maxPendingPerAddress = 2;
+    budget.graceMs = 0;
+    ServerFixture server(limits, true, {}, budget);
+    std::vector<std::unique_ptr<RawClient>> connections;
+    for (const QByteArray &from : silent) {
+        connections.push_back(std::make_unique<RawClient>(server.port(), 0, from.constData()));
+        QVERIFY(connections.back()->isConnected());
+    }
+    QTRY_COMPARE(server.server().clientCount(), int(silent.size()));
+    // The newcomer is let in and logs on; one silent connection makes room, the rest stay.
+    auto loggedOn = server.logOn(client.constData());
+    QVERIFY(loggedOn);
+    QVERIFY(answersRecordA(*loggedOn));
+    QVERIFY(connections.at(givesWay)->closedByPeer());
+    QCOMPARE(server.server().clientCount(), int(silent.size()));
 }
 
 void TestNetserverRobustness::fiftyClientsAtOnce()

@@ -20,10 +20,11 @@ public:
     NetserverProcess &operator=(const NetserverProcess &) = delete;
 
     // Starts the program with --demo --tick 0 (sample data that stands still) unless other
-    // arguments are given; false when it did not report its port in time.
+    // arguments are given; false when it did not report its port in time (a generous time:
+    // under the sanitizers and a busy machine the demo fill takes seconds).
     bool start(const QStringList &arguments = {QStringLiteral("--demo"), QStringLiteral("--tick"),
                                                QStringLiteral("0")},
-               int timeoutMs = 10000);
+               int timeoutMs = 30000);
     // Runs the program with its database, a free port and the cheapest hashing, then
     // `arguments`, in `environment`; does not wait for it.
     void launch(const QStringList &arguments, const QProcessEnvironment &environment);
