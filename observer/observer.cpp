@@ -10,6 +10,7 @@
 #include "net/session.h"
 #include "observer/labsummary.h"
 #include "observer/pauseinfo.h"
+#include "observer/results.h"
 #include "platform/AnsiText.h"
 #include "platform/Errors.h"
 #include "platform/Help.h"
@@ -451,9 +452,13 @@ void TControlForm::openViewer(Viewer viewer, qint16 filter)
                                          "want to create great graphs or export data"),
             5000);
     }
-    // The graph window and the measurement table open here once they are part of the
-    // program; the primary filter's graph will stay as loaded, the secondary filter's
-    // refresh itself.
+    // The graph window opens here once it is part of the program; the primary filter's
+    // graph will stay as loaded, the secondary filter's refresh itself.
+    if (viewer == Viewer::Results) {
+        const QString deviceNo = QString::number(m_device);
+        ExecIfLoaded(
+            new TResultForm(this, m_secure, passPhrase, filter, m_values.experimentId, deviceNo));
+    }
 }
 
 void TControlForm::btnOkClick()

@@ -1,6 +1,7 @@
 #include "net/measurements.h"
 #include "net/netio.h"
 #include "platform/TcpClient.h"
+#include "tests/support/ProcessMemory.h"
 #include "tests/support/ScriptedServer.h"
 #include "tests/support/Wire.h"
 
@@ -82,19 +83,6 @@ double load(quint16 port, NumericSheet &sheet, bool *ok)
     *ok = LoadMeasurementRecords(client, query,
                                  [&](const TMeasurementRecord &row) { sheet.add(row); });
     return clock.nsecsElapsed() / 1e6;
-}
-
-// A memory figure of this process from /proc/self/status ("VmHWM:" peak, "VmRSS:" now).
-double statusMegabytes(const QByteArray &key)
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith(key))
-            return line.mid(key.size()).trimmed().split(' ').first().toDouble() / 1024.0;
-    }
-    return 0;
 }
 
 } // namespace

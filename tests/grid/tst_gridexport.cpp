@@ -11,6 +11,7 @@
 #include "tests/grid/GridFixture.h"
 #include "tests/support/MessageBoxRecorder.h"
 #include "tests/support/DialogScript.h"
+#include "tests/support/ExternalProgram.h"
 #include "tests/support/RtfGroups.h"
 #include "tests/support/TestFiles.h"
 
@@ -43,37 +44,11 @@ constexpr int XlText = 1;
 constexpr int XlNumber = 2;
 constexpr int XlDate = 3;
 
-struct Output
-{
-    int exitCode = -1;
-    QByteArray out;
-    QByteArray errors;
-};
-
-Output runProgram(const QString &program, const QStringList &arguments)
-{
-    QProcess process;
-    process.start(program, arguments);
-    Output result;
-    if (process.waitForFinished(60000) && process.exitStatus() == QProcess::NormalExit)
-        result.exitCode = process.exitCode();
-    result.out = process.readAllStandardOutput();
-    result.errors = process.readAllStandardError();
-    return result;
-}
-
-// The Debian interpreter, whose packages hold xlrd (another python3 may come first in PATH).
-QString python()
-{
-    return QFile::exists(QStringLiteral("/usr/bin/python3")) ? QStringLiteral("/usr/bin/python3")
-                                                             : QStringLiteral("python3");
-}
-
 // What xlrd or Python's csv module read from a file; fails the test on any complaint.
 QJsonDocument readBack(const char *kind, const QString &path)
 {
-    const Output result =
-        runProgram(python(), {QStringLiteral(GRID_READBACK_SCRIPT), QLatin1String(kind), path});
+    const ProgramOutput result = runProgram(
+        debianPython(), {QStringLiteral(GRID_READBACK_SCRIPT), QLatin1String(kind), path});
     if (result.exitCode != 0 || !result.errors.isEmpty()) {
         QTest::qFail(("the reader complained: " + result.errors).constData(), __FILE__, __LINE__);
         return QJsonDocument();
@@ -463,8 +438,8 @@ void TestGridExport::htmlReadBack()
     const QString file = path(QStringLiteral("t.html"));
     GridHtml::writeFile(file, model, settings);
 
-    const Output lint = runProgram(QStringLiteral("xmllint"),
-                                   {QStringLiteral("--html"), QStringLiteral("--noout"), file});
+    const ProgramOutput lint = runProgram(
+        QStringLiteral("xmllint"), {QStringLiteral("--html"), QStringLiteral("--noout"), file});
     QCOMPARE(lint.exitCode, 0);
     QCOMPARE(lint.errors, QByteArray());
     const QString html = QString::fromUtf8(readFile(file));
@@ -571,7 +546,8 @@ void TestGridExport::xmlReadBack()
     fillMeasurements(model, britishLocale());
     const QString file = path(QStringLiteral("t.xml"));
     GridWriters::writeXml(file, model);
-    const Output lint = runProgram(QStringLiteral("xmllint"), {QStringLiteral("--noout"), file});
+    const ProgramOutput lint =
+        runProgram(QStringLiteral("xmllint"), {QStringLiteral("--noout"), file});
     QCOMPARE(lint.exitCode, 0);
     QCOMPARE(lint.errors, QByteArray());
 

@@ -3,6 +3,7 @@
 #include "net/securebf.h"
 #include "observer/labsummary.h"
 #include "observer/pauseinfo.h"
+#include "observer/results.h"
 #include "platform/Errors.h"
 #include "platform/TcpClient.h"
 #include "platform/widgets/CollapsiblePanel.h"
@@ -642,24 +643,37 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("item");
         QTest::addColumn<QString>("alert");
+        QTest::addColumn<QByteArray>("channel"); // the table's channel word; empty for graphs
         QTest::newRow("graphs, primary")
             << "GraphFilter1"
             << "Use the Workshop selection from the main menu if you want to work with the data "
-               "after the experiment has finished";
+               "after the experiment has finished"
+            << QByteArray();
         QTest::newRow("graphs, secondary")
             << "GraphFilter2"
             << "Use the Workshop selection from the main menu if you want to create great "
-               "graphs or export data";
-        QTest::newRow("results, primary") << "ResultFilter1" << QString();
-        QTest::newRow("results, secondary") << "ResultFilter2" << QString();
+               "graphs or export data"
+            << QByteArray();
+        QTest::newRow("results, primary") << "ResultFilter1" << QString() << QByteArray("Primary");
+        QTest::newRow("results, secondary")
+            << "ResultFilter2" << QString() << QByteArray("Secondary");
     }
     void viewerItemsRunTheGateAndTheirAlerts()
     {
         QFETCH(QString, item);
         QFETCH(QString, alert);
+        QFETCH(QByteArray, channel);
         const QByteArray phrase = "a pass phrase of thirty-two chars!";
         ControlFixture fixture(setupRow("17", "running", "x", "1", "1"));
         fixture.server.expectLine("PASS ID=17").expectString(phrase).send(Wire::integer(0));
+        // The table loads its rows with the accepted pass phrase.
+        if (!channel.isEmpty()) {
+            fixture.server
+                .expectLine("GET DBAPI=MEASUREMENT_RECORDS ID=17 PW=YES XTRA1=3 XTRA2=" + channel)
+                .expectString(phrase)
+                .send(rows({{"1", "17", "3", "3", channel, "40197.5", "10:30:00", "37", "38",
+                             "0.04", "101", "0.5"}}));
+        }
         MessageBoxRecorder boxes;
         TControlForm *form = fixture.open();
         auto status = fixture.zel->findChild<QLabel *>(QStringLiteral("StatusLabel1"));
@@ -672,6 +686,8 @@ private Q_SLOTS:
                 d->PWEdit1->setText(QString::fromLatin1(phrase));
                 d->btnOk->click();
             });
+        if (!channel.isEmpty())
+            dialogs.expect<TResultForm>([](TResultForm *table) { table->close(); });
         form->GraphPop1Popup();
         form->ResultPop1Popup();
         child<QAction>(form, item.toLatin1().constData())->trigger();

@@ -1,0 +1,409 @@
+// The unit of TResultForm, the measurement table.
+#include "observer/results.h"
+
+#include "common/Filters.h"
+#include "common/GridFormats.h"
+#include "common/LoadFailed.h"
+#include "common/ParseInteger.h"
+#include "common/RegionalFormat.h"
+#include "common/SplitDelimited.h"
+#include "controls/SizeGripPanel.h"
+#include "controls/windowparts.h"
+#include "net/commandrunner.h"
+#include "net/measurements.h"
+#include "net/session.h"
+#include "platform/Help.h"
+#include "platform/grid/Grid.h"
+#include "platform/grid/GridHtmlSettingsDialog.h"
+#include "platform/grid/GridModel.h"
+#include "platform/grid/GridPageSetupDialog.h"
+#include "platform/grid/GridPreviewDialog.h"
+#include "platform/grid/GridView.h"
+
+#include <QAction>
+#include <QCursor>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QPushButton>
+#include <QScreen>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <cmath>
+
+TResultForm *ResultForm = nullptr;
+
+namespace {
+
+// The six columns before the wells, with the widths they have until the first load.
+enum Column { FilterColumn, DateColumn, TimeColumn, BlankColumn, CoverColumn, CassetteColumn };
+constexpr int FirstWellColumn = 6;
+constexpr int DesignWidths[FirstWellColumn] = {64, 89, 76, 64, 64, 64};
+
+constexpr int HelpContext = 49;
+
+} // namespace
+
+TResultForm::TResultForm(QWidget *owner,
+                         bool secure,
+                         const QString &passPhrase,
+                         qint16 filter,
+                         const QString &experimentId,
+                         const QString &deviceNo)
+    : QDialog(owner,
+              Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                  Qt::WindowSystemMenuHint | Qt::WindowMaximizeButtonHint |
+                  Qt::WindowCloseButtonHint)
+    , FilterIndex(filter)
+    , ExperimentId(experimentId)
+    , DeviceNo(deviceNo)
+    , Secure(secure)
+    , PassPhrase(passPhrase)
+    , m_dateFormat(gridDateFormat())
+    , m_timeFormat(gridTimeFormat())
+    , m_absorbanceFormat(gridNumberFormat(QStringLiteral("0.000")))
+    , m_temperatureFormat(gridNumberFormat(QStringLiteral("00.0")))
+{
+    ResultForm = this;
+    for (int number = 0; number <= 8; ++number)
+        m_filterNames.append(OpticalFilterName(number));
+    buildWindow();
+
+    try {
+        const QString about = ExperimentId + QStringLiteral("   Device # ") + DeviceNo;
+        if (FilterIndex == 0)
+            setWindowTitle(QStringLiteral("Results Primary Filter: ") + about);
+        else if (FilterIndex == 1)
+            setWindowTitle(QStringLiteral("Results Secondary Filter: ") + about);
+        FilterWord = FilterChannelWord(FilterIndex);
+        if (!loadRows()) {
+            ShowLoadError(LoadError::DatabaseOrNoRecords);
+            LoadFailed = true;
+            return;
+        }
+        btnRefresh->setEnabled(true);
+        showLoadedRows();
+    } catch (...) {
+        ShowLoadError(LoadError::Loading);
+        LoadFailed = true;
+    }
+}
+
+TResultForm::~TResultForm()
+{
+    if (ResultForm == this)
+        ResultForm = nullptr;
+}
+
+void TResultForm::buildWindow()
+{
+    setObjectName(QStringLiteral("ResultForm"));
+    setWindowTitle(QStringLiteral("Results"));
+    setMinimumSize(717, 458);
+    setSizeGripEnabled(false);
+
+    Image1 = AddBackgroundImage(this, "Image1");
+
+    GroupBox1 = new QGroupBox(QStringLiteral("Measurement Information"), this);
+    GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
+    ResultGrid1 = new Grid(GroupBox1);
+    ResultGrid1->setObjectName(QStringLiteral("ResultGrid1"));
+    ResultGrid1->setToolTip(QStringLiteral("Data Sheet"));
+    auto *boxLayout = new QVBoxLayout(GroupBox1);
+    boxLayout->setContentsMargins(6, 6, 6, 6);
+    boxLayout->addWidget(ResultGrid1);
+
+    // The design's six columns, until the first row names the wells.
+    ResultGrid1->model()->setColumns(leadingColumns(QStringLiteral("Time Created")));
+    for (int column = 0; column < FirstWellColumn; ++column)
+        ResultGrid1->view()->setColumnWidth(column, DesignWidths[column]);
+
+    buildButtonBar();
+    buildComponents();
+
+    auto *body = new QVBoxLayout;
+    body->setContentsMargins(8, 8, 8, 8);
+    body->addWidget(GroupBox1);
+    auto *root = new QVBoxLayout(this);
+    root->setContentsMargins(0, 0, 0, 0);
+    root->setSpacing(0);
+    root->addLayout(body, 1);
+    root->addWidget(SizeGripPanel1);
+
+    placeOnScreen();
+}
+
+void TResultForm::buildButtonBar()
+{
+    SizeGripPanel1 = new TSizeGripPanel(this);
+    SizeGripPanel1->setObjectName(QStringLiteral("SizeGripPanel1"));
+    btnSearchResult = MakeButton(SizeGripPanel1, "btnSearchResult", QStringLiteral("Search"));
+    btnCopyResult = MakeButton(SizeGripPanel1, "btnCopyResult", QStringLiteral("Copy"));
+    btnCopyResult->setToolTip(QStringLiteral("Copy Sheet to Clipboard in Excel compatible format"));
+    btnPrintResult = MakeButton(SizeGripPanel1, "btnPrintResult", QStringLiteral("Print..."));
+    btnSetupResult = MakeButton(SizeGripPanel1, "btnSetupResult", QStringLiteral("Setup..."));
+    btnExportResult = MakeButton(SizeGripPanel1, "btnExportResult", QStringLiteral("Export..."));
+    btnRefresh = MakeButton(SizeGripPanel1, "btnRefresh", QStringLiteral("Refresh"));
+    btnRefresh->setEnabled(false);
+    btnOk = MakeButton(SizeGripPanel1, "btnOk", QStringLiteral("Close"));
+    btnOk->setDefault(true);
+    btnHelp = MakeButton(SizeGripPanel1, "btnHelp", QStringLiteral("Help"));
+
+    Commands::onCommand(this, btnRefresh, &QPushButton::clicked, [this] { btnRefreshClick(); });
+    Commands::onLocal(this, btnOk, &QPushButton::clicked, [this] { accept(); });
+    Commands::onLocal(this, btnHelp, &QPushButton::clicked, [this] { btnHelpClick(); });
+    Commands::onLocal(this, btnSearchResult, &QPushButton::clicked,
+                      [this] { btnSearchResultClick(); });
+    Commands::onLocal(this, btnCopyResult, &QPushButton::clicked, [this] { btnCopyResultClick(); });
+    Commands::onLocal(this, btnPrintResult, &QPushButton::clicked,
+                      [this] { btnPrintResultClick(); });
+    Commands::onLocal(this, btnSetupResult, &QPushButton::clicked,
+                      [this] { btnSetupResultClick(); });
+    Commands::onLocal(this, btnExportResult, &QPushButton::clicked,
+                      [this] { btnExportResultClick(); });
+
+    auto *bar = new QHBoxLayout(SizeGripPanel1);
+    // Room on the right for the size grip.
+    bar->setContentsMargins(8, 6, 8 + SizeGripPanel1->gripExtent(), 6);
+    for (QPushButton *button :
+         {btnSearchResult, btnCopyResult, btnPrintResult, btnSetupResult, btnExportResult})
+        bar->addWidget(button);
+    bar->addStretch(1);
+    for (QPushButton *button : {btnRefresh, btnOk, btnHelp})
+        bar->addWidget(button);
+}
+
+void TResultForm::buildComponents()
+{
+    ResultExportPopup1 = new QMenu(this);
+    ResultExportPopup1->setObjectName(QStringLiteral("ResultExportPopup1"));
+    const QList<QAction *> exports = GridExport::addExportItems(ResultExportPopup1, 1);
+    const std::function<void()> exportCommands[] = {
+        [this] { ExcelFormat1Click(); }, [this] { CSVFormat1Click(); },
+        [this] { ASCIIFormat1Click(); }, [this] { RTFFormat1Click(); },
+        [this] { HTMLFormat1Click(); },  [this] { XMLFormat1Click(); },
+    };
+    for (int i = 0; i < exports.size(); ++i)
+        Commands::onLocal(this, exports[i], &QAction::triggered, exportCommands[i]);
+    Commands::onLocal(this, ResultExportPopup1, &QMenu::aboutToShow,
+                      [this] { ResultExportPopup1Popup(); });
+
+    ResultSetupPopup1 = new QMenu(this);
+    ResultSetupPopup1->setObjectName(QStringLiteral("ResultSetupPopup1"));
+    const QList<QAction *> setups = GridExport::addSetupItems(ResultSetupPopup1, 1);
+    Commands::onLocal(this, setups[0], &QAction::triggered, [this] { PageSetup1Click(); });
+    Commands::onLocal(this, setups[1], &QAction::triggered, [this] { HTMLSetup1Click(); });
+
+    SaveDialog1 = new GridSaveDialog(this);
+    ResultGridPreviewDialog1 = new GridPreviewDialog(ResultGrid1, this);
+    ResultGridPreviewDialog1->setObjectName(QStringLiteral("ResultGridPreviewDialog1"));
+    ResultGridPrintSettingsDialog1 = new GridPageSetupDialog(ResultGrid1, this);
+    ResultGridPrintSettingsDialog1->setObjectName(QStringLiteral("ResultGridPrintSettingsDialog1"));
+    ResultGridHTMLSettingsDialog1 = new GridHtmlSettingsDialog(ResultGrid1, this);
+    ResultGridHTMLSettingsDialog1->setObjectName(QStringLiteral("ResultGridHTMLSettingsDialog1"));
+}
+
+void TResultForm::placeOnScreen()
+{
+    // Roomier than the smallest size where the screen allows, centred on it.
+    QSize size(900, 560);
+    if (const QScreen *screen = this->screen()) {
+        const QRect area = screen->availableGeometry();
+        size = size.boundedTo(area.size() * 9 / 10).expandedTo(minimumSize());
+        resize(size);
+        move(area.center() - rect().center());
+    } else {
+        resize(size);
+    }
+}
+
+bool TResultForm::loadRows()
+{
+    MeasurementQuery query;
+    query.experimentId = ExperimentId;
+    query.deviceNumber = DeviceNo;
+    query.channelWord = FilterWord;
+    query.secure = Secure;
+    query.passPhrase = PassPhrase;
+    return LoadMeasurementRecords(Session::connection(), query,
+                                  [this](const TMeasurementRecord &row) {
+                                      if (RebuildHeader) {
+                                          BuildResultHeader(row);
+                                          RebuildHeader = false;
+                                      }
+                                      AddMeasurementRow(row);
+                                  });
+}
+
+void TResultForm::showLoadedRows()
+{
+    GridView *view = ResultGrid1->view();
+    for (int column : {FilterColumn, DateColumn, TimeColumn})
+        view->sizeColumnToContents(column);
+    // The other columns keep their width unless the font on this desktop makes their header
+    // wider.
+    QHeaderView *header = view->horizontalHeader();
+    for (int column = BlankColumn; column < header->count(); ++column)
+        view->setColumnWidth(column,
+                             qMax(view->columnWidth(column), header->sectionSizeHint(column)));
+}
+
+QList<GridColumn> TResultForm::leadingColumns(const QString &timeHeader) const
+{
+    return {
+        GridColumn::texts(QStringLiteral("Filter Type")),
+        GridColumn::values(QStringLiteral("Date created"), m_dateFormat),
+        GridColumn::values(timeHeader, m_timeFormat),
+        GridColumn::values(QStringLiteral("Blank"), m_absorbanceFormat),
+        GridColumn::values(QStringLiteral("Cover C\u00B0"), m_temperatureFormat),
+        GridColumn::values(QStringLiteral("Cassette C\u00B0"), m_temperatureFormat),
+    };
+}
+
+void TResultForm::BuildResultHeader(const TMeasurementRecord &row)
+{
+    // The wells are checked before the table changes, so a list that cannot be read leaves
+    // the rows shown as they were.
+    const auto unreadable = std::find(row.wells.begin(), row.wells.end(), NotAnInteger);
+    if (unreadable != row.wells.end()) {
+        QStringList items;
+        SplitDelimited(QString::fromLatin1(row.wellsText), u';', items);
+        StrToInt(items.value(unreadable - row.wells.begin())); // raises its conversion error
+    }
+    QList<GridColumn> columns = leadingColumns(QStringLiteral("Time created"));
+    columns.reserve(FirstWellColumn + qsizetype(row.wells.size()));
+    for (int well : row.wells) {
+        columns.append(GridColumn::values(QStringLiteral("Well ") +
+                                              QString::number(qint64(well) - MeasurementWellOffset),
+                                          m_absorbanceFormat));
+    }
+    ResultGrid1->model()->setColumns(columns);
+}
+
+void TResultForm::AddMeasurementRow(const TMeasurementRecord &row)
+{
+    // What cannot be read ends the load before the row is added.
+    const int filter = row.filterNumber();
+    if (!row.timeOfDay.isValid())
+        readTimeOfDay(row.timeText); // raises its conversion error
+
+    GridRowEditor cells = ResultGrid1->model()->appendRow();
+    cells.setText(FilterColumn, filter >= 1 && filter <= 8 ? m_filterNames.at(filter) : QString());
+    cells.setValue(DateColumn, row.date);
+    cells.setValue(TimeColumn, replaceTimeOfDay(0.0, row.timeOfDay));
+    cells.setValue(BlankColumn, row.blank);
+    cells.setValue(CoverColumn, row.coverTemperature);
+    cells.setValue(CassetteColumn, row.cassetteTemperature);
+    // An item that holds no number reads as 0; values past the last well column are dropped.
+    int column = FirstWellColumn;
+    for (double value : row.values)
+        cells.setValue(column++, std::isnan(value) ? 0.0 : value);
+}
+
+void TResultForm::btnRefreshClick()
+{
+    RebuildHeader = true;
+    if (!loadRows()) {
+        ShowLoadError(LoadError::Database);
+        return;
+    }
+    showLoadedRows();
+}
+
+void TResultForm::btnHelpClick()
+{
+    Help::showContext(HelpContext, false);
+}
+
+void TResultForm::btnSearchResultClick()
+{
+    ResultGrid1->showSearchFooter();
+}
+
+void TResultForm::btnCopyResultClick()
+{
+    ResultGrid1->copyToClipboard();
+}
+
+void TResultForm::btnPrintResultClick()
+{
+    ResultGridPreviewDialog1->execute();
+}
+
+void TResultForm::btnSetupResultClick()
+{
+    ResultSetupPopup1->popup(QCursor::pos());
+}
+
+void TResultForm::btnExportResultClick()
+{
+    ResultExportPopup1->popup(QCursor::pos());
+}
+
+void TResultForm::PageSetup1Click()
+{
+    ResultGridPrintSettingsDialog1->execute();
+}
+
+void TResultForm::HTMLSetup1Click()
+{
+    ResultGridHTMLSettingsDialog1->execute();
+}
+
+void TResultForm::ResultExportPopup1Popup()
+{
+    // Only a table with at least one well column is worth a file.
+    const bool wells = ResultGrid1->model()->columnCount() > FirstWellColumn;
+    for (QAction *item : ResultExportPopup1->actions())
+        item->setEnabled(wells);
+}
+
+void TResultForm::ExcelFormat1Click()
+{
+    exportTo(GridExportFormat::Excel);
+}
+
+void TResultForm::CSVFormat1Click()
+{
+    exportTo(GridExportFormat::Csv);
+}
+
+void TResultForm::ASCIIFormat1Click()
+{
+    exportTo(GridExportFormat::Ascii);
+}
+
+void TResultForm::RTFFormat1Click()
+{
+    exportTo(GridExportFormat::Rtf);
+}
+
+void TResultForm::HTMLFormat1Click()
+{
+    exportTo(GridExportFormat::Html);
+}
+
+void TResultForm::XMLFormat1Click()
+{
+    exportTo(GridExportFormat::Xml);
+}
+
+void TResultForm::exportTo(GridExportFormat format)
+{
+    // The spreadsheet's one sheet is named after the experiment.
+    GridExport::run(format, *ResultGrid1, *SaveDialog1, ExperimentId);
+}
+
+void TResultForm::keyPressEvent(QKeyEvent *event)
+{
+    // Esc is Close, as Enter is.
+    if (event->key() == Qt::Key_Escape) {
+        event->accept();
+        btnOk->click();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}

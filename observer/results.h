@@ -1,0 +1,122 @@
+// The unit of TResultForm, the measurement table.
+#pragma once
+
+#include "common/MeasurementRecord.h"
+#include "platform/grid/GridExport.h"
+
+#include <QDialog>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+
+class Grid;
+class GridCellFormat;
+class GridColumn;
+class GridHtmlSettingsDialog;
+class GridPageSetupDialog;
+class GridPreviewDialog;
+class GridSaveDialog;
+class QGroupBox;
+class QLabel;
+class QMenu;
+class QPushButton;
+class TSizeGripPanel;
+
+// The measurements of one experiment, device and filter channel as a table: one row per
+// measurement with its filter, date, time, blank, temperatures and one absorbance column per
+// well, loaded again on Refresh, searched, copied, printed and exported.
+class TResultForm : public QDialog
+{
+    Q_OBJECT
+
+public:
+    // Loads the rows at once; when that fails the user has been told and LoadFailed is set.
+    TResultForm(QWidget *owner,
+                bool secure,
+                const QString &passPhrase,
+                qint16 filter,
+                const QString &experimentId,
+                const QString &deviceNo);
+    ~TResultForm() override;
+
+    qint16 FilterIndex = 0;
+    QString FilterWord;
+    QString ExperimentId;
+    QString DeviceNo;
+    bool Secure = false;
+    QString PassPhrase;
+    bool LoadFailed = false;
+    // The next row fed rebuilds the header from its well list.
+    bool RebuildHeader = true;
+
+    // The row sink: a new header from a row's MeasurementWellNumbers (ConvertError for one
+    // that is no whole number), and one table row per measurement (ConvertError for a filter
+    // or time that cannot be read).
+    void BuildResultHeader(const TMeasurementRecord &row);
+    void AddMeasurementRow(const TMeasurementRecord &row);
+
+    void btnRefreshClick();
+    void btnHelpClick();
+    void btnSearchResultClick();
+    void btnCopyResultClick();
+    void btnPrintResultClick();
+    void btnSetupResultClick();
+    void btnExportResultClick();
+    void PageSetup1Click();
+    void HTMLSetup1Click();
+    void ResultExportPopup1Popup();
+    void ExcelFormat1Click();
+    void CSVFormat1Click();
+    void ASCIIFormat1Click();
+    void RTFFormat1Click();
+    void HTMLFormat1Click();
+    void XMLFormat1Click();
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    void buildWindow();
+    void buildButtonBar();
+    void buildComponents();
+    void placeOnScreen();
+    // The columns before the wells; the design and a built header name the time differently.
+    QList<GridColumn> leadingColumns(const QString &timeHeader) const;
+    // Sends the request and feeds the rows; the result of the shared loading.
+    bool loadRows();
+    // After a load that went well: the table is ready to be read.
+    void showLoadedRows();
+    void exportTo(GridExportFormat format);
+
+    // The formats of the columns, read from the regional settings once.
+    std::shared_ptr<const GridCellFormat> m_dateFormat;
+    std::shared_ptr<const GridCellFormat> m_timeFormat;
+    std::shared_ptr<const GridCellFormat> m_absorbanceFormat;
+    std::shared_ptr<const GridCellFormat> m_temperatureFormat;
+    // The filter names by number (0 and anything past 8 have none), shared by every row.
+    QStringList m_filterNames;
+
+    QLabel *Image1 = nullptr;
+    QGroupBox *GroupBox1 = nullptr;
+    Grid *ResultGrid1 = nullptr;
+    TSizeGripPanel *SizeGripPanel1 = nullptr;
+    QPushButton *btnRefresh = nullptr;
+    QPushButton *btnOk = nullptr;
+    QPushButton *btnHelp = nullptr;
+    QPushButton *btnSearchResult = nullptr;
+    QPushButton *btnCopyResult = nullptr;
+    QPushButton *btnPrintResult = nullptr;
+    QPushButton *btnSetupResult = nullptr;
+    QPushButton *btnExportResult = nullptr;
+    QMenu *ResultExportPopup1 = nullptr;
+    QMenu *ResultSetupPopup1 = nullptr;
+    GridSaveDialog *SaveDialog1 = nullptr;
+    GridPreviewDialog *ResultGridPreviewDialog1 = nullptr;
+    GridPageSetupDialog *ResultGridPrintSettingsDialog1 = nullptr;
+    GridHtmlSettingsDialog *ResultGridHTMLSettingsDialog1 = nullptr;
+};
+
+// The measurement table while one is open; set by its constructor.
+extern TResultForm *ResultForm;

@@ -1,0 +1,16 @@
+#include "tests/support/ProcessMemory.h"
+
+#include <QFile>
+#include <QList>
+
+double statusMegabytes(const QByteArray &key)
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith(key))
+            return line.mid(key.size()).trimmed().split(' ').first().toDouble() / 1024.0;
+    }
+    return 0;
+}
