@@ -27,6 +27,7 @@ class QPrinter;
 //   PageNumberTool       "Page %d of %d" in a callout at the chart's bottom left
 //   MarksTipTool         a point's label or value as a tool tip when the mouse rests on it
 //   ChartPageNavigator   first, previous, next and last page buttons for a chart
+//   ChartGridNavigator   the same buttons for the rows of the data sheet's table
 //   ChartCommander       the tool bar above a chart (pan, zoom, print preview, copy, save,
 //                        and a label that says what the mouse is over)
 //   ChartTheme           named looks; ChartThemeSelector asks for one, ApplyChartTheme

@@ -7,6 +7,30 @@
 
 #include <algorithm>
 
+namespace {
+
+QList<QPointer<LineSeries>> seriesOf(const Chart *chart)
+{
+    QList<QPointer<LineSeries>> list;
+    if (chart) {
+        for (LineSeries *s : chart->series())
+            list.append(s);
+    }
+    return list;
+}
+
+int rowsOf(const QList<QPointer<LineSeries>> &series)
+{
+    int rows = 0;
+    for (const QPointer<LineSeries> &s : series) {
+        if (s)
+            rows = std::max(rows, s->count());
+    }
+    return rows;
+}
+
+} // namespace
+
 ChartGridModel::ChartGridModel(Chart *chart, QObject *parent)
     : QAbstractTableModel(parent)
     , m_chart(chart)
@@ -17,12 +41,34 @@ ChartGridModel::ChartGridModel(Chart *chart, QObject *parent)
     })
     , m_yText([](double y) { return QLocale().toString(y, 'g', QLocale::FloatingPointShortest); })
 {
-    if (chart) {
-        connect(chart, &Chart::seriesChanged, this, [this] {
-            beginResetModel();
-            endResetModel();
-        });
+    if (chart)
+        connect(chart, &Chart::seriesChanged, this, &ChartGridModel::follow);
+    follow();
+}
+
+void ChartGridModel::follow()
+{
+    const QList<QPointer<LineSeries>> now = seriesOf(m_chart);
+    const int rows = rowsOf(now);
+    if (now != m_series || rows < m_rows) {
+        beginResetModel();
+        m_series = now;
+        m_rows = rows;
+        endResetModel();
+        return;
     }
+    const int known = m_rows;
+    if (rows > known) {
+        beginInsertRows(QModelIndex(), known, rows - 1);
+        m_rows = rows;
+        endInsertRows();
+    }
+    // The rows already shown may hold other values (a series cleared and filled again).
+    const int columns = columnCount();
+    if (known > 0 && columns > 0)
+        Q_EMIT dataChanged(index(0, 0), index(known - 1, columns - 1));
+    if (columns > 0)
+        Q_EMIT headerDataChanged(Qt::Horizontal, 0, columns - 1);
 }
 
 void ChartGridModel::setXFormatter(Formatter formatter)
@@ -41,24 +87,19 @@ void ChartGridModel::setYFormatter(Formatter formatter)
 
 LineSeries *ChartGridModel::seriesOfColumn(int column) const
 {
-    if (!m_chart || column < 0 || column / 2 >= m_chart->series().size())
+    if (column < 0 || column / 2 >= m_series.size())
         return nullptr;
-    return m_chart->series().at(column / 2);
+    return m_series.at(column / 2);
 }
 
 int ChartGridModel::rowCount(const QModelIndex &parent) const
 {
-    if (parent.isValid() || !m_chart)
-        return 0;
-    int rows = 0;
-    for (const LineSeries *s : m_chart->series())
-        rows = std::max(rows, s->count());
-    return rows;
+    return parent.isValid() ? 0 : m_rows;
 }
 
 int ChartGridModel::columnCount(const QModelIndex &parent) const
 {
-    return parent.isValid() || !m_chart ? 0 : int(m_chart->series().size()) * 2;
+    return parent.isValid() ? 0 : int(m_series.size()) * 2;
 }
 
 QVariant ChartGridModel::data(const QModelIndex &index, int role) const
@@ -89,7 +130,7 @@ QVariant ChartGridModel::headerData(int section, Qt::Orientation orientation, in
     if (orientation == Qt::Vertical)
         return section + 1;
     const LineSeries *series = seriesOfColumn(section);
-    if (!series)
+    if (!series || !m_chart)
         return QVariant();
     const ChartSettings &settings = m_chart->settings();
     const bool y = isYColumn(section);

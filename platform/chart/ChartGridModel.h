@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QAbstractTableModel>
+#include <QList>
 #include <QPointer>
 
 #include <functional>
@@ -14,7 +15,8 @@ class LineSeries;
 // cells empty below its last point. Headers are the series title and the axis title ("Well 3
 // Time", "Well 3 Absorbance"; "X" and "Y" for an axis without a title). The display role
 // gives the written text, the edit role the number itself (none for an empty cell). The
-// model follows the chart as series come and go or gain points.
+// model follows the chart: new points arrive as inserted rows (a view keeps its current
+// cell), other changes reset it.
 class ChartGridModel : public QAbstractTableModel
 {
     Q_OBJECT
@@ -42,7 +44,13 @@ public:
     Qt::ItemFlags flags(const QModelIndex &index) const override;
 
 private:
+    // Takes in what changed on the chart since the last look.
+    void follow();
+
     QPointer<Chart> m_chart;
+    // The series and the row count as the views know them.
+    QList<QPointer<LineSeries>> m_series;
+    int m_rows = 0;
     Formatter m_xText;
     Formatter m_yText;
 };

@@ -4,7 +4,7 @@
 //   chart_screens OUTPUT_FOLDER   (under Xvfb or a desktop)
 #include "platform/chart/Chart.h"
 #include "platform/chart/ChartCommander.h"
-#include "platform/chart/ChartPageNavigator.h"
+#include "platform/chart/ChartNavigators.h"
 #include "platform/chart/ChartThemes.h"
 #include "platform/chart/ChartTools.h"
 #include "platform/chart/LineSeries.h"
@@ -113,10 +113,12 @@ int main(int argc, char **argv)
     pause(400);
     window.grab().save(out + QStringLiteral("/panel_small.png"));
 
-    ApplyChartTheme(chartThemes()[3], chart);
     window.resize(700, 450);
-    pause(400);
-    window.grab().save(out + QStringLiteral("/panel_theme.png"));
+    for (const ChartTheme &theme : chartThemes()) {
+        ApplyChartTheme(theme, chart);
+        pause(300);
+        window.grab().save(out + QStringLiteral("/theme_%1.png").arg(theme.name.toLower()));
+    }
 
     // A long run: 200 wells of 10,000 points, a few of them missing.
     {

@@ -1,5 +1,5 @@
 #include "platform/chart/Chart.h"
-#include "platform/chart/ChartPageNavigator.h"
+#include "platform/chart/ChartNavigators.h"
 #include "platform/chart/ChartTools.h"
 #include "platform/chart/LineSeries.h"
 #include "tests/chart/ChartFixture.h"

@@ -2,6 +2,7 @@
 #include "platform/chart/Chart.h"
 #include "platform/chart/ChartCommander.h"
 #include "platform/chart/ChartGridModel.h"
+#include "platform/chart/ChartNavigators.h"
 #include "platform/chart/ChartThemes.h"
 #include "platform/chart/ChartTools.h"
 #include "platform/chart/LineSeries.h"
@@ -26,7 +27,9 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QTableView>
 #include <QTemporaryDir>
+#include <QToolButton>
 #include <QTest>
 
 #include <cmath>
@@ -79,6 +82,7 @@ private Q_SLOTS:
     void seriesTextIsTheSameInADecimalCommaLocale();
     void seriesTextRaisesWhenTheFileCannotBeWritten();
     void gridModelShowsEverySeriesAndFollowsTheChart();
+    void gridNavigatorMovesThroughTheRows();
     void themesLeaveSeriesColoursAndTextsAlone_data();
     void themesLeaveSeriesColoursAndTextsAlone();
     void themeSelectorAnswersTheChosenTheme();
@@ -270,17 +274,62 @@ void TestChartOutput::gridModelShowsEverySeriesAndFollowsTheChart()
     QVERIFY(!grid.index(2, 3).data().isValid());
     QVERIFY(!(grid.flags(grid.index(0, 1)) & Qt::ItemIsEditable));
 
-    // New points and series reach a view once the chart has taken them in: one reset for
-    // a whole measurement's points.
+    // New points reach a view as rows inserted at the end, once for a whole measurement's
+    // points; other changes reset the model.
+    QSignalSpy inserted(&grid, &QAbstractItemModel::rowsInserted);
     QSignalSpy reset(&grid, &QAbstractItemModel::modelReset);
     for (int i = 3; i < 10; ++i)
         first->addPoint(at(i), 0.4);
-    QTRY_COMPARE(reset.count(), 1);
+    QTRY_COMPARE(inserted.count(), 1);
+    QCOMPARE(inserted.first().at(1).toInt(), 3);
+    QCOMPARE(inserted.first().at(2).toInt(), 9);
     QCOMPARE(grid.rowCount(), 10);
+    QCOMPARE(reset.count(), 0);
     auto third = series(QStringLiteral("Well 12"), Red, {0.1});
     chart.addSeries(third.get());
-    QTRY_COMPARE(reset.count(), 2);
+    QTRY_COMPARE(reset.count(), 1);
     QCOMPARE(grid.columnCount(), 6);
+    first->clear();
+    first->addPoint(at(0), 0.7);
+    QTRY_COMPARE(reset.count(), 2);
+    QCOMPARE(grid.rowCount(), 1);
+    QCOMPARE(grid.index(0, 1).data().toString(), QStringLiteral("0.7"));
+}
+
+void TestChartOutput::gridNavigatorMovesThroughTheRows()
+{
+    Chart chart;
+    auto s = series(QStringLiteral("Well 1"), Red, {0.1, 0.2, 0.3, 0.4, 0.5});
+    chart.addSeries(s.get());
+    ChartGridModel grid(&chart);
+    QTableView view;
+    view.setModel(&grid);
+    ChartGridNavigator navigator;
+    navigator.setView(&view);
+    const auto button = [&navigator](const char *name) {
+        return navigator.findChild<QToolButton *>(QLatin1String(name));
+    };
+    const auto enabled = [&] {
+        return QList<bool>{button("btnFirst")->isEnabled(), button("btnPrior")->isEnabled(),
+                           button("btnNext")->isEnabled(), button("btnLast")->isEnabled()};
+    };
+    // Before a cell is current only the forward buttons work; Next goes to the first row.
+    QCOMPARE(enabled(), QList<bool>({false, false, true, true}));
+    button("btnNext")->click();
+    QCOMPARE(view.currentIndex().row(), 0);
+    view.setCurrentIndex(grid.index(0, 1));
+    button("btnLast")->click();
+    QCOMPARE(view.currentIndex(), grid.index(4, 1));
+    QCOMPARE(enabled(), QList<bool>({true, true, false, false}));
+    button("btnPrior")->click();
+    QCOMPARE(view.currentIndex(), grid.index(3, 1));
+    QCOMPARE(enabled(), QList<bool>({true, true, true, true}));
+    button("btnFirst")->click();
+    QCOMPARE(view.currentIndex(), grid.index(0, 1));
+    // New rows reach the buttons.
+    button("btnLast")->click();
+    s->addPoint(at(5), 0.6);
+    QTRY_COMPARE(enabled(), QList<bool>({true, true, true, true}));
 }
 
 void TestChartOutput::themesLeaveSeriesColoursAndTextsAlone_data()
