@@ -7,6 +7,7 @@
 #include <QImage>
 #include <QProcess>
 #include <QTest>
+#include <QToolButton>
 #include <QVBoxLayout>
 #include <QWidget>
 
@@ -98,6 +99,21 @@ pixelsNear(const QImage &image, const QColor &color, QRect area = QRect(), int t
         }
     }
     return count;
+}
+
+// Presses one of a navigator's buttons ("btnFirst", "btnPrior", "btnNext", "btnLast").
+inline void press(QWidget &navigator, const char *button)
+{
+    navigator.findChild<QToolButton *>(QLatin1String(button))->click();
+}
+
+// Which of a navigator's four buttons are enabled, first to last.
+inline QList<bool> enabledButtons(const QWidget &navigator)
+{
+    QList<bool> enabled;
+    for (const char *name : {"btnFirst", "btnPrior", "btnNext", "btnLast"})
+        enabled << navigator.findChild<QToolButton *>(QLatin1String(name))->isEnabled();
+    return enabled;
 }
 
 // The text of a PDF file, read by poppler's pdftotext.

@@ -240,26 +240,19 @@ void TestChart::navigatorPagesThroughTheChart()
     chart.setPointsPerPage(10);
     ChartPageNavigator navigator;
     navigator.setChart(&chart);
-    const auto button = [&navigator](const char *name) {
-        return navigator.findChild<QToolButton *>(QLatin1String(name));
-    };
-    const auto enabled = [&] {
-        return QList<bool>{button("btnFirst")->isEnabled(), button("btnPrior")->isEnabled(),
-                           button("btnNext")->isEnabled(), button("btnLast")->isEnabled()};
-    };
-    QCOMPARE(enabled(), QList<bool>({false, false, true, true}));
-    button("btnNext")->click();
+    QCOMPARE(enabledButtons(navigator), QList<bool>({false, false, true, true}));
+    press(navigator, "btnNext");
     QCOMPARE(chart.page(), 2);
-    QCOMPARE(enabled(), QList<bool>({true, true, true, true}));
-    button("btnLast")->click();
+    QCOMPARE(enabledButtons(navigator), QList<bool>({true, true, true, true}));
+    press(navigator, "btnLast");
     QCOMPARE(chart.page(), 3);
-    QCOMPARE(enabled(), QList<bool>({true, true, false, false}));
-    button("btnPrior")->click();
+    QCOMPARE(enabledButtons(navigator), QList<bool>({true, true, false, false}));
+    press(navigator, "btnPrior");
     QCOMPARE(chart.page(), 2);
-    button("btnFirst")->click();
+    press(navigator, "btnFirst");
     QCOMPARE(chart.page(), 1);
     chart.setPointsPerPage(0);
-    QCOMPARE(enabled(), QList<bool>({false, false, false, false}));
+    QCOMPARE(enabledButtons(navigator), QList<bool>({false, false, false, false}));
 }
 
 void TestChart::legendCheckBoxesHideAndShowSeries()

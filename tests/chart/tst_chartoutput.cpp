@@ -306,30 +306,23 @@ void TestChartOutput::gridNavigatorMovesThroughTheRows()
     view.setModel(&grid);
     ChartGridNavigator navigator;
     navigator.setView(&view);
-    const auto button = [&navigator](const char *name) {
-        return navigator.findChild<QToolButton *>(QLatin1String(name));
-    };
-    const auto enabled = [&] {
-        return QList<bool>{button("btnFirst")->isEnabled(), button("btnPrior")->isEnabled(),
-                           button("btnNext")->isEnabled(), button("btnLast")->isEnabled()};
-    };
     // Before a cell is current only the forward buttons work; Next goes to the first row.
-    QCOMPARE(enabled(), QList<bool>({false, false, true, true}));
-    button("btnNext")->click();
+    QCOMPARE(enabledButtons(navigator), QList<bool>({false, false, true, true}));
+    press(navigator, "btnNext");
     QCOMPARE(view.currentIndex().row(), 0);
     view.setCurrentIndex(grid.index(0, 1));
-    button("btnLast")->click();
+    press(navigator, "btnLast");
     QCOMPARE(view.currentIndex(), grid.index(4, 1));
-    QCOMPARE(enabled(), QList<bool>({true, true, false, false}));
-    button("btnPrior")->click();
+    QCOMPARE(enabledButtons(navigator), QList<bool>({true, true, false, false}));
+    press(navigator, "btnPrior");
     QCOMPARE(view.currentIndex(), grid.index(3, 1));
-    QCOMPARE(enabled(), QList<bool>({true, true, true, true}));
-    button("btnFirst")->click();
+    QCOMPARE(enabledButtons(navigator), QList<bool>({true, true, true, true}));
+    press(navigator, "btnFirst");
     QCOMPARE(view.currentIndex(), grid.index(0, 1));
     // New rows reach the buttons.
-    button("btnLast")->click();
+    press(navigator, "btnLast");
     s->addPoint(at(5), 0.6);
-    QTRY_COMPARE(enabled(), QList<bool>({true, true, true, true}));
+    QTRY_COMPARE(enabledButtons(navigator), QList<bool>({true, true, true, true}));
 }
 
 void TestChartOutput::themesLeaveSeriesColoursAndTextsAlone_data()
