@@ -101,11 +101,15 @@ Chart::Chart(QWidget *parent)
 
 Chart::~Chart()
 {
-    // The series outlive the chart; their graphs go with the plot.
+    // The series outlive the chart; their graphs go with the canvas, which goes first, while
+    // the chart it reports to is still whole.
     for (LineSeries *s : std::as_const(d->series)) {
         s->d->chart = nullptr;
         s->d->graph = nullptr;
     }
+    d->updateTimer.stop();
+    delete d->plot;
+    d->plot = nullptr;
 }
 
 void Chart::addSeries(LineSeries *series)
@@ -129,7 +133,7 @@ void Chart::removeSeries(LineSeries *series)
     d->plot->removePlottable(series->d->graph);
     series->d->graph = nullptr;
     series->d->chart = nullptr;
-    d->plot->invalidateLegend();
+    d->plot->dropLegendEntry(series);
     seriesDataChanged();
 }
 

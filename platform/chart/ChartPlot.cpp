@@ -480,6 +480,18 @@ void ChartPlot::updateLayout()
         QCustomPlot::updateLayout();
 }
 
+void ChartPlot::dropLegendEntry(const LineSeries *series)
+{
+    for (SeriesLegendItem *item : std::as_const(m_legendItems)) {
+        if (item->series() == series) {
+            m_legendItems.removeOne(item);
+            legend->remove(item);
+            break;
+        }
+    }
+    m_legendDirty = true;
+}
+
 int ChartPlot::legendRoom() const
 {
     const QRect column = legendColumn->rect();

@@ -154,6 +154,8 @@ public:
     // Rebuilds the legend's entries (from the chart's first item, as many as fit).
     void invalidateLegend() { m_legendDirty = true; }
     QList<SeriesLegendItem *> legendItems() const { return m_legendItems; }
+    // Takes the series' entry out of the legend at once (the series is going away).
+    void dropLegendEntry(const LineSeries *series);
     // Draws the chart on painter at size, as replot() draws it on the screen.
     void render(QCPPainter *painter, const QSize &size);
 

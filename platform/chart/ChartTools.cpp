@@ -71,7 +71,8 @@ MarksTipTool::MarksTipTool(Chart *chart)
     m_timer.setSingleShot(true);
     m_timer.setInterval(250);
     connect(&m_timer, &QTimer::timeout, this, &MarksTipTool::showTip);
-    chart->canvas()->installEventFilter(this);
+    m_canvas = chart->canvas();
+    m_canvas->installEventFilter(this);
 }
 
 void MarksTipTool::setActive(bool active)
@@ -98,7 +99,7 @@ QString MarksTipTool::tipAt(const QPoint &pos) const
 
 bool MarksTipTool::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == m_chart->canvas() && m_active) {
+    if (watched == m_canvas && m_active) {
         if (event->type() == QEvent::MouseMove) {
             m_mousePos = static_cast<QMouseEvent *>(event)->position().toPoint();
             // The tip waits until the mouse rests; moving off its point takes it away.

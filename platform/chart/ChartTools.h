@@ -66,6 +66,7 @@ private:
     void showTip();
 
     Chart *m_chart = nullptr;
+    QObject *m_canvas = nullptr;
     QTimer m_timer;
     QPoint m_mousePos;
     bool m_active = true;

@@ -403,9 +403,13 @@ void TestChart::seriesAndChartOutliveEachOther()
     {
         Chart chart;
         chart.addSeries(s.get());
+        chart.resize(400, 300);
         auto gone = series(QStringLiteral("Well 2"), Blue, {0.4});
         chart.addSeries(gone.get());
+        const QPoint entry = chart.legendEntryRect(gone.get()).center();
         gone.reset();
+        // Its legend entry went with it, before the chart was drawn again.
+        QVERIFY(!chart.textAt(entry).contains(QLatin1String("Well 2")));
         QCOMPARE(chart.series(), QList<LineSeries *>({s.get()}));
         QCOMPARE(chart.legendEntries(), QList<LineSeries *>({s.get()}));
     }
