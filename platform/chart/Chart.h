@@ -33,7 +33,11 @@ class QPrinter;
 //   ChartTheme           named looks; ChartThemeSelector asks for one, ApplyChartTheme
 //                        applies it and leaves the series' colours alone
 //   ChartGridModel       every series' x and y as a table model for a QTableView
-//   seriesDataText       every series' x and y as comma-separated text
+//   saveSeriesDataText   every series' x and y as a comma-separated file
+//
+// A window names the pieces as its design does (chart->setObjectName("Chart1"),
+// chart->pageNumberTool()->setObjectName("ChartTool2"), ...). Everything runs on the GUI
+// thread.
 //
 // A chart set up the way the observer's graphs look:
 //   ChartSettings s = chart->settings();
