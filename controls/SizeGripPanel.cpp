@@ -47,6 +47,16 @@ int TSizeGripPanel::hitTestAt(const QPoint &point) const
     return hitTest(rect(), gripExtent(), point, HTCLIENT);
 }
 
+QWidget *TSizeGripPanel::sizedWidget() const
+{
+    return m_sized ? m_sized.data() : window();
+}
+
+void TSizeGripPanel::setSizedWidget(QWidget *widget)
+{
+    m_sized = widget;
+}
+
 void TSizeGripPanel::paintEvent(QPaintEvent *event)
 {
     QFrame::paintEvent(event);
@@ -73,10 +83,10 @@ void TSizeGripPanel::mousePressEvent(QMouseEvent *event)
         return;
     }
     event->accept();
-    QWidget *top = window();
+    QWidget *top = sizedWidget();
     if (top->isMaximized() || top->isFullScreen())
         return;
-    if (QWindow *handle = top->windowHandle();
+    if (QWindow *handle = top->isWindow() ? top->windowHandle() : nullptr;
         handle && handle->startSystemResize(Qt::BottomEdge | Qt::RightEdge))
         return;
     // The window system cannot size the window for us: follow the mouse ourselves.
@@ -89,7 +99,7 @@ void TSizeGripPanel::mouseMoveEvent(QMouseEvent *event)
 {
     if (m_dragging) {
         const QPoint delta = event->globalPosition().toPoint() - m_pressGlobal;
-        QWidget *top = window();
+        QWidget *top = sizedWidget();
         const QSize wanted = (m_pressWindowSize + QSize(delta.x(), delta.y()))
                                  .expandedTo(top->minimumSizeHint())
                                  .expandedTo(top->minimumSize())

@@ -2,6 +2,7 @@
 
 #include <QFrame>
 #include <QPoint>
+#include <QPointer>
 #include <QRect>
 
 // A window's bottom bar that paints a size grip in its bottom-right cell and lets the user
@@ -29,6 +30,11 @@ public:
     // The answer for a point in the panel's own coordinates.
     int hitTestAt(const QPoint &point) const;
 
+    // What the grip sizes: its window unless another widget is given (a panel inside a
+    // window, which the grip then sizes within its parent).
+    QWidget *sizedWidget() const;
+    void setSizedWidget(QWidget *widget);
+
 protected:
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
@@ -40,6 +46,7 @@ protected:
 private:
     void updateCursor(const QPoint &point);
 
+    QPointer<QWidget> m_sized;
     bool m_dragging = false;
     QPoint m_pressGlobal;
     QSize m_pressWindowSize;

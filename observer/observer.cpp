@@ -8,6 +8,7 @@
 #include "net/netio.h"
 #include "net/securebf.h"
 #include "net/session.h"
+#include "observer/graphview.h"
 #include "observer/labsummary.h"
 #include "observer/pauseinfo.h"
 #include "observer/results.h"
@@ -452,10 +453,12 @@ void TControlForm::openViewer(Viewer viewer, qint16 filter)
                                          "want to create great graphs or export data"),
             5000);
     }
-    // The graph window opens here once it is part of the program; the primary filter's
-    // graph will stay as loaded, the secondary filter's refresh itself.
-    if (viewer == Viewer::Results) {
-        const QString deviceNo = QString::number(m_device);
+    const QString deviceNo = QString::number(m_device);
+    // The primary filter's graph stays as loaded; the secondary filter's refreshes itself.
+    if (viewer == Viewer::Graph) {
+        ExecIfLoaded(new TGraphForm(this, m_secure, passPhrase, filter, m_values.experimentId,
+                                    deviceNo, filter == 0));
+    } else {
         ExecIfLoaded(
             new TResultForm(this, m_secure, passPhrase, filter, m_values.experimentId, deviceNo));
     }

@@ -466,18 +466,47 @@ void ChartPlot::updateLayout()
         m_chart->pageNumberTool()->update();
     if (m_legendDirty)
         fitLegend();
+    fitLegendWidth();
     QCustomPlot::updateLayout();
-    // The legend's room and the bottom axis' length are known only now: when the legend
-    // holds another number of entries than fit, or the axis has room for another number of
-    // labels, lay out once more.
+    // The legend's room and the axes' lengths are known only now: when the legend holds
+    // another number of entries than fit, or an axis has room for another number of labels,
+    // lay out once more.
     bool again = fitLegend();
+    again = fitLegendWidth() || again;
     const int labels = std::clamp(axisRect()->width() / 100, 1, 8);
     if (labels != ticker->tickCount()) {
         ticker->setTickCount(labels);
         again = true;
     }
+    again = fitValueTicks() || again;
     if (again)
         QCustomPlot::updateLayout();
+}
+
+bool ChartPlot::fitLegendWidth()
+{
+    // A legend that would take more than this share of the chart's width leaves the chart to
+    // its plot (a small panel); the chart shows it again once it is wide enough.
+    constexpr double MostOfWidth = 0.45;
+    const QMargins column = legendColumn->margins();
+    const int width = legend->minimumOuterSizeHint().width() + column.left() + column.right();
+    const bool shown =
+        m_chart->settings().legend.visible && width <= MostOfWidth * viewport().width();
+    if (shown == legend->visible())
+        return false;
+    setLegendShown(shown);
+    return true;
+}
+
+bool ChartPlot::fitValueTicks()
+{
+    // About one value label for every 30 pixels of the axis, so that a short axis does not
+    // write its labels over each other.
+    const int labels = std::clamp(axisRect()->height() / 30, 2, 5);
+    if (labels == yAxis->ticker()->tickCount())
+        return false;
+    yAxis->ticker()->setTickCount(labels);
+    return true;
 }
 
 void ChartPlot::dropLegendEntry(const LineSeries *series)

@@ -153,7 +153,11 @@ public:
     void setLegendShown(bool shown);
     // Rebuilds the legend's entries (from the chart's first item, as many as fit).
     void invalidateLegend() { m_legendDirty = true; }
-    QList<SeriesLegendItem *> legendItems() const { return m_legendItems; }
+    // The entries the legend shows now; none while it is not shown.
+    QList<SeriesLegendItem *> legendItems() const
+    {
+        return legend->visible() ? m_legendItems : QList<SeriesLegendItem *>();
+    }
     // Takes the series' entry out of the legend at once (the series is going away).
     void dropLegendEntry(const LineSeries *series);
     // Draws the chart on painter at size, as replot() draws it on the screen.
@@ -170,6 +174,11 @@ protected:
 private:
     bool fitLegend();
     int legendRoom() const;
+    // Shows the legend when the settings ask for it and the chart is wide enough for it
+    // beside a plot; true when that changed.
+    bool fitLegendWidth();
+    // Asks for as many value labels as the left axis has room for; true when that changed.
+    bool fitValueTicks();
 
     Chart *m_chart = nullptr;
     QList<SeriesLegendItem *> m_legendItems;

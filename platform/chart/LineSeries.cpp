@@ -135,6 +135,21 @@ void LineSeries::clear()
         d->chart->seriesDataChanged();
 }
 
+void LineSeries::truncate(int count)
+{
+    if (count >= d->data->size())
+        return;
+    if (count <= 0) {
+        clear();
+        return;
+    }
+    const QList<QCPGraphData> kept(d->data->constBegin(), d->data->constBegin() + count);
+    d->data->set(kept, true);
+    d->recompute();
+    if (d->chart)
+        d->chart->seriesDataChanged();
+}
+
 int LineSeries::count() const
 {
     return d->data->size();

@@ -44,6 +44,8 @@ public:
     void setPoints(const QList<double> &xs, const QList<double> &ys, bool sorted);
     // Removes every point; the series keeps its chart, title and colour.
     void clear();
+    // Keeps the first `count` points (in x order) and removes the others.
+    void truncate(int count);
 
     int count() const;
     double x(int index) const;

@@ -2,6 +2,7 @@
 #include "platform/chart/ChartNavigators.h"
 #include "platform/chart/ChartTools.h"
 #include "platform/chart/LineSeries.h"
+#include "platform/chart/QCustomPlotInclude.h"
 #include "tests/chart/ChartFixture.h"
 
 #include <QElapsedTimer>
@@ -76,6 +77,8 @@ private Q_SLOTS:
     void navigatorPagesThroughTheChart();
     void legendCheckBoxesHideAndShowSeries();
     void legendStartsAtTheItemAsked();
+    void aNarrowChartLeavesItsWidthToThePlot();
+    void truncateKeepsTheFirstPoints();
     void assignCopiesSettingsButNoSeries();
     void movingSeriesKeepsPointsColourAndTitle();
     void seriesAndChartOutliveEachOther();
@@ -326,6 +329,51 @@ void TestChart::legendStartsAtTheItemAsked()
     chart.setLegendFirstItem(0);
     chart.resize(640, 600);
     QVERIFY(chart.legendEntries().size() > fitting);
+}
+
+void TestChart::aNarrowChartLeavesItsWidthToThePlot()
+{
+    ShownCurve shown(QStringLiteral("Well 101 - Sample 33"), {0.1, 0.5, 0.9, 1.3, 1.5});
+    Chart *chart = shown.chart;
+    QCOMPARE(chart->legendEntries(), QList<LineSeries *>{shown.curve.get()});
+    const QRect entry = chart->legendEntryRect(shown.curve.get());
+    QVERIFY(chart->textAt(entry.center()).startsWith(QStringLiteral("Legend")));
+
+    // A panel of a small window: the legend would take most of the width.
+    shown.shown.window.resize(190, 140);
+    QTRY_COMPARE(chart->width(), 190);
+    QVERIFY(chart->legendEntries().isEmpty());
+    QCOMPARE(chart->legendEntryRect(shown.curve.get()), QRect());
+    const QImage small = chart->toImage();
+    // The curve has the room, and the left axis writes only as many values as fit.
+    QVERIFY(chart->pixelOf(chart->xRange().second, 1.0).x() > 150);
+    QVERIFY(pixelsNear(small, Red) > 20);
+    auto *plot = static_cast<QCustomPlot *>(chart->canvas());
+    QVERIFY(plot->yAxis->tickVector().size() <= 3);
+
+    shown.shown.window.resize(640, 400);
+    QTRY_COMPARE(chart->legendEntries(), QList<LineSeries *>{shown.curve.get()});
+}
+
+void TestChart::truncateKeepsTheFirstPoints()
+{
+    ShownCurve shown(QStringLiteral("Well 1"), {0.1, Null, 0.3, 2.0, 0.2});
+    LineSeries &curve = *shown.curve;
+    curve.truncate(3);
+    QCOMPARE(curve.count(), 3);
+    QVERIFY(curve.isNull(1));
+    QCOMPARE(curve.y(2), 0.3);
+    // The axis follows what is left: the 2.0 is gone.
+    shown.chart->replotNow();
+    QVERIFY(shown.chart->yRange().second < 1.0);
+    // New points go on after the kept ones.
+    curve.addPoint(at(3), 0.4);
+    QCOMPARE(curve.count(), 4);
+    QCOMPARE(curve.x(3), at(3));
+    curve.truncate(10);
+    QCOMPARE(curve.count(), 4);
+    curve.truncate(0);
+    QCOMPARE(curve.count(), 0);
 }
 
 void TestChart::assignCopiesSettingsButNoSeries()

@@ -93,6 +93,7 @@ private Q_SLOTS:
     void resizeRepaintsEverything();
     void cursorOverTheCell();
     void pressInTheCellSizesTheWindow();
+    void aGripInAPanelSizesThePanel();
 };
 
 void TestSizeGripPanel::hitTest_data()
@@ -250,6 +251,31 @@ void TestSizeGripPanel::pressInTheCellSizesTheWindow()
     QTest::mouseClick(button, Qt::LeftButton);
     QVERIFY(clicked);
     QCOMPARE(window.size(), QSize(450, 330));
+}
+
+void TestSizeGripPanel::aGripInAPanelSizesThePanel()
+{
+    QWidget window;
+    window.resize(600, 400);
+    auto *inner = new QWidget(&window);
+    inner->setGeometry(10, 10, 200, 150);
+    auto *layout = new QVBoxLayout(inner);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addStretch();
+    auto *panel = new TSizeGripPanel(inner);
+    panel->setFixedHeight(26);
+    panel->setSizedWidget(inner);
+    layout->addWidget(panel);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QCOMPARE(panel->sizedWidget(), inner);
+
+    const QPoint corner(199, 25);
+    QTest::mousePress(panel, Qt::LeftButton, {}, corner);
+    QTest::mouseMove(panel, corner + QPoint(50, 30));
+    QTest::mouseRelease(panel, Qt::LeftButton, {}, corner + QPoint(50, 30));
+    QCOMPARE(inner->geometry(), QRect(10, 10, 250, 180));
+    QCOMPARE(window.size(), QSize(600, 400));
 }
 
 QTEST_MAIN(TestSizeGripPanel)

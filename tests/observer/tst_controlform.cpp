@@ -1,6 +1,7 @@
 #include "observer/observer.h"
 #include "controls/singlewindow.h"
 #include "net/securebf.h"
+#include "observer/graphview.h"
 #include "observer/labsummary.h"
 #include "observer/pauseinfo.h"
 #include "observer/results.h"
@@ -643,37 +644,46 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("item");
         QTest::addColumn<QString>("alert");
-        QTest::addColumn<QByteArray>("channel"); // the table's channel word; empty for graphs
+        QTest::addColumn<QByteArray>("channel");
+        QTest::addColumn<bool>("graph");
         QTest::newRow("graphs, primary")
             << "GraphFilter1"
             << "Use the Workshop selection from the main menu if you want to work with the data "
                "after the experiment has finished"
-            << QByteArray();
+            << QByteArray("Primary") << true;
         QTest::newRow("graphs, secondary")
             << "GraphFilter2"
             << "Use the Workshop selection from the main menu if you want to create great "
                "graphs or export data"
-            << QByteArray();
-        QTest::newRow("results, primary") << "ResultFilter1" << QString() << QByteArray("Primary");
+            << QByteArray("Secondary") << true;
+        QTest::newRow("results, primary")
+            << "ResultFilter1" << QString() << QByteArray("Primary") << false;
         QTest::newRow("results, secondary")
-            << "ResultFilter2" << QString() << QByteArray("Secondary");
+            << "ResultFilter2" << QString() << QByteArray("Secondary") << false;
     }
     void viewerItemsRunTheGateAndTheirAlerts()
     {
         QFETCH(QString, item);
         QFETCH(QString, alert);
         QFETCH(QByteArray, channel);
+        QFETCH(bool, graph);
         const QByteArray phrase = "a pass phrase of thirty-two chars!";
         ControlFixture fixture(setupRow("17", "running", "x", "1", "1"));
         fixture.server.expectLine("PASS ID=17").expectString(phrase).send(Wire::integer(0));
-        // The table loads its rows with the accepted pass phrase.
-        if (!channel.isEmpty()) {
-            fixture.server
-                .expectLine("GET DBAPI=MEASUREMENT_RECORDS ID=17 PW=YES XTRA1=3 XTRA2=" + channel)
-                .expectString(phrase)
-                .send(rows({{"1", "17", "3", "3", channel, "40197.5", "10:30:00", "37", "38",
-                             "0.04", "101", "0.5"}}));
+        // The graph window reads the experiment's record first (never with the pass phrase).
+        if (graph) {
+            QList<QByteArray> record(21, QByteArray("-"));
+            record[13] = "1";
+            record[17] = "0;;0;0;0;0;0;0;0;0";
+            fixture.server.expectLine("GET DBAPI=EXPERIMENT_RECORD ID=17 PW= XTRA1= XTRA2= ")
+                .send(rows({record}));
         }
+        // The viewer loads its rows with the accepted pass phrase.
+        fixture.server
+            .expectLine("GET DBAPI=MEASUREMENT_RECORDS ID=17 PW=YES XTRA1=3 XTRA2=" + channel)
+            .expectString(phrase)
+            .send(rows({{"1", "17", "3", "3", channel, "40197.5", "10:30:00", "37", "38", "0.04",
+                         "101", "0.5"}}));
         MessageBoxRecorder boxes;
         TControlForm *form = fixture.open();
         auto status = fixture.zel->findChild<QLabel *>(QStringLiteral("StatusLabel1"));
@@ -686,7 +696,9 @@ private Q_SLOTS:
                 d->PWEdit1->setText(QString::fromLatin1(phrase));
                 d->btnOk->click();
             });
-        if (!channel.isEmpty())
+        if (graph)
+            dialogs.expect<TGraphForm>([](TGraphForm *window) { window->close(); });
+        else
             dialogs.expect<TResultForm>([](TResultForm *table) { table->close(); });
         form->GraphPop1Popup();
         form->ResultPop1Popup();

@@ -1,3 +1,4 @@
+#include "platform/widgets/CaptionPanel.h"
 #include "platform/widgets/CollapsiblePanel.h"
 #include "platform/widgets/DotFont.h"
 #include "platform/widgets/LedDigits.h"
@@ -77,6 +78,7 @@ private Q_SLOTS:
     void panelButtonsAndNewChildren();
     void panelShownCollapsedKeepsItsContentsBelowTheCaption();
     void everyWidgetPaints();
+    void captionPanelMovesClicksAndAligns();
 };
 
 void TestWidgets::lampLitAndOff()
@@ -470,6 +472,60 @@ void TestWidgets::everyWidgetPaints()
                      widget->metaObject()->className());
         }
     }
+}
+
+void TestWidgets::captionPanelMovesClicksAndAligns()
+{
+    QWidget window;
+    window.resize(500, 400);
+    auto *panel = new CaptionPanel(&window);
+    panel->setCaption(QStringLiteral("Wells 1-20"));
+    panel->setGeometry(20, 30, 200, 150);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QSignalSpy clicks(panel, &CaptionPanel::clicked);
+    QSignalSpy buttons(panel, &CaptionPanel::buttonClicked);
+
+    // A press and release in place is a click; a drag on the caption bar moves the panel,
+    // a drag below it does not.
+    const QPoint onCaption(40, panel->captionHeight() / 2);
+    QTest::mouseClick(panel, Qt::LeftButton, {}, onCaption);
+    QCOMPARE(clicks.count(), 1);
+    QTest::mousePress(panel, Qt::LeftButton, {}, onCaption);
+    QTest::mouseMove(panel, onCaption + QPoint(30, 20));
+    QTest::mouseRelease(panel, Qt::LeftButton, {}, onCaption + QPoint(30, 20));
+    QCOMPARE(panel->pos(), QPoint(50, 50));
+    QCOMPARE(clicks.count(), 1);
+    QTest::mousePress(panel, Qt::LeftButton, {}, QPoint(40, 100));
+    QTest::mouseMove(panel, QPoint(90, 130));
+    QTest::mouseRelease(panel, Qt::LeftButton, {}, QPoint(90, 130));
+    QCOMPARE(panel->pos(), QPoint(50, 50));
+    // Dragged far away, enough of the caption bar stays inside the parent to take it back.
+    QTest::mousePress(panel, Qt::LeftButton, {}, onCaption);
+    QTest::mouseMove(panel, onCaption + QPoint(2000, 2000));
+    QTest::mouseRelease(panel, Qt::LeftButton, {}, onCaption + QPoint(2000, 2000));
+    QVERIFY(window.rect().intersects(QRect(panel->pos(), QSize(panel->width(),
+                                                               panel->captionHeight()))));
+
+    panel->button(CaptionPanel::Button::Max)->click();
+    panel->button(CaptionPanel::Button::Restore)->click();
+    QCOMPARE(buttons.count(), 2);
+    QCOMPARE(buttons.at(0).at(0).value<CaptionPanel::Button>(), CaptionPanel::Button::Max);
+
+    // Aligned to the parent it fills it, follows its size and keeps its place.
+    panel->setAlign(CaptionPanel::Align::Client);
+    QCOMPARE(panel->geometry(), window.rect());
+    window.resize(600, 450);
+    QTRY_COMPARE(panel->geometry(), QRect(0, 0, 600, 450));
+    panel->setGeometry(10, 10, 100, 100);
+    QCOMPARE(panel->geometry(), QRect(0, 0, 600, 450));
+    // Released, it stays as it is and can be placed again.
+    panel->setAlign(CaptionPanel::Align::None);
+    window.resize(500, 400);
+    QTRY_COMPARE(window.size(), QSize(500, 400));
+    QCOMPARE(panel->geometry(), QRect(0, 0, 600, 450));
+    panel->setGeometry(10, 10, 100, 100);
+    QCOMPARE(panel->geometry(), QRect(10, 10, 100, 100));
 }
 
 QTEST_MAIN(TestWidgets)

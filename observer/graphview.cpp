@@ -1,0 +1,991 @@
+// The unit of TGraphForm, the real-time graph window.
+#include "observer/graphview.h"
+
+#include "common/ExperimentRecord.h"
+#include "common/Filters.h"
+#include "common/LoadFailed.h"
+#include "common/ParseInteger.h"
+#include "common/RegionalFormat.h"
+#include "common/SplitDelimited.h"
+#include "common/WellColors.h"
+#include "controls/SizeGripPanel.h"
+#include "controls/windowparts.h"
+#include "net/commandrunner.h"
+#include "net/measurements.h"
+#include "net/session.h"
+#include "observer/graphdata.h"
+#include "platform/Help.h"
+#include "platform/MessageBox.h"
+#include "platform/chart/Chart.h"
+#include "platform/chart/ChartCommander.h"
+#include "platform/chart/ChartNavigators.h"
+#include "platform/chart/ChartThemes.h"
+#include "platform/chart/ChartTools.h"
+#include "platform/chart/LineSeries.h"
+#include "platform/widgets/CaptionPanel.h"
+
+#include <QAction>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMenuBar>
+#include <QScreen>
+#include <QScrollBar>
+#include <QShowEvent>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+TGraphForm *GraphForm = nullptr;
+
+namespace {
+
+constexpr int HelpContext = 50;
+constexpr int DefaultRefreshMs = 300000;
+constexpr int PagePoints = 10;
+constexpr int LegendBarMaximum = 99;
+// The colour of the tool bars and bottom bars of the panels (the design's 0xFFDBBC).
+const QColor PanelBarColor(0xBC, 0xDB, 0xFF);
+
+constexpr double NoX = std::numeric_limits<double>::quiet_NaN();
+
+// The names of one panel's pieces, as the design has them.
+struct PanelDesign
+{
+    const char *panel;
+    const char *caption;
+    const char *commander;
+    const char *chart;
+    const char *gripPanel;
+    const char *navigator;
+    const char *pageTool;
+    const char *tipTool;
+    const char *legendBar; // only the single and the custom panel have one
+    QRect geometry;
+};
+
+const PanelDesign Designs[TGraphForm::PanelCount] = {
+    {"CP1", "Wells 1-20", "TC1", "Chart1", "SizeGripPanel2", "CPN1", "ChartTool2", "ChartTool1",
+     nullptr, QRect(0, 8, 193, 209)},
+    {"CP2", "Wells 21-40", "TC2", "Chart2", "SizeGripPanel3", "CPN2", "ChartTool3", "ChartTool14",
+     nullptr, QRect(200, 8, 193, 209)},
+    {"CP3", "Wells 41-60", "TC3", "Chart3", "SizeGripPanel4", "CPN3", "ChartTool4", "ChartTool15",
+     nullptr, QRect(400, 8, 193, 209)},
+    {"CP4", "Wells 61-80", "TC4", "Chart4", "SizeGripPanel5", "CPN4", "ChartTool5", "ChartTool16",
+     nullptr, QRect(600, 8, 193, 209)},
+    {"CP5", "Wells 81-100", "TC5", "Chart5", "SizeGripPanel6", "CPN5", "ChartTool6",
+     "ChartTool17", nullptr, QRect(800, 8, 193, 209)},
+    {"CP6", "Wells 101-120", "TC6", "Chart6", "SizeGripPanel7", "CPN6", "ChartTool7",
+     "ChartTool18", nullptr, QRect(0, 256, 193, 209)},
+    {"CP7", "Wells 121-140", "TC7", "Chart7", "SizeGripPanel8", "CPN7", "ChartTool8",
+     "ChartTool19", nullptr, QRect(200, 256, 193, 209)},
+    {"CP8", "Wells 141-160", "TC8", "Chart8", "SizeGripPanel9", "CPN8", "ChartTool9",
+     "ChartTool20", nullptr, QRect(400, 256, 194, 209)},
+    {"CP9", "Wells 161-180", "TC9", "Chart9", "SizeGripPanel10", "CPN9", "ChartTool10",
+     "ChartTool21", nullptr, QRect(600, 256, 193, 209)},
+    {"CP10", "Wells 181-200", "TC10", "Chart10", "SizeGripPanel11", "CPN10", "ChartTool11",
+     "ChartTool22", nullptr, QRect(800, 256, 193, 209)},
+    {"CPSingle1", "Wells 1-200", "TCSingle1", "ChartSingle1", "SizeGripPanel1", "CPNSingle1",
+     "ChartTool13", "ChartTool24", "LegendBar1", QRect(140, 144, 541, 225)},
+    {"CPCustom1", "Custom View", "TCCustom1", "ChartCustom1", "SizeGripPanel12", "CPNCustom1",
+     "ChartTool12", "ChartTool23", "LegendBar2", QRect(372, 104, 541, 255)},
+};
+
+struct RateItem
+{
+    const char *name;
+    const char *caption;
+};
+
+const RateItem RateItems[7] = {{"N1min1", "1 min"},   {"N2min1", "2 min"},
+                               {"N5min1", "5 min"},   {"N10min1", "10 min"},
+                               {"N15min1", "15 min"}, {"N30min1", "30 min"},
+                               {"N60min1", "60 min"}};
+constexpr int DefaultRateItem = 2;
+
+void fillBackground(QWidget *widget, const QColor &color)
+{
+    widget->setAutoFillBackground(true);
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::Window, color);
+    widget->setPalette(palette);
+}
+
+// The same number, a null point matching a null point.
+bool samePoint(double a, double b)
+{
+    return std::isnan(a) ? std::isnan(b) : a == b;
+}
+
+// What a value of a row becomes: itself when above 0, else a gap.
+double plotted(double value)
+{
+    return value > 0 ? value : NoX;
+}
+
+} // namespace
+
+ChartSettings GraphChartLook(ChartSettings s, const QString &title)
+{
+    s.backgroundStart = PanelBarColor;
+    s.backgroundEnd = QColor(128, 128, 128);
+    s.title = title;
+    s.titleColor = Qt::white;
+    s.titleFont = chartFont(9);
+    s.bottomAxis.title = QStringLiteral("Time");
+    s.bottomAxis.titleFont = chartFont(9, true);
+    s.leftAxis.title = QStringLiteral("Absorbance");
+    s.leftAxis.titleFont = chartFont(9, true);
+    s.dateTimeFormat = QStringLiteral("hh:mm:ss");
+    s.labelsMultiLine = true;
+    s.legend.title = QStringLiteral("Wells");
+    s.legend.checkBoxes = true;
+    s.legend.backgroundStart = Qt::white;
+    s.legend.backgroundEnd = QColor(0xDC, 0xE8, 0xF8);
+    return s;
+}
+
+int WellGroupOf(int well)
+{
+    return well >= 1 && well <= 200 ? (well - 1) / 20 + 1 : 0;
+}
+
+// --- Construction ----------------------------------------------------------------------------
+
+TGraphForm::TGraphForm(QWidget *owner)
+    : QDialog(owner,
+              Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                  Qt::WindowSystemMenuHint | Qt::WindowMaximizeButtonHint |
+                  Qt::WindowCloseButtonHint)
+{
+    GraphForm = this;
+    buildWindow();
+}
+
+TGraphForm::TGraphForm(QWidget *owner,
+                       bool secure,
+                       const QString &passPhrase,
+                       qint16 filter,
+                       const QString &experimentId,
+                       const QString &deviceNo,
+                       bool noRefresh)
+    : TGraphForm(owner)
+{
+    NoRefresh = noRefresh;
+    try {
+        for (QAction *item : {N2, AutomaticRefresh1, RefreshRate1->menuAction(), N4, RefreshNow1,
+                              Data1->menuAction()})
+            item->setVisible(!noRefresh);
+        RefreshTimer1->setInterval(DefaultRefreshMs);
+        if (!noRefresh)
+            RefreshTimer1->start();
+
+        FilterIndex = filter;
+        ExperimentId = experimentId;
+        DeviceNo = deviceNo;
+        Secure = secure;
+        PassPhrase = passPhrase;
+        const QString about = experimentId + QStringLiteral("   Device # ") + deviceNo;
+        if (filter == 0)
+            GraphForm->setWindowTitle(QStringLiteral("Graphs Primary Filter: ") + about);
+        else if (filter == 1)
+            GraphForm->setWindowTitle(QStringLiteral("Graphs Secondary Filter: ") + about);
+        FilterWord = FilterChannelWord(filter);
+        CustomViewOn = false;
+
+        TExperimentRecord record;
+        if (!LoadExperimentRecord(Session::connection(), ExperimentId, record)) {
+            ShowLoadError(LoadError::DatabaseOrNoRecords);
+            LoadFailed = true;
+            return;
+        }
+        SelectedWellsText = record.cell(RecordCell::SelectedWells);
+        GraphSettingsText = record.cell(RecordCell::GraphSettings);
+
+        ParseGraphSettings();
+        GroupWells();
+        CreateWellSeries();
+        SetupGraphCharts();
+        PlaceSeries(2);
+        // A corrupted custom legend has been reported: nothing more is loaded.
+        if (LoadFailed)
+            return;
+        if (!loadMeasurements()) {
+            ShowLoadError(LoadError::DatabaseOrNoRecords);
+            LoadFailed = true;
+        }
+    } catch (...) {
+        ShowLoadError(LoadError::LoadingWarning);
+        LoadFailed = true;
+    }
+}
+
+TGraphForm::~TGraphForm()
+{
+    RefreshTimer1->stop();
+    // The series leave their charts while the charts are still whole.
+    SeriesList.clear();
+    if (GraphForm == this)
+        GraphForm = nullptr;
+}
+
+void TGraphForm::buildWindow()
+{
+    setObjectName(QStringLiteral("GraphForm"));
+    setWindowTitle(QStringLiteral("Graph View"));
+    setMinimumSize(350, 200);
+    setSizeGripEnabled(false);
+
+    buildMenu();
+    m_client = new QWidget(this);
+    m_client->setObjectName(QStringLiteral("ClientArea"));
+    AddBackgroundImage(m_client, "Image1");
+    for (int index = 0; index < PanelCount; ++index)
+        buildPanel(index);
+
+    auto *root = new QVBoxLayout(this);
+    root->setContentsMargins(0, 0, 0, 0);
+    root->setSpacing(0);
+    root->setMenuBar(GraphViewMenu1);
+    root->addWidget(m_client, 1);
+
+    RefreshTimer1 = new QTimer(this);
+    RefreshTimer1->setObjectName(QStringLiteral("RefreshTimer1"));
+    RefreshTimer1->setInterval(DefaultRefreshMs);
+    // A tick skips its turn while any exchange is open, and while a command of this window
+    // (a refresh that reports a failure, the data sheet) is still running.
+    Commands::onTick(this, RefreshTimer1, [this] { RefreshTimer1Timer(); },
+                     Commands::TickSkip::AlsoWhileWindowRuns);
+
+    placeOnScreen();
+}
+
+void TGraphForm::buildMenu()
+{
+    GraphViewMenu1 = new QMenuBar(this);
+    GraphViewMenu1->setObjectName(QStringLiteral("GraphViewMenu1"));
+    // The blue of an office menu bar.
+    GraphViewMenu1->setStyleSheet(QStringLiteral(
+        "QMenuBar { background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #E3EFFF, "
+        "stop:1 #B9D1F5); border-bottom: 1px solid #6593CF; }"
+        "QMenuBar::item { background: transparent; padding: 3px 8px; }"
+        "QMenuBar::item:selected { background: #FFE7A2; border: 1px solid #C2A05A; }"));
+
+    const auto menu = [](QMenuBar *bar, const char *name, const QString &title) {
+        QMenu *m = bar->addMenu(title);
+        m->setObjectName(QLatin1String(name));
+        return m;
+    };
+    const auto item = [](QMenu *m, const char *name, const QString &caption,
+                         bool checkable = false, bool checked = false) {
+        QAction *a = m->addAction(caption);
+        a->setObjectName(QLatin1String(name));
+        a->setCheckable(checkable);
+        a->setChecked(checked);
+        return a;
+    };
+    const auto separator = [](QMenu *m, const char *name) {
+        QAction *a = m->addSeparator();
+        a->setObjectName(QLatin1String(name));
+        return a;
+    };
+
+    File1 = menu(GraphViewMenu1, "File1", QStringLiteral("&File"));
+    Exit1 = item(File1, "Exit1", QStringLiteral("Exit"));
+
+    View1 = menu(GraphViewMenu1, "View1", QStringLiteral("&View"));
+    MultiWindowView1 = item(View1, "MultiWindowView1", QStringLiteral("Multiple Windows"), true,
+                            true);
+    SingleWindow1 = item(View1, "SingleWindow1", QStringLiteral("Single Window"), true);
+    CustomWindow1 = item(View1, "CustomWindow1", QStringLiteral("Custom Window"), true);
+    separator(View1, "N1");
+    ShowMarks1 = item(View1, "ShowMarks1", QStringLiteral("Show Marks"), true);
+    ShowPoints1 = item(View1, "ShowPoints1", QStringLiteral("Show Points"), true, true);
+    separator(View1, "N3");
+    Paging1 = item(View1, "Paging1", QStringLiteral("Show Page Navigation"), true);
+
+    Options1 = menu(GraphViewMenu1, "Options1", QStringLiteral("&Options"));
+    SelectTheme1 = item(Options1, "SelectTheme1", QStringLiteral("Select Theme..."));
+    N2 = separator(Options1, "N2");
+    AutomaticRefresh1 =
+        item(Options1, "AutomaticRefresh1", QStringLiteral("Automatic Refresh"), true, true);
+    RefreshRate1 = Options1->addMenu(QStringLiteral("Refresh Rate"));
+    RefreshRate1->setObjectName(QStringLiteral("RefreshRate1"));
+    for (int i = 0; i < int(RefreshRateItems.size()); ++i) {
+        RefreshRateItems[size_t(i)] = item(RefreshRate1, RateItems[i].name,
+                                           QLatin1String(RateItems[i].caption), true,
+                                           i == DefaultRateItem);
+    }
+    N4 = separator(Options1, "N4");
+    RefreshNow1 = item(Options1, "RefreshNow1", QStringLiteral("Refresh Now"));
+
+    Data1 = menu(GraphViewMenu1, "Data1", QStringLiteral("&Data"));
+    DataSheet1 = item(Data1, "DataSheet1", QStringLiteral("Data Sheet..."));
+
+    Window1 = menu(GraphViewMenu1, "Window1", QStringLiteral("&Window"));
+    Group1 = item(Window1, "Group1", QStringLiteral("Group"));
+    Cascade1 = item(Window1, "Cascade1", QStringLiteral("Cascade"));
+
+    Help1 = menu(GraphViewMenu1, "Help1", QStringLiteral("&Help"));
+    Help2 = item(Help1, "Help2", QStringLiteral("Help"));
+
+    using Commands::onLocal;
+    const auto local = [this](QAction *a, void (TGraphForm::*handler)()) {
+        onLocal(this, a, &QAction::triggered, [this, handler] { (this->*handler)(); });
+    };
+    local(Exit1, &TGraphForm::Exit1Click);
+    local(MultiWindowView1, &TGraphForm::MultiWindowView1Click);
+    local(SingleWindow1, &TGraphForm::SingleWindow1Click);
+    local(CustomWindow1, &TGraphForm::CustomWindow1Click);
+    local(ShowMarks1, &TGraphForm::ShowMarks1Click);
+    local(ShowPoints1, &TGraphForm::ShowPoints1Click);
+    local(Paging1, &TGraphForm::Paging1Click);
+    local(SelectTheme1, &TGraphForm::SelectTheme1Click);
+    local(AutomaticRefresh1, &TGraphForm::AutomaticRefresh1Click);
+    for (int i = 0; i < int(RefreshRateItems.size()); ++i)
+        onLocal(this, RefreshRateItems[size_t(i)], &QAction::triggered,
+                [this, i] { RefreshRateClick(i); });
+    // Refresh Now sends a request: it waits while another exchange is open.
+    Commands::onCommand(this, RefreshNow1, &QAction::triggered, [this] { RefreshNow1Click(); });
+    local(DataSheet1, &TGraphForm::DataSheet1Click);
+    local(Group1, &TGraphForm::Group1Click);
+    local(Cascade1, &TGraphForm::Cascade1Click);
+    local(Help2, &TGraphForm::Help2Click);
+}
+
+void TGraphForm::buildPanel(int index)
+{
+    const PanelDesign &design = Designs[index];
+    Panel &p = m_panels[size_t(index)];
+
+    p.panel = new CaptionPanel(m_client);
+    p.panel->setObjectName(QLatin1String(design.panel));
+    p.panel->setCaption(QLatin1String(design.caption));
+    p.panel->setGeometry(design.geometry);
+
+    p.commander = new ChartCommander(p.panel);
+    p.commander->setObjectName(QLatin1String(design.commander));
+    p.commander->setFixedHeight(31);
+    fillBackground(p.commander, PanelBarColor);
+
+    p.chart = new Chart(p.panel);
+    p.chart->setObjectName(QLatin1String(design.chart));
+    p.chart->pageNumberTool()->setObjectName(QLatin1String(design.pageTool));
+    p.chart->marksTipTool()->setObjectName(QLatin1String(design.tipTool));
+    p.chart->marksTipTool()->setDelay(250);
+    p.commander->setChart(p.chart);
+
+    p.gripPanel = new TSizeGripPanel(p.panel);
+    p.gripPanel->setObjectName(QLatin1String(design.gripPanel));
+    p.gripPanel->setFixedHeight(26);
+    p.gripPanel->setSizedWidget(p.panel);
+    fillBackground(p.gripPanel, PanelBarColor);
+    auto *bar = new QHBoxLayout(p.gripPanel);
+    bar->setContentsMargins(3, 1, p.gripPanel->gripExtent() + 2, 1);
+    bar->setSpacing(4);
+    p.navigator = new ChartPageNavigator(p.gripPanel);
+    p.navigator->setObjectName(QLatin1String(design.navigator));
+    p.navigator->setChart(p.chart);
+    p.navigator->hide();
+    bar->addWidget(p.navigator);
+    bar->addStretch(1);
+    if (design.legendBar) {
+        p.legendBar = new QScrollBar(Qt::Horizontal, p.gripPanel);
+        p.legendBar->setObjectName(QLatin1String(design.legendBar));
+        p.legendBar->setRange(0, LegendBarMaximum);
+        p.legendBar->setPageStep(0);
+        p.legendBar->setToolTip(QStringLiteral("Scroll to view Legend items"));
+        p.legendBar->setFixedWidth(160);
+        bar->addWidget(p.legendBar);
+        Commands::onLocal(this, p.legendBar, &QScrollBar::valueChanged, [this, index] {
+            if (index == SinglePanel)
+                LegendBar1Change();
+            else
+                LegendBar2Change();
+        });
+    }
+
+    auto *layout = new QVBoxLayout(p.panel);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(p.commander);
+    layout->addWidget(p.chart, 1);
+    layout->addWidget(p.gripPanel);
+
+    connect(p.panel, &CaptionPanel::buttonClicked, this, [this, index](CaptionPanel::Button b) {
+        Commands::runLocal(this, [this, index, b] { CPButtonClick(index, b); });
+    });
+    Commands::onLocal(this, p.panel, &CaptionPanel::clicked, [this, index] { CPClick(index); });
+    Commands::onLocal(this, p.chart, &Chart::clicked, [this, index] { CPClick(index); });
+    // Hidden until a view shows it.
+    p.panel->hide();
+}
+
+void TGraphForm::placeOnScreen()
+{
+    resize(1010, 556);
+    if (const QScreen *screen = this->screen())
+        move(screen->availableGeometry().center() - rect().center());
+}
+
+QRect TGraphForm::restoreGeometry(int index)
+{
+    if (index == SinglePanel || index == CustomPanel)
+        return QRect(0, 0, 400, 400);
+    return QRect(200 * (index % 5), index < 5 ? 8 : 256, 193, 209);
+}
+
+const std::array<int, 7> &TGraphForm::refreshRates()
+{
+    static const std::array<int, 7> rates = {60000,  120000,  300000, 600000,
+                                             900000, 1800000, 3600000};
+    return rates;
+}
+
+// --- Set-up and series ---------------------------------------------------------------------
+
+void TGraphForm::ParseGraphSettings()
+{
+    const SetupList settings(GraphSettingsText);
+    if (settings.text(GraphItem::CustomView) == QLatin1String("1")) {
+        CustomViewOn = true;
+        CustomWellsText = settings.text(GraphItem::CustomWells);
+    } else {
+        CustomViewOn = false;
+        CustomWindow1->setEnabled(false);
+    }
+    GraphViewSetting = qint16(settings.integer(GraphItem::View));
+    CustomLegendText = settings.text(GraphItem::CustomLegend);
+    WellCount = SetupList(SelectedWellsText).count();
+}
+
+void TGraphForm::GroupWells()
+{
+    QStringList wells;
+    SplitDelimited(SelectedWellsText, ListSeparator, wells);
+    for (const QString &well : std::as_const(wells)) {
+        SeriesWells.append(well);
+        const int group = WellGroupOf(StrToInt(well));
+        if (group == 0)
+            continue;
+        WellGroups[size_t(group - 1)].append(well);
+        WellGroupUsed[size_t(group - 1)] = true;
+    }
+    if (CustomViewOn)
+        SplitDelimited(CustomWellsText, ListSeparator, CustomWells);
+}
+
+void TGraphForm::CreateWellSeries()
+{
+    SeriesList.reserve(size_t(WellCount));
+    for (int i = 0; i < WellCount; ++i) {
+        auto series = std::make_unique<LineSeries>();
+        series->setMarksVisible(false);
+        series->setActive(true);
+        series->setShowInLegend(true);
+        // A plate holds 200 wells; a longer list takes the colours round again.
+        series->setColor(WellColor(i % 200));
+        series->setPointLabel(QStringLiteral("Well ") + SeriesWells.value(i));
+        SeriesList.push_back(std::move(series));
+    }
+}
+
+void TGraphForm::SetupGraphCharts()
+{
+    // The commanders of the group and custom charts with the zoom button, the single
+    // chart's without; the charts are 2-D, so neither has rotation or a 3-D switch.
+    for (int index = 0; index < PanelCount; ++index) {
+        m_panels[size_t(index)].commander->setButtons(index == SinglePanel
+                                                          ? ChartCommander::compactButtons()
+                                                          : ChartCommander::fullButtons());
+    }
+    Chart *first = chart(0);
+    first->setSettings(GraphChartLook(first->settings(), QStringLiteral("Real-Time Graph")));
+    for (int index = 1; index <= SinglePanel; ++index)
+        chart(index)->assign(*first);
+    chart(CustomPanel)->assign(*chart(SinglePanel));
+    panel(SinglePanel)->setAlign(CaptionPanel::Align::None);
+    m_panels[SinglePanel].legendBar->setMaximum(LegendBarMaximum);
+    for (const Panel &p : m_panels)
+        p.chart->pageNumberTool()->setActive(false);
+}
+
+void TGraphForm::PlaceSeries(int mode)
+{
+    const std::optional<QStringList> titles = WellTitles(SeriesWells, CustomLegendText);
+    if (!titles) {
+        MessageBox(
+            QStringLiteral("Graph View found a corrupted Custom Legend record.  Loading aborted..."),
+            QStringLiteral("Error"), MB_ICONEXCLAMATION);
+        LoadFailed = true;
+        return;
+    }
+    const auto place = [&](const QString &well, Chart *target) {
+        const qsizetype p = SeriesWells.indexOf(well);
+        // A custom well that is not a selected well has no curve to show.
+        if (p < 0 || size_t(p) >= SeriesList.size())
+            return;
+        target->addSeries(SeriesList[size_t(p)].get());
+        SeriesList[size_t(p)]->setTitle(titles->at(p));
+    };
+    switch (mode) {
+    case 1:
+        for (int group = 0; group < 10; ++group) {
+            if (!WellGroupUsed[size_t(group)])
+                continue;
+            for (const QString &well : std::as_const(WellGroups[size_t(group)]))
+                place(well, chart(group));
+        }
+        break;
+    case 2:
+        for (size_t i = 0; i < SeriesList.size(); ++i) {
+            chart(SinglePanel)->addSeries(SeriesList[i].get());
+            SeriesList[i]->setTitle(titles->at(qsizetype(i)));
+        }
+        break;
+    case 3:
+        if (CustomViewOn) {
+            for (const QString &well : std::as_const(CustomWells))
+                place(well, chart(CustomPanel));
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+// --- Measurements --------------------------------------------------------------------------
+
+bool TGraphForm::loadMeasurements()
+{
+    MeasurementQuery query;
+    query.experimentId = ExperimentId;
+    query.deviceNumber = DeviceNo;
+    query.channelWord = FilterWord;
+    query.secure = Secure;
+    query.passPhrase = PassPhrase;
+    return LoadMeasurementRecords(Session::connection(), query,
+                                  [this](const TMeasurementRecord &row) {
+                                      AddMeasurementPoints(row);
+                                  });
+}
+
+void TGraphForm::AddMeasurementPoints(const TMeasurementRecord &row)
+{
+    // What the row gives: a point for each of its values up to the last series, at the day
+    // of the date with the time of day of the row. An unreadable time gives no point, and
+    // values past the last series cannot be drawn; either is reported.
+    RowTrace trace;
+    if (row.timeOfDay.isValid()) {
+        trace.x = replaceTimeOfDay(row.date, row.timeOfDay);
+        trace.points = int(std::min(row.values.size(), SeriesList.size()));
+        trace.failed = row.values.size() > SeriesList.size();
+    } else {
+        trace.x = NoX;
+        trace.failed = true;
+    }
+
+    if (m_walk.matching) {
+        if (m_walk.row < m_rows.size() && rowMatches(trace, row)) {
+            for (int j = 0; j < trace.points; ++j)
+                ++m_walk.next[size_t(j)];
+            ++m_walk.row;
+            if (trace.failed)
+                reportRow();
+            return;
+        }
+        dropRowsFromWalk();
+    }
+    appendRow(trace, row);
+    if (trace.failed)
+        reportRow();
+}
+
+bool TGraphForm::rowMatches(const RowTrace &trace, const TMeasurementRecord &row) const
+{
+    const RowTrace &drawn = m_rows[m_walk.row];
+    if (drawn.points != trace.points || drawn.failed != trace.failed ||
+        !samePoint(drawn.x, trace.x))
+        return false;
+    for (int j = 0; j < trace.points; ++j) {
+        const LineSeries &series = *SeriesList[size_t(j)];
+        const int at = m_walk.next[size_t(j)];
+        if (at >= series.count() || series.x(at) != trace.x ||
+            !samePoint(series.y(at), plotted(row.values[size_t(j)])))
+            return false;
+    }
+    return true;
+}
+
+void TGraphForm::appendRow(const RowTrace &trace, const TMeasurementRecord &row)
+{
+    for (int j = 0; j < trace.points; ++j) {
+        const double y = plotted(row.values[size_t(j)]);
+        if (std::isnan(y))
+            SeriesList[size_t(j)]->addNull(trace.x);
+        else
+            SeriesList[size_t(j)]->addPoint(trace.x, y);
+    }
+    if (trace.points > 0) {
+        if (trace.x < m_lastX)
+            m_rowsInOrder = false;
+        m_lastX = std::max(m_lastX, trace.x);
+    }
+    m_rows.push_back(trace);
+}
+
+void TGraphForm::reportRow()
+{
+    MessageBox(QStringLiteral("Error while loading..."), QStringLiteral("Error"), MB_ICONHAND);
+}
+
+void TGraphForm::beginRefresh()
+{
+    m_walk = RefreshWalk();
+    if (m_rowsInOrder) {
+        // The rows drawn so far are walked as the reply brings them again; only what
+        // differs is drawn anew.
+        m_walk.matching = true;
+        m_walk.next.assign(SeriesList.size(), 0);
+        return;
+    }
+    // Rows out of time order were put in place among the points: start afresh.
+    for (const auto &series : SeriesList)
+        series->clear();
+    m_rows.clear();
+    m_rowsInOrder = true;
+    m_lastX = -std::numeric_limits<double>::infinity();
+}
+
+void TGraphForm::endRefresh()
+{
+    // Rows that did not come again (a shorter reply, a load that failed) go.
+    if (m_walk.matching)
+        dropRowsFromWalk();
+    m_walk = RefreshWalk();
+}
+
+void TGraphForm::dropRowsFromWalk()
+{
+    for (size_t j = 0; j < SeriesList.size(); ++j)
+        SeriesList[j]->truncate(m_walk.next[j]);
+    m_rows.resize(m_walk.row);
+    m_lastX = -std::numeric_limits<double>::infinity();
+    for (auto it = m_rows.rbegin(); it != m_rows.rend(); ++it) {
+        if (it->points > 0) {
+            m_lastX = it->x;
+            break;
+        }
+    }
+    m_walk.matching = false;
+}
+
+// --- Showing and views ---------------------------------------------------------------------
+
+void TGraphForm::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    if (!event->spontaneous())
+        Commands::runLocal(this, [this] { FormShow(); });
+}
+
+void TGraphForm::FormShow()
+{
+    ShowPoints1Click();
+    if (CustomViewOn)
+        CustomWindow1Click();
+    else if (GraphViewSetting == 0)
+        MultiWindowView1Click();
+    else
+        SingleWindow1Click();
+}
+
+void TGraphForm::FormClose()
+{
+    RefreshTimer1->stop();
+}
+
+void TGraphForm::done(int result)
+{
+    FormClose();
+    QDialog::done(result);
+}
+
+void TGraphForm::keyPressEvent(QKeyEvent *event)
+{
+    // The window has no Cancel: Esc leaves it open.
+    if (SwallowEscape(event))
+        return;
+    QDialog::keyPressEvent(event);
+}
+
+void TGraphForm::MultiWindowView1Click()
+{
+    PlaceSeries(1);
+    SetViewMode(1);
+    Paging1Click();
+    tickView(1);
+}
+
+void TGraphForm::SingleWindow1Click()
+{
+    PlaceSeries(2);
+    SetViewMode(2);
+    Paging1Click();
+    tickView(2);
+}
+
+void TGraphForm::CustomWindow1Click()
+{
+    PlaceSeries(3);
+    SetViewMode(3);
+    Paging1Click();
+    tickView(3);
+}
+
+void TGraphForm::tickView(int mode)
+{
+    MultiWindowView1->setChecked(mode == 1);
+    SingleWindow1->setChecked(mode == 2);
+    CustomWindow1->setChecked(mode == 3);
+}
+
+void TGraphForm::SetViewMode(int mode)
+{
+    ViewMode = mode;
+    switch (mode) {
+    case 1:
+        ShowMultipleWindows();
+        break;
+    case 2:
+        ShowSingleWindow();
+        break;
+    case 3:
+        ShowCustomWindow();
+        break;
+    default:
+        break;
+    }
+}
+
+void TGraphForm::ShowMultipleWindows()
+{
+    panel(SinglePanel)->hide();
+    panel(CustomPanel)->hide();
+    for (int group = 0; group < 10; ++group)
+        panel(group)->setVisible(WellGroupUsed[size_t(group)]);
+}
+
+void TGraphForm::ShowSingleWindow()
+{
+    panel(CustomPanel)->hide();
+    for (int group = 0; group < 10; ++group)
+        panel(group)->hide();
+    CaptionPanel *single = panel(SinglePanel);
+    // It fills the window now and can be moved and sized from there.
+    single->setAlign(CaptionPanel::Align::Client);
+    single->show();
+    single->setAlign(CaptionPanel::Align::None);
+    m_panels[SinglePanel].legendBar->setMaximum(LegendBarMaximum);
+}
+
+void TGraphForm::ShowCustomWindow()
+{
+    panel(SinglePanel)->hide();
+    for (int group = 0; group < 10; ++group)
+        panel(group)->hide();
+    CaptionPanel *custom = panel(CustomPanel);
+    custom->setAlign(CaptionPanel::Align::Client);
+    custom->show();
+    custom->setAlign(CaptionPanel::Align::None);
+    m_panels[CustomPanel].legendBar->setMaximum(LegendBarMaximum);
+}
+
+// --- Panels --------------------------------------------------------------------------------
+
+void TGraphForm::CPButtonClick(int index, CaptionPanel::Button button)
+{
+    CaptionPanel *p = panel(index);
+    if (button == CaptionPanel::Button::Max) {
+        p->setAlign(CaptionPanel::Align::Client);
+        p->raise();
+        // The custom panel keeps the full size it has now but no longer follows the window.
+        if (index == CustomPanel)
+            p->setAlign(CaptionPanel::Align::None);
+        return;
+    }
+    p->setAlign(CaptionPanel::Align::None);
+    p->setGeometry(restoreGeometry(index));
+}
+
+void TGraphForm::Group1Click()
+{
+    for (int group = 0; group < 10; ++group)
+        CPButtonClick(group, CaptionPanel::Button::Restore);
+}
+
+void TGraphForm::Cascade1Click()
+{
+    int x = 0;
+    int y = 8;
+    for (int group = 0; group < 10; ++group) {
+        CaptionPanel *p = panel(group);
+        if (p->isHidden())
+            continue;
+        // A maximised panel keeps filling the window: its alignment wins.
+        p->setGeometry(x, y, 300, 300);
+        p->raise();
+        x += 20;
+        y += 20;
+    }
+}
+
+void TGraphForm::CPClick(int index)
+{
+    Chart *c = chart(index);
+    if (!c->hasFocus())
+        c->setFocus();
+}
+
+// --- Display -------------------------------------------------------------------------------
+
+void TGraphForm::Paging1Click()
+{
+    const bool on = Paging1->isChecked();
+    PointsPerPage = on ? PagePoints : 0;
+    for (const Panel &p : m_panels) {
+        p.chart->pageNumberTool()->setActive(on);
+        p.chart->setPointsPerPage(PointsPerPage);
+        p.navigator->setVisible(on);
+    }
+}
+
+void TGraphForm::LegendBar1Change()
+{
+    chart(SinglePanel)->setLegendFirstItem(m_panels[SinglePanel].legendBar->value());
+}
+
+void TGraphForm::LegendBar2Change()
+{
+    chart(CustomPanel)->setLegendFirstItem(m_panels[CustomPanel].legendBar->value());
+}
+
+void TGraphForm::ShowMarks1Click()
+{
+    for (const auto &series : SeriesList)
+        series->setMarksVisible(ShowMarks1->isChecked());
+}
+
+void TGraphForm::ShowPoints1Click()
+{
+    for (const auto &series : SeriesList)
+        series->setPointsVisible(ShowPoints1->isChecked());
+}
+
+void TGraphForm::SelectTheme1Click()
+{
+    Chart *shown = nullptr;
+    if (ViewMode == 1) {
+        for (int group = 0; group < 10 && !shown; ++group) {
+            if (WellGroupUsed[size_t(group)])
+                shown = chart(group);
+        }
+    } else if (ViewMode == 2) {
+        shown = chart(SinglePanel);
+    } else if (ViewMode == 3) {
+        shown = chart(CustomPanel);
+    }
+    if (!shown)
+        return;
+    const ChartTheme *theme = ChartThemeSelector(shown, this);
+    if (!theme)
+        return;
+    ApplyChartTheme(*theme, chart(SinglePanel));
+    ApplyChartTheme(*theme, chart(CustomPanel));
+    for (int group = 0; group < 10; ++group) {
+        if (WellGroupUsed[size_t(group)])
+            ApplyChartTheme(*theme, chart(group));
+    }
+}
+
+// --- Refresh -------------------------------------------------------------------------------
+
+void TGraphForm::RefreshGraphs()
+{
+    beginRefresh();
+    bool loaded = false;
+    try {
+        loaded = loadMeasurements();
+    } catch (...) {
+        endRefresh();
+        throw;
+    }
+    endRefresh();
+    if (!loaded)
+        ShowLoadError(LoadError::Database);
+}
+
+void TGraphForm::RefreshNow1Click()
+{
+    RefreshGraphs();
+}
+
+void TGraphForm::RefreshTimer1Timer()
+{
+    Session::showDesktopAlert(QStringLiteral("Refreshing Real-Time Graphs..."), 2000);
+    RefreshGraphs();
+}
+
+void TGraphForm::AutomaticRefresh1Click()
+{
+    if (AutomaticRefresh1->isChecked())
+        RefreshTimer1->start();
+    else
+        RefreshTimer1->stop();
+}
+
+void TGraphForm::RefreshRateClick(int item)
+{
+    // A running timer counts the new interval from now; a stopped one stays stopped.
+    RefreshTimer1->setInterval(refreshRates()[size_t(item)]);
+    for (int i = 0; i < int(RefreshRateItems.size()); ++i)
+        RefreshRateItems[size_t(i)]->setChecked(i == item);
+}
+
+// --- Data sheet, help, exit ----------------------------------------------------------------
+
+void TGraphForm::DataSheet1Click()
+{
+    const int shown = ViewMode;
+    SingleWindow1Click();
+    {
+        TGraphDataForm sheet(this, chart(SinglePanel));
+        sheet.exec();
+    }
+    switch (shown) {
+    case 1:
+        MultiWindowView1Click();
+        break;
+    case 2:
+        SingleWindow1Click();
+        break;
+    case 3:
+        CustomWindow1Click();
+        break;
+    default:
+        break;
+    }
+}
+
+void TGraphForm::Help2Click()
+{
+    Help::showContext(HelpContext, true);
+}
+
+void TGraphForm::Exit1Click()
+{
+    close();
+}

@@ -1,0 +1,231 @@
+// The unit of TGraphForm, the real-time graph window.
+#pragma once
+
+#include "common/MeasurementRecord.h"
+#include "platform/chart/ChartSettings.h"
+#include "platform/widgets/CaptionPanel.h"
+
+#include <QDialog>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <array>
+#include <limits>
+#include <memory>
+#include <vector>
+
+class Chart;
+class ChartCommander;
+class ChartPageNavigator;
+class LineSeries;
+class QAction;
+class QMenu;
+class QMenuBar;
+class QScrollBar;
+class QTimer;
+class TSizeGripPanel;
+
+// The look of the graph window's charts, which the workshop's chart takes too: the blue to
+// grey background, "Time" and "Absorbance" axis titles in 9 pt bold, the title in white 9 pt,
+// date-time labels "hh:mm:ss" on several lines, and the legend "Wells" with check boxes.
+ChartSettings GraphChartLook(ChartSettings settings, const QString &title);
+
+// The ten well groups of the multiple-windows view: group k (1 to 10) holds the wells
+// 20(k - 1) + 1 to 20k. The group of a well number, or 0 for a number outside 1 to 200.
+int WellGroupOf(int well);
+
+// One experiment's absorbance curves for one device and filter channel, one line series per
+// selected well, shown in twelve chart panels: ten groups of twenty wells, all wells in one,
+// and the experiment's custom well list. Refreshes itself from the server unless opened with
+// noRefresh.
+class TGraphForm : public QDialog
+{
+    Q_OBJECT
+
+public:
+    // Loads everything at once; when that fails the user has been told and LoadFailed is set.
+    TGraphForm(QWidget *owner,
+               bool secure,
+               const QString &passPhrase,
+               qint16 filter,
+               const QString &experimentId,
+               const QString &deviceNo,
+               bool noRefresh);
+    // The window's design alone, with nothing loaded.
+    explicit TGraphForm(QWidget *owner);
+    ~TGraphForm() override;
+
+    qint16 PointsPerPage = 0;
+    qint16 FilterIndex = 0;
+    QString FilterWord;
+    QString ExperimentId;
+    QString DeviceNo;
+    bool Secure = false;
+    QString PassPhrase;
+    bool LoadFailed = false;
+    QString GraphSettingsText;
+    bool CustomViewOn = false;
+    QString CustomWellsText;
+    qint16 GraphViewSetting = 0;
+    QString SelectedWellsText;
+    int WellCount = 0;
+    QString CustomLegendText;
+    int ViewMode = 0;
+    bool NoRefresh = false;
+    std::array<QStringList, 10> WellGroups;
+    std::array<bool, 10> WellGroupUsed{};
+    QStringList SeriesWells;
+    QStringList CustomWells;
+    // One series per selected well, in SelectedWells order; the window owns them.
+    std::vector<std::unique_ptr<LineSeries>> SeriesList;
+
+    // The construction steps after the experiment record has come.
+    void ParseGraphSettings();
+    void GroupWells();
+    void CreateWellSeries();
+    void SetupGraphCharts();
+    // Puts the series of a view on its charts and titles them: 1 the well groups, 2 every
+    // series on ChartSingle1, 3 the custom wells on ChartCustom1. A custom legend whose
+    // pieces do not match the wells is reported, sets LoadFailed and places nothing.
+    void PlaceSeries(int mode);
+    // The row sink: one point per value at the row's date and time of day; a value of 0 or
+    // less, or none, leaves a gap. A row that cannot be plotted is reported, and what is
+    // left of it dropped.
+    void AddMeasurementPoints(const TMeasurementRecord &row);
+
+    void FormShow();
+    void FormClose();
+
+    void MultiWindowView1Click();
+    void SingleWindow1Click();
+    void CustomWindow1Click();
+    void SetViewMode(int mode);
+    void ShowMultipleWindows();
+    void ShowSingleWindow();
+    void ShowCustomWindow();
+
+    // The caption buttons of panel `index` (0 to 9 the groups, 10 single, 11 custom).
+    void CPButtonClick(int index, CaptionPanel::Button button);
+    void Group1Click();
+    void Cascade1Click();
+    // A click on panel `index` or on its chart.
+    void CPClick(int index);
+
+    void Paging1Click();
+    void LegendBar1Change();
+    void LegendBar2Change();
+    void ShowMarks1Click();
+    void ShowPoints1Click();
+    void SelectTheme1Click();
+
+    void RefreshGraphs();
+    void RefreshNow1Click();
+    void RefreshTimer1Timer();
+    void AutomaticRefresh1Click();
+    // The refresh-rate items, 0 ("1 min") to 6 ("60 min").
+    void RefreshRateClick(int item);
+
+    void DataSheet1Click();
+    void Help2Click();
+    void Exit1Click();
+
+    // The twelve panels and charts in table order: CP1 ... CP10, CPSingle1, CPCustom1.
+    static constexpr int PanelCount = 12;
+    static constexpr int SinglePanel = 10;
+    static constexpr int CustomPanel = 11;
+    CaptionPanel *panel(int index) const { return m_panels[size_t(index)].panel; }
+    Chart *chart(int index) const { return m_panels[size_t(index)].chart; }
+    // Where each panel goes back to on restore: CP1 ... CP10 in two rows of five, the single
+    // and the custom panel at the top left.
+    static QRect restoreGeometry(int index);
+    // The refresh rates of the Refresh Rate items, in milliseconds.
+    static const std::array<int, 7> &refreshRates();
+
+    void done(int result) override;
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    // One chart panel and the pieces it holds.
+    struct Panel
+    {
+        CaptionPanel *panel = nullptr;
+        ChartCommander *commander = nullptr;
+        Chart *chart = nullptr;
+        TSizeGripPanel *gripPanel = nullptr;
+        ChartPageNavigator *navigator = nullptr;
+        QScrollBar *legendBar = nullptr;
+    };
+    // What one measurement row put into the series, kept so that a refresh can tell the rows
+    // it has drawn already.
+    struct RowTrace
+    {
+        double x = 0;        // NaN for a row whose time could not be read
+        int points = 0;      // series 0 ... points - 1 got one point each
+        bool failed = false; // the row was reported as one that cannot be plotted
+    };
+    // A refresh walks the rows drawn so far while the reply brings the same ones again.
+    struct RefreshWalk
+    {
+        bool matching = false;
+        size_t row = 0;
+        std::vector<int> next; // per series: the index of its next point already drawn
+    };
+
+    void buildWindow();
+    void buildMenu();
+    void buildPanel(int index);
+    void placeOnScreen();
+    bool loadMeasurements();
+    void beginRefresh();
+    void endRefresh();
+    // Whether the row brings what the walk's next drawn row holds.
+    bool rowMatches(const RowTrace &trace, const TMeasurementRecord &row) const;
+    // Keeps the points of the rows before the walk's position and forgets the others.
+    void dropRowsFromWalk();
+    void appendRow(const RowTrace &trace, const TMeasurementRecord &row);
+    void tickView(int mode);
+    void reportRow();
+
+    std::array<Panel, PanelCount> m_panels;
+    std::vector<RowTrace> m_rows;
+    // Every row's x at or after the one before: each row's points went to the ends of the
+    // series, which a refresh relies on to keep what it has drawn.
+    bool m_rowsInOrder = true;
+    double m_lastX = -std::numeric_limits<double>::infinity();
+    RefreshWalk m_walk;
+
+    QWidget *m_client = nullptr;
+    QTimer *RefreshTimer1 = nullptr;
+    QMenuBar *GraphViewMenu1 = nullptr;
+    QMenu *File1 = nullptr;
+    QAction *Exit1 = nullptr;
+    QMenu *View1 = nullptr;
+    QAction *MultiWindowView1 = nullptr;
+    QAction *SingleWindow1 = nullptr;
+    QAction *CustomWindow1 = nullptr;
+    QAction *ShowMarks1 = nullptr;
+    QAction *ShowPoints1 = nullptr;
+    QAction *Paging1 = nullptr;
+    QMenu *Options1 = nullptr;
+    QAction *SelectTheme1 = nullptr;
+    QAction *N2 = nullptr;
+    QAction *AutomaticRefresh1 = nullptr;
+    QMenu *RefreshRate1 = nullptr;
+    std::array<QAction *, 7> RefreshRateItems{};
+    QAction *N4 = nullptr;
+    QAction *RefreshNow1 = nullptr;
+    QMenu *Data1 = nullptr;
+    QAction *DataSheet1 = nullptr;
+    QMenu *Window1 = nullptr;
+    QAction *Group1 = nullptr;
+    QAction *Cascade1 = nullptr;
+    QMenu *Help1 = nullptr;
+    QAction *Help2 = nullptr;
+};
+
+// The graph window being built or shown; set by its constructor.
+extern TGraphForm *GraphForm;

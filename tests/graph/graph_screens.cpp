@@ -1,0 +1,105 @@
+// Opens the graph window on the demo's experiments and saves a picture of each view:
+//   graph_screens OUTPUT_FOLDER   (under Xvfb or a desktop; netserver beside it)
+#include "app/zel.h"
+#include "observer/graphdata.h"
+#include "observer/graphview.h"
+#include "platform/ExceptionLog.h"
+#include "platform/TcpClient.h"
+#include "platform/chart/Chart.h"
+#include "platform/chart/ChartThemes.h"
+#include "platform/widgets/CaptionPanel.h"
+#include "tests/support/NetserverProcess.h"
+
+#include <QAction>
+#include <QGuiApplication>
+#include <QMenu>
+#include <QMenuBar>
+#include <QScreen>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+
+namespace {
+
+QString g_out;
+
+void save(QWidget *window, const char *name)
+{
+    QTest::qWait(600);
+    window->grab().save(g_out + u'/' + QLatin1String(name) + QStringLiteral(".png"));
+}
+
+void trigger(QWidget *form, const char *name)
+{
+    form->findChild<QAction *>(QLatin1String(name))->trigger();
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    ExceptionLog app(argc, argv);
+    g_out = QString::fromLocal8Bit(argc > 1 ? argv[1] : ".");
+    NetserverProcess server;
+    if (!server.start({QStringLiteral("--demo"), QStringLiteral("--tick"), QStringLiteral("0")},
+                      30000))
+        return 1;
+    TZelForm zel;
+    if (!server.connectAndLogOn(*zel.tcpClient))
+        return 1;
+
+    // The paused experiment of device 3: wells 101 to 148 in three groups, legend texts.
+    {
+        TGraphForm form(&zel, false, QString(), 0, QStringLiteral("VX-2026-0139"),
+                        QStringLiteral("3"), false);
+        form.show();
+        save(&form, "graph_groups");
+        trigger(&form, "Cascade1");
+        save(&form, "graph_cascade");
+        trigger(&form, "Group1");
+        form.panel(6)->button(CaptionPanel::Button::Max)->click();
+        save(&form, "graph_group_maximised");
+        trigger(&form, "SingleWindow1");
+        trigger(&form, "Paging1");
+        save(&form, "graph_single_paged");
+        trigger(&form, "Paging1");
+        trigger(&form, "ShowMarks1");
+        form.resize(1300, 760);
+        save(&form, "graph_single_marks");
+        trigger(&form, "ShowMarks1");
+        ApplyChartTheme(chartThemes().at(3), form.chart(TGraphForm::SinglePanel));
+        save(&form, "graph_single_theme");
+        // The Options menu open on its refresh rates.
+        QMenu *options = form.findChild<QMenu *>(QStringLiteral("Options1"));
+        options->popup(form.mapToGlobal(QPoint(90, 22)));
+        QTest::qWait(300);
+        QMenu *rates = form.findChild<QMenu *>(QStringLiteral("RefreshRate1"));
+        rates->popup(options->geometry().topRight() + QPoint(0, 40));
+        QTest::qWait(500);
+        QGuiApplication::primaryScreen()->grabWindow(0).save(g_out +
+                                                             QStringLiteral("/graph_menu.png"));
+        rates->hide();
+        options->hide();
+    }
+    // Device 1's secondary filter: its custom view of five wells.
+    {
+        TGraphForm form(&zel, false, QString(), 1, QStringLiteral("VX-2026-0141"),
+                        QStringLiteral("1"), false);
+        form.show();
+        save(&form, "graph_custom");
+        TGraphDataForm sheet(&form, form.chart(TGraphForm::CustomPanel));
+        sheet.show();
+        save(&sheet, "graph_datasheet");
+    }
+    // The whole plate: ten groups of twenty wells, 10,000 rows each.
+    {
+        TGraphForm form(&zel, false, QString(), 0, QStringLiteral("VX-2026-0137"),
+                        QStringLiteral("5"), true);
+        form.show();
+        save(&form, "graph_plate");
+        form.showMaximized();
+        trigger(&form, "SingleWindow1");
+        save(&form, "graph_plate_single");
+    }
+    return 0;
+}

@@ -1,0 +1,297 @@
+#include "observer/graphdata.h"
+#include "common/ProgramFolder.h"
+#include "observer/graphview.h"
+#include "platform/ExceptionLog.h"
+#include "platform/chart/Chart.h"
+#include "platform/chart/ChartNavigators.h"
+#include "platform/chart/LineSeries.h"
+#include "platform/grid/GridExport.h"
+#include "tests/graph/GraphFixture.h"
+#include "tests/results/ResultsTestSupport.h"
+#include "tests/support/DialogScript.h"
+#include "tests/support/TestFiles.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QFile>
+#include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QJsonArray>
+#include <QPushButton>
+#include <QStandardPaths>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+
+#include <cmath>
+#include <memory>
+
+using namespace GraphScript;
+using namespace GraphCheck;
+
+namespace {
+
+QStringList strings(const QJsonArray &array)
+{
+    QStringList list;
+    for (const auto &value : array)
+        list << value.toString();
+    return list;
+}
+
+// A chart of two series of the graph window's look: "Well 3 - A" with three points, the
+// middle one null, and "Well 5" with two.
+struct TwoSeries
+{
+    TwoSeries()
+    {
+        chart.setSettings(GraphChartLook(chart.settings(), QStringLiteral("Real-Time Graph")));
+        a.setTitle(QStringLiteral("Well 3 - A"));
+        a.addPoint(at(0), 0.512);
+        a.addNull(at(1));
+        a.addPoint(at(2), 0.25);
+        b.setTitle(QStringLiteral("Well 5"));
+        b.addPoint(at(0), 1.5);
+        b.addPoint(at(1), 0.125);
+        chart.addSeries(&a);
+        chart.addSeries(&b);
+    }
+    Chart chart;
+    LineSeries a;
+    LineSeries b;
+};
+
+// Plays the save dialog: checks how it opens, then saves to `path`.
+struct SaveStep
+{
+    QString title;
+    QString folder;
+    QString file;
+    QStringList filters;
+    QString suffix;
+
+    void play(QFileDialog *dialog, const QString &path)
+    {
+        title = dialog->windowTitle();
+        folder = dialog->directory().absolutePath();
+        file = QFileInfo(dialog->selectedFiles().value(0)).fileName();
+        filters = dialog->nameFilters();
+        suffix = dialog->defaultSuffix();
+        if (path.isEmpty()) {
+            dialog->reject();
+            return;
+        }
+        dialog->selectFile(path);
+        static_cast<QDialog *>(dialog)->accept();
+    }
+};
+
+const QStringList header =
+    texts({"Well 3 - A Time", "Well 3 - A Absorbance", "Well 5 Time", "Well 5 Absorbance"});
+
+} // namespace
+
+// The graph data sheet: its table of a chart's series, the export to comma-separated text read
+// back by Python's csv module, the folder its save dialog opens in, and the sheet opened from
+// the graph window.
+class TestGraphData : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase() { QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedKingdom)); }
+
+    void tableOfEverySeries()
+    {
+        TwoSeries two;
+        TGraphDataForm sheet(nullptr, &two.chart);
+        QCOMPARE(sheet.windowTitle(), QStringLiteral("Data Sheet"));
+        QCOMPARE(sheet.SourceChart, &two.chart);
+        auto *grid = child<QTableView>(&sheet, "CG1");
+        QAbstractItemModel *model = grid->model();
+        QCOMPARE(model->columnCount(), 4);
+        QCOMPARE(model->rowCount(), 3);
+        QStringList headers;
+        for (int c = 0; c < 4; ++c)
+            headers << model->headerData(c, Qt::Horizontal).toString();
+        QCOMPARE(headers, header);
+        QCOMPARE(model->index(0, 1).data().toString(), QStringLiteral("0.512"));
+        QCOMPARE(model->index(0, 0).data().toString(), QStringLiteral("19/01/2010 10:00:00"));
+        // A null point, and a series without a point in that row, leave their cells empty.
+        QVERIFY(model->index(1, 1).data().toString().isEmpty());
+        QVERIFY(model->index(2, 3).data().toString().isEmpty());
+
+        QCOMPARE(grid->palette().color(QPalette::Base), QColor(188, 219, 255));
+        QCOMPARE(grid->horizontalHeader()->defaultSectionSize(), 138);
+        QCOMPARE(grid->horizontalHeader()->sectionSize(3), 138);
+        QCOMPARE(grid->editTriggers(), QAbstractItemView::NoEditTriggers);
+        QVERIFY(!(model->flags(model->index(0, 0)) & Qt::ItemIsEditable));
+        QCOMPARE(grid->selectionMode(), QAbstractItemView::ContiguousSelection);
+        QVERIFY(grid->tabKeyNavigation());
+        QCOMPARE(child<ChartGridNavigator>(&sheet, "CGN1")->view(), grid);
+        QVERIFY(child<QPushButton>(&sheet, "btnExport")->isDefault());
+        QCOMPARE(child<QPushButton>(&sheet, "btnCancel")->text(), QStringLiteral("Close"));
+
+        // A range copied with Ctrl+C, as the table shows it.
+        grid->selectionModel()->select(QItemSelection(model->index(0, 1), model->index(1, 2)),
+                                       QItemSelectionModel::ClearAndSelect);
+        grid->setFocus();
+        QTest::keyClick(grid, Qt::Key_C, Qt::ControlModifier);
+        QCOMPARE(QApplication::clipboard()->text(),
+                 QStringLiteral("0.512\t19/01/2010 10:00:00\n\t19/01/2010 10:01:00\n"));
+        // The sheet leaves the chart as it was.
+        QCOMPARE(values(two.a), texts({"0.512", "-", "0.25"}));
+    }
+
+    void exportWrittenAndReadBack()
+    {
+        TwoSeries two;
+        TGraphDataForm sheet(nullptr, &two.chart);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("sheet.csv"));
+        MessageBoxRecorder boxes; // "Create the file?": yes
+        SaveStep first;
+        SaveStep second;
+        DialogScript dialogs;
+        dialogs.expect<TGraphDataForm>([](TGraphDataForm *shown) {
+            child<QPushButton>(shown, "btnExport")->click();
+            child<QPushButton>(shown, "btnExport")->click();
+            child<QPushButton>(shown, "btnCancel")->click();
+        });
+        dialogs.expect<QFileDialog>([&](QFileDialog *d) { first.play(d, path); });
+        // The second export opens on the same name in the same folder, and is cancelled.
+        dialogs.expect<QFileDialog>([&](QFileDialog *d) { second.play(d, QString()); });
+        QCOMPARE(sheet.exec(), int(QDialog::Rejected));
+        VERIFY_DIALOGS(dialogs);
+
+        const QString programDir = QDir(programFolder()).absolutePath();
+        for (const SaveStep *step : {&first, &second}) {
+            QCOMPARE(step->title, QStringLiteral("Save CSV "));
+            QCOMPARE(step->folder, programDir);
+            QCOMPARE(step->file, QStringLiteral("DataSheet.csv"));
+            QCOMPARE(step->filters, texts({"CSV files (*.csv *.CSV)"}));
+            QCOMPARE(step->suffix, QStringLiteral("csv"));
+        }
+        QCOMPARE(boxes.count(), 1);
+        QVERIFY(boxes.last().text.contains(QStringLiteral("Create the file?")));
+
+        // Comma-separated, a header line, no index, label or colour columns; a null point
+        // and a missing point leave empty fields.
+        const QJsonArray read = ResultsReadBack::readBack("csv", path).array();
+        QCOMPARE(read.size(), 4);
+        QCOMPARE(strings(read.at(0).toArray()), header);
+        QCOMPARE(strings(read.at(1).toArray()),
+                 texts({"2010-01-19 10:00:00", "0.512", "2010-01-19 10:00:00", "1.5"}));
+        QCOMPARE(strings(read.at(2).toArray()),
+                 texts({"2010-01-19 10:01:00", "", "2010-01-19 10:01:00", "0.125"}));
+        QCOMPARE(strings(read.at(3).toArray()), texts({"2010-01-19 10:02:00", "0.25", "", ""}));
+    }
+
+    void enterExportsEscCloses()
+    {
+        TwoSeries two;
+        TGraphDataForm sheet(nullptr, &two.chart);
+        bool asked = false;
+        DialogScript dialogs;
+        dialogs.expect<TGraphDataForm>([](TGraphDataForm *shown) {
+            // Keys on the table: Enter presses the default button, Esc closes.
+            auto *grid = child<QTableView>(shown, "CG1");
+            QTest::keyClick(grid, Qt::Key_Return);
+            QTest::keyClick(grid, Qt::Key_Escape);
+        });
+        dialogs.expect<QFileDialog>([&](QFileDialog *d) {
+            asked = true;
+            d->reject();
+        });
+        QCOMPARE(sheet.exec(), int(QDialog::Rejected));
+        VERIFY_DIALOGS(dialogs);
+        QVERIFY(asked);
+    }
+
+    void anUnwritableFileGoesToTheExceptionLog()
+    {
+        TwoSeries two;
+        TGraphDataForm sheet(nullptr, &two.chart);
+        QTemporaryDir dir;
+        ExceptionLog *log = ExceptionLog::instance();
+        log->setLogFile(dir.filePath(QStringLiteral("ZelException.txt")));
+        log->setActive(true);
+        // The folder goes while the user answers the question to create the file.
+        const QString folder = dir.filePath(QStringLiteral("gone"));
+        QVERIFY(QDir().mkpath(folder));
+        QStringList boxes;
+        setMessageBoxHook([&](const MessageBoxCall &call) {
+            boxes << call.text;
+            QDir(folder).removeRecursively();
+            return int(IDYES);
+        });
+        DialogScript dialogs;
+        dialogs.expect<QFileDialog>([&](QFileDialog *d) {
+            d->selectFile(folder + QStringLiteral("/DataSheet.csv"));
+            static_cast<QDialog *>(d)->accept();
+        });
+        child<QPushButton>(&sheet, "btnExport")->click();
+        setMessageBoxHook({});
+        VERIFY_DIALOGS(dialogs);
+        // The question to create the file, and no message of the sheet's own: the failure
+        // goes to the exception log.
+        QCOMPARE(boxes.size(), 1);
+        QVERIFY(readFile(log->logFile()).contains("gone/DataSheet.csv"));
+        log->setActive(false);
+        log->setLogFile(QString());
+    }
+
+    void saveFolder()
+    {
+        QTemporaryDir dir;
+        const QString writable = dir.path() + u'/';
+        QCOMPARE(DataSheetFolder(writable), writable);
+        const QString documents =
+            QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+        QCOMPARE(DataSheetFolder(QStringLiteral("/proc/")),
+                 documents.isEmpty() ? QDir::homePath() : documents);
+        QCOMPARE(DataSheetFolder(dir.filePath(QStringLiteral("missing/"))),
+                 documents.isEmpty() ? QDir::homePath() : documents);
+    }
+
+    // From the graph window's Data menu: every series of every view, written and read back,
+    // and the window back in its view.
+    void fromTheGraphWindow()
+    {
+        GraphFixture fixture;
+        auto form = fixture.openShown("1;21;250", settings("A,0,C"),
+                                      rowsAtMinutes({"0.1;0.2;0.3", "0.4;0;0.6"}), false);
+        QCOMPARE(form->ViewMode, 1);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("DataSheet.csv"));
+        MessageBoxRecorder boxes;
+        SaveStep save;
+        DialogScript dialogs;
+        dialogs.expect<TGraphDataForm>([](TGraphDataForm *shown) {
+            child<QPushButton>(shown, "btnExport")->click();
+            QTest::keyClick(shown, Qt::Key_Escape);
+        });
+        dialogs.expect<QFileDialog>([&](QFileDialog *d) { save.play(d, path); });
+        child<QAction>(form.get(), "DataSheet1")->trigger();
+        VERIFY_DIALOGS(dialogs);
+        QCOMPARE(form->ViewMode, 1);
+        QVERIFY(child<QAction>(form.get(), "MultiWindowView1")->isChecked());
+
+        const QJsonArray read = ResultsReadBack::readBack("csv", path).array();
+        QCOMPARE(read.size(), 3);
+        // The well outside the groups never left the all-wells chart, so it leads; the others
+        // come back after it in their order.
+        QCOMPARE(strings(read.at(0).toArray()),
+                 texts({"Well 250 - C Time", "Well 250 - C Absorbance", "Well 1 - A Time",
+                        "Well 1 - A Absorbance", "Well 21 Time", "Well 21 Absorbance"}));
+        QCOMPARE(strings(read.at(2).toArray()),
+                 texts({"2010-01-19 10:01:00", "0.6", "2010-01-19 10:01:00", "0.4",
+                        "2010-01-19 10:01:00", ""}));
+    }
+};
+
+OBSERVER_TEST_MAIN(TestGraphData)
+
+#include "tst_graphdata.moc"

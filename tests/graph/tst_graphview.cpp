@@ -1,0 +1,867 @@
+#include "observer/graphview.h"
+#include "common/WellColors.h"
+#include "observer/graphdata.h"
+#include "platform/Help.h"
+#include "platform/HelpWindow.h"
+#include "platform/TcpClient.h"
+#include "platform/chart/Chart.h"
+#include "platform/chart/ChartCommander.h"
+#include "platform/chart/ChartGridModel.h"
+#include "platform/chart/ChartNavigators.h"
+#include "platform/chart/ChartThemes.h"
+#include "platform/chart/ChartTools.h"
+#include "platform/chart/LineSeries.h"
+#include "platform/widgets/CaptionPanel.h"
+#include "tests/graph/GraphFixture.h"
+#include "tests/support/DialogScript.h"
+#include "tests/support/Drive.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QLabel>
+#include <QListWidget>
+#include <QMenu>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTableView>
+#include <QTimer>
+#include <QToolButton>
+
+#include <cmath>
+#include <memory>
+
+Q_DECLARE_METATYPE(QList<QList<QByteArray>>)
+
+using namespace GraphScript;
+using namespace GraphCheck;
+
+namespace {
+
+const QString noRecords = QStringLiteral("Error during database operation or no records found!");
+const QString loadingFailed = QStringLiteral("Error during loading...!");
+const QString corruptedLegend =
+    QStringLiteral("Graph View found a corrupted Custom Legend record.  Loading aborted...");
+const QString rowFailed = QStringLiteral("Error while loading...");
+const QString refreshFailed = QStringLiteral("Error during database operation!");
+
+QAction *item(QObject *form, const char *name)
+{
+    return child<QAction>(form, name);
+}
+
+CaptionPanel *panel(TGraphForm *form, const char *name)
+{
+    return child<CaptionPanel>(form, name);
+}
+
+Chart *chartOf(TGraphForm *form, const char *name)
+{
+    return child<Chart>(form, name);
+}
+
+// The panels that show, by name, in table order.
+QStringList shownPanels(TGraphForm *form)
+{
+    QStringList names;
+    for (int i = 0; i < TGraphForm::PanelCount; ++i) {
+        if (!form->panel(i)->isHidden())
+            names << form->panel(i)->objectName();
+    }
+    return names;
+}
+
+// The area the panels lie in: the window below its menu bar.
+QRect clientArea(TGraphForm *form)
+{
+    return form->panel(0)->parentWidget()->rect();
+}
+
+// The panel drawn over its visible siblings.
+QString topPanel(TGraphForm *form)
+{
+    QString top;
+    for (QObject *sibling : form->panel(0)->parentWidget()->children()) {
+        auto *p = qobject_cast<CaptionPanel *>(sibling);
+        if (p && !p->isHidden())
+            top = p->objectName();
+    }
+    return top;
+}
+
+// A series per well with the given titles (by default all "0" legend pieces).
+QByteArray zeros(int wells)
+{
+    QList<QByteArray> pieces(wells, QByteArray("0"));
+    return pieces.join(',');
+}
+
+} // namespace
+
+// The graph window against a scripted server: its construction and every message of it, the
+// wells, series, legend and points it builds, its views and panels, paging, themes, refresh
+// and help.
+class TestGraphView : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase() { QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedKingdom)); }
+
+    void constructionRequestsAndMenus_data()
+    {
+        QTest::addColumn<qint16>("filter");
+        QTest::addColumn<bool>("secure");
+        QTest::addColumn<bool>("noRefresh");
+        QTest::addColumn<QByteArray>("channel");
+        QTest::addColumn<QString>("caption");
+        QTest::newRow("primary, no refresh")
+            << qint16(0) << false << true << QByteArray("Primary")
+            << "Graphs Primary Filter: 17   Device # 3";
+        QTest::newRow("secondary, secure, refreshing")
+            << qint16(1) << true << false << QByteArray("Secondary")
+            << "Graphs Secondary Filter: 17   Device # 3";
+        QTest::newRow("another filter value")
+            << qint16(7) << false << false << QByteArray() << "Graph View";
+    }
+    void constructionRequestsAndMenus()
+    {
+        QFETCH(qint16, filter);
+        QFETCH(bool, secure);
+        QFETCH(bool, noRefresh);
+        QFETCH(QByteArray, channel);
+        QFETCH(QString, caption);
+        const QByteArray phrase = "a pass phrase of thirty-two chars!";
+        GraphFixture fixture;
+        // The record never carries the pass phrase; the rows follow their line with it.
+        fixture.server.expectLine(recordLine).send(Wire::rowSet({record("1;2", settings("0,0"))}));
+        fixture.server.expectLine(measurementLine(channel, secure));
+        if (secure)
+            fixture.server.expectString(phrase);
+        fixture.server.send(Wire::rowSet({row("0.1;0.2")}));
+        MessageBoxRecorder boxes;
+        auto form = fixture.open(noRefresh, filter, secure,
+                                 secure ? QString::fromLatin1(phrase) : QString());
+        VERIFY_SCRIPT_PLAYED(fixture.server);
+        QCOMPARE(boxList(boxes), QStringList());
+        QVERIFY(!form->LoadFailed);
+        QCOMPARE(GraphForm, form.get());
+        QCOMPARE(form->windowTitle(), caption);
+        QCOMPARE(form->FilterWord, QString::fromLatin1(channel));
+        QCOMPARE(form->NoRefresh, noRefresh);
+
+        // The refresh commands and the Data menu exist only for a window that refreshes.
+        for (const char *name : {"N2", "AutomaticRefresh1", "N4", "RefreshNow1"})
+            QCOMPARE(item(form.get(), name)->isVisible(), !noRefresh);
+        QCOMPARE(child<QMenu>(form.get(), "RefreshRate1")->menuAction()->isVisible(), !noRefresh);
+        QCOMPARE(child<QMenu>(form.get(), "Data1")->menuAction()->isVisible(), !noRefresh);
+        QTimer *timer = child<QTimer>(form.get(), "RefreshTimer1");
+        QCOMPARE(timer->interval(), 300000);
+        QCOMPARE(timer->isActive(), !noRefresh);
+
+        // The design: its size, its smallest size, and the panels' commanders.
+        QCOMPARE(form->size(), QSize(1010, 556));
+        QCOMPARE(form->minimumSize(), QSize(350, 200));
+        ChartCommander *groupBar = child<ChartCommander>(form.get(), "TC3");
+        QVERIFY(groupBar->button(ChartCommander::Button::Zoom));
+        QCOMPARE(groupBar->chart(), chartOf(form.get(), "Chart3"));
+        ChartCommander *singleBar = child<ChartCommander>(form.get(), "TCSingle1");
+        QVERIFY(!singleBar->button(ChartCommander::Button::Zoom));
+        QVERIFY(singleBar->button(ChartCommander::Button::PrintPreview));
+        QCOMPARE(child<ChartCommander>(form.get(), "TCCustom1")->buttons(),
+                 ChartCommander::fullButtons());
+        QCOMPARE(chartOf(form.get(), "Chart7")->marksTipTool()->objectName(),
+                 QStringLiteral("ChartTool19"));
+        QCOMPARE(chartOf(form.get(), "ChartSingle1")->pageNumberTool()->objectName(),
+                 QStringLiteral("ChartTool13"));
+        form.reset();
+        QCOMPARE(GraphForm, nullptr);
+    }
+
+    void chartTemplate()
+    {
+        GraphFixture fixture;
+        fixture.scriptLoad("1", settings("0"), {row("0.1")});
+        auto form = fixture.open();
+        const ChartSettings look = chartOf(form.get(), "Chart1")->settings();
+        QCOMPARE(look.title, QStringLiteral("Real-Time Graph"));
+        QCOMPARE(look.titleColor, QColor(Qt::white));
+        QCOMPARE(look.bottomAxis.title, QStringLiteral("Time"));
+        QCOMPARE(look.leftAxis.title, QStringLiteral("Absorbance"));
+        QVERIFY(look.bottomAxis.titleFont.bold() && look.leftAxis.titleFont.bold());
+        QCOMPARE(look.bottomAxis.titleFont.pointSize(), 9);
+        QCOMPARE(look.dateTimeFormat, QStringLiteral("hh:mm:ss"));
+        QVERIFY(look.labelsMultiLine);
+        QCOMPARE(look.legend.title, QStringLiteral("Wells"));
+        QVERIFY(look.legend.checkBoxes);
+        QCOMPARE(look.backgroundStart, QColor(188, 219, 255));
+        QCOMPARE(look.backgroundEnd, QColor(128, 128, 128));
+        // Every chart has the same look.
+        for (int i = 1; i < TGraphForm::PanelCount; ++i)
+            QVERIFY2(form->chart(i)->settings() == look, qPrintable(form->chart(i)->objectName()));
+        for (int i = 0; i < TGraphForm::PanelCount; ++i)
+            QVERIFY(!form->chart(i)->pageNumberTool()->isActive());
+    }
+
+    void constructionFailures_data()
+    {
+        QTest::addColumn<QByteArray>("recordReply");
+        QTest::addColumn<bool>("rowsAsked");
+        QTest::addColumn<QByteArray>("rowsReply");
+        QTest::addColumn<QStringList>("boxes");
+        const auto one = [](const QString &text) {
+            return QStringList{box(QStringLiteral("Error"), text, 0x30)};
+        };
+        const QByteArray good = Wire::rowSet({record("3;5", settings("A,B"))});
+        QTest::newRow("record without rows") << Wire::integer(0) << false << QByteArray()
+                                             << one(noRecords);
+        QTest::newRow("server error for the record")
+            << Wire::integer(-203) << false << QByteArray()
+            << QStringList{box(QStringLiteral("Network Database"),
+                               QStringLiteral("Server error incorrect parameters in DBAPI call"),
+                               0x30),
+                           box(QStringLiteral("Error"), noRecords, 0x30)};
+        QTest::newRow("record row of twelve cells")
+            << Wire::rowSet({QList<QByteArray>(12, "x")}) << false << QByteArray()
+            << one(loadingFailed);
+        QTest::newRow("settings marked empty")
+            << Wire::rowSet({record("3;5", "[none]")}) << false << QByteArray()
+            << one(loadingFailed);
+        QTest::newRow("a well that is no number")
+            << Wire::rowSet({record("3;x5", settings("A,B"))}) << false << QByteArray()
+            << one(loadingFailed);
+        QTest::newRow("a view setting that is no number")
+            << Wire::rowSet({record("3;5", settings("A,B", "one"))}) << false << QByteArray()
+            << one(loadingFailed);
+        QTest::newRow("three legend pieces for two wells")
+            << Wire::rowSet({record("3;5", settings("A,B,C"))}) << false << QByteArray()
+            << one(corruptedLegend);
+        QTest::newRow("no measurement rows") << good << true << Wire::integer(0)
+                                             << one(noRecords);
+        QTest::newRow("a row without values")
+            << good << true << Wire::rowSet({row("0.1;0.2"), row("(NULL)")}) << one(noRecords);
+        QTest::newRow("a measurement row of eleven cells")
+            << good << true << Wire::rowSet({row("0.1;0.2").mid(0, 11)}) << one(loadingFailed);
+    }
+    void constructionFailures()
+    {
+        QFETCH(QByteArray, recordReply);
+        QFETCH(bool, rowsAsked);
+        QFETCH(QByteArray, rowsReply);
+        QFETCH(QStringList, boxes);
+        GraphFixture fixture;
+        fixture.server.expectLine(recordLine).send(recordReply);
+        if (rowsAsked)
+            fixture.server.expectLine(measurementLine()).send(rowsReply);
+        MessageBoxRecorder recorder;
+        auto form = fixture.open();
+        VERIFY_SCRIPT_PLAYED(fixture.server);
+        QVERIFY(form->LoadFailed);
+        QCOMPARE(boxList(recorder), boxes);
+    }
+
+    void wellGroupsAndColours()
+    {
+        GraphFixture fixture;
+        MessageBoxRecorder boxes;
+        auto form = fixture.openShown("1;25;200;250;0", settings(zeros(5)),
+                                      {row("0.1;0.2;0.3;0.4;0.5")});
+        QVERIFY(!form->LoadFailed);
+        QCOMPARE(form->WellCount, 5);
+        QCOMPARE(form->SeriesWells, texts({"1", "25", "200", "250", "0"}));
+        for (int k = 0; k < 10; ++k)
+            QCOMPARE(form->WellGroupUsed[size_t(k)], k == 0 || k == 1 || k == 9);
+        QCOMPARE(form->WellGroups[0], texts({"1"}));
+        QCOMPARE(form->WellGroups[1], texts({"25"}));
+        QCOMPARE(form->WellGroups[9], texts({"200"}));
+        // Colours by position in the list, not by well number.
+        for (size_t i = 0; i < form->SeriesList.size(); ++i)
+            QCOMPARE(form->SeriesList[i]->color(), WellColor(int(i)));
+
+        // The groups' view: one panel per used group; the wells outside 1 ... 200 stay on the
+        // all-wells chart.
+        QCOMPARE(form->ViewMode, 1);
+        QCOMPARE(shownPanels(form.get()), texts({"CP1", "CP2", "CP10"}));
+        QCOMPARE(titles(chartOf(form.get(), "Chart1")), texts({"Well 1"}));
+        QCOMPARE(titles(chartOf(form.get(), "Chart2")), texts({"Well 25"}));
+        QCOMPARE(titles(chartOf(form.get(), "Chart10")), texts({"Well 200"}));
+        QCOMPARE(titles(chartOf(form.get(), "ChartSingle1")),
+                 texts({"Well 250", "Well 0"}));
+        QCOMPARE(boxes.count(), 0);
+    }
+
+    void legendPiecesTitleTheCurves_data()
+    {
+        QTest::addColumn<QByteArray>("legend");
+        QTest::addColumn<QStringList>("titles");
+        QTest::newRow("an empty piece is skipped")
+            << QByteArray("A,,B") << texts({"Well 3 - A", "Well 5 - B"});
+        QTest::newRow("a zero piece adds nothing")
+            << QByteArray("0,B") << texts({"Well 3", "Well 5 - B"});
+        QTest::newRow("a blank and zero is a text")
+            << QByteArray(" 0,0") << texts({"Well 3 -  0", "Well 5"});
+        QTest::newRow("leading and trailing commas")
+            << QByteArray(",Blank,Sample 1,") << texts({"Well 3 - Blank", "Well 5 - Sample 1"});
+    }
+    void legendPiecesTitleTheCurves()
+    {
+        QFETCH(QByteArray, legend);
+        QFETCH(QStringList, titles);
+        GraphFixture fixture;
+        // A legend piece with a blank is quoted in the settings list.
+        fixture.scriptLoad("3;5", settings('"' + legend + '"'), {row("0.1;0.2")});
+        MessageBoxRecorder boxes;
+        auto form = fixture.open();
+        VERIFY_SCRIPT_PLAYED(fixture.server);
+        QVERIFY(!form->LoadFailed);
+        QCOMPARE(GraphCheck::titles(chartOf(form.get(), "ChartSingle1")), titles);
+    }
+
+    void rowsBecomePoints()
+    {
+        GraphFixture fixture;
+        // The values of the first row: one above 0, then 0, below 0, empty and a word.
+        // The second row has one value too many, the third an unreadable time.
+        fixture.scriptLoad("1;2;3;4;5", settings(zeros(5)),
+                           {row("0.512;0;-0.003;;word"), row("0.1;0.2;0.3;0.4;0.5;0.6", "10:31:00"),
+                            row("0.9;0.9;0.9;0.9;0.9", "25:99"),
+                            row("0.7;0.7;0.7;0.7;0.7", "10:32:00")});
+        MessageBoxRecorder boxes;
+        auto form = fixture.open();
+        VERIFY_SCRIPT_PLAYED(fixture.server);
+        QVERIFY(!form->LoadFailed);
+        // Each row that cannot be plotted is reported once, and the load goes on.
+        QCOMPARE(boxList(boxes), QStringList(2, box(QStringLiteral("Error"), rowFailed, 0x10)));
+
+        // The day of the date number with the time of day of the row: 10:30, not 12:00.
+        const LineSeries &first = *form->SeriesList[0];
+        QCOMPARE(first.x(0), 40197 + 10.5 / 24);
+        QCOMPARE(values(first), texts({"0.512", "0.1", "0.7"}));
+        for (int i = 1; i < 5; ++i) {
+            const LineSeries &s = *form->SeriesList[size_t(i)];
+            QCOMPARE(s.count(), 3);
+            QVERIFY(s.isNull(0));
+            QCOMPARE(s.x(0), first.x(0));
+            QCOMPARE(s.label(0), QString());
+            QCOMPARE(s.label(1), QStringLiteral("Well %1").arg(i + 1));
+        }
+        QCOMPARE(values(*form->SeriesList[4]), texts({"-", "0.5", "0.7"}));
+        QCOMPARE(first.x(2), at(32));
+    }
+
+    void firstViewFromTheSettings_data()
+    {
+        QTest::addColumn<QByteArray>("custom");
+        QTest::addColumn<QByteArray>("view");
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<QStringList>("shown");
+        QTest::newRow("groups") << QByteArray("0") << QByteArray("0") << 1
+                                << texts({"CP1", "CP2"});
+        QTest::newRow("all in one") << QByteArray("0") << QByteArray("1") << 2
+                                    << texts({"CPSingle1"});
+        QTest::newRow("custom wins over the view setting")
+            << QByteArray("1") << QByteArray("0") << 3 << texts({"CPCustom1"});
+        QTest::newRow("custom flag other than 1") << QByteArray("01") << QByteArray("1") << 2
+                                                  << texts({"CPSingle1"});
+    }
+    void firstViewFromTheSettings()
+    {
+        QFETCH(QByteArray, custom);
+        QFETCH(QByteArray, view);
+        QFETCH(int, mode);
+        QFETCH(QStringList, shown);
+        GraphFixture fixture;
+        MessageBoxRecorder boxes;
+        auto form = fixture.openShown("3;5;7;21", settings(zeros(4), view, custom, "3;5;7"),
+                                      {row("0.1;0.2;0.3;0.4")});
+        QCOMPARE(form->ViewMode, mode);
+        QCOMPARE(shownPanels(form.get()), shown);
+        const bool customOn = custom == "1";
+        QCOMPARE(form->CustomViewOn, customOn);
+        QCOMPARE(item(form.get(), "CustomWindow1")->isEnabled(), customOn);
+        QCOMPARE(form->CustomWells, customOn ? texts({"3", "5", "7"}) : QStringList());
+        // Only the shown view's item is ticked; the points show, as the design has them.
+        QCOMPARE(item(form.get(), "MultiWindowView1")->isChecked(), mode == 1);
+        QCOMPARE(item(form.get(), "SingleWindow1")->isChecked(), mode == 2);
+        QCOMPARE(item(form.get(), "CustomWindow1")->isChecked(), mode == 3);
+        for (const auto &series : form->SeriesList)
+            QVERIFY(series->pointsVisible());
+        // The single and custom views start filling the window.
+        if (mode != 1)
+            QCOMPARE(form->panel(mode == 2 ? 10 : 11)->geometry(), clientArea(form.get()));
+        QCOMPARE(boxes.count(), 0);
+    }
+
+    void viewsKeepEveryPoint()
+    {
+        GraphFixture fixture;
+        auto form = fixture.openShown("1;21;2;45", settings("A,B,C,D"),
+                                      rowsAtMinutes({"0.1;0.2;0.3;0.4", "0.2;0.3;0;0.5",
+                                                     "0.3;0.4;0.5;0.6"}));
+        const auto picture = [&] {
+            QStringList lines;
+            for (int i = 0; i < 10; ++i) {
+                for (const LineSeries *s : form->chart(i)->series())
+                    lines << QStringLiteral("%1: %2 %3").arg(i).arg(s->title(),
+                                                                   values(*s).join(u' '));
+            }
+            return lines;
+        };
+        const QStringList groups = picture();
+        QCOMPARE(groups, texts({"0: Well 1 - A 0.1 0.2 0.3", "0: Well 2 - C 0.3 - 0.5",
+                                      "1: Well 21 - B 0.2 0.3 0.4", "2: Well 45 - D 0.4 0.5 0.6"}));
+
+        item(form.get(), "SingleWindow1")->trigger();
+        QCOMPARE(form->ViewMode, 2);
+        QCOMPARE(titles(chartOf(form.get(), "ChartSingle1")),
+                 texts({"Well 1 - A", "Well 21 - B", "Well 2 - C", "Well 45 - D"}));
+        QCOMPARE(shownPanels(form.get()), texts({"CPSingle1"}));
+        for (const auto &series : form->SeriesList)
+            QCOMPARE(series->count(), 3);
+
+        item(form.get(), "MultiWindowView1")->trigger();
+        QCOMPARE(picture(), groups);
+        QCOMPARE(shownPanels(form.get()), texts({"CP1", "CP2", "CP3"}));
+        // The ticked item chosen again stays ticked.
+        item(form.get(), "MultiWindowView1")->trigger();
+        QVERIFY(item(form.get(), "MultiWindowView1")->isChecked());
+        QVERIFY(!item(form.get(), "SingleWindow1")->isChecked());
+        QCOMPARE(picture(), groups);
+    }
+
+    void customView()
+    {
+        GraphFixture fixture;
+        auto form = fixture.openShown("1;3;5;7", settings("0,c,0,0", "0", "1", "7;3"),
+                                      {row("0.1;0.2;0.3;0.4")});
+        QCOMPARE(form->ViewMode, 3);
+        QCOMPARE(titles(chartOf(form.get(), "ChartCustom1")), texts({"Well 7", "Well 3 - c"}));
+        QScrollBar *bar = child<QScrollBar>(form.get(), "LegendBar2");
+        QCOMPARE(bar->minimum(), 0);
+        QCOMPARE(bar->maximum(), 99);
+        QCOMPARE(bar->toolTip(), QStringLiteral("Scroll to view Legend items"));
+        bar->setValue(1);
+        QCOMPARE(chartOf(form.get(), "ChartCustom1")->legendFirstItem(), 1);
+
+        // The data sheet lists every well, then the custom view comes back.
+        int columns = 0;
+        bool singleMeanwhile = false;
+        DialogScript dialogs;
+        dialogs.expect<TGraphDataForm>([&](TGraphDataForm *sheet) {
+            columns = child<QTableView>(sheet, "CG1")->model()->columnCount();
+            singleMeanwhile = form->ViewMode == 2 && !form->panel(10)->isHidden();
+            sheet->reject();
+        });
+        // The Data menu exists only in a refreshing window; the command is the same.
+        form->DataSheet1Click();
+        VERIFY_DIALOGS(dialogs);
+        QCOMPARE(columns, 8);
+        QVERIFY(singleMeanwhile);
+        QCOMPARE(form->ViewMode, 3);
+        QVERIFY(item(form.get(), "CustomWindow1")->isChecked());
+        QCOMPARE(titles(chartOf(form.get(), "ChartCustom1")), texts({"Well 7", "Well 3 - c"}));
+    }
+
+    void cascadeAndGroup()
+    {
+        GraphFixture fixture;
+        auto form = fixture.openShown("1;61;121", settings(zeros(3)), {row("0.1;0.2;0.3")});
+        QCOMPARE(shownPanels(form.get()), texts({"CP1", "CP4", "CP7"}));
+        // In the design's two rows of five.
+        QCOMPARE(panel(form.get(), "CP4")->geometry(), QRect(600, 8, 193, 209));
+        QCOMPARE(panel(form.get(), "CP7")->geometry(), QRect(200, 256, 193, 209));
+
+        item(form.get(), "Cascade1")->trigger();
+        QCOMPARE(panel(form.get(), "CP1")->geometry(), QRect(0, 8, 300, 300));
+        QCOMPARE(panel(form.get(), "CP4")->geometry(), QRect(20, 28, 300, 300));
+        QCOMPARE(panel(form.get(), "CP7")->geometry(), QRect(40, 48, 300, 300));
+        QCOMPARE(topPanel(form.get()), QStringLiteral("CP7"));
+        // Hidden panels do not move.
+        QCOMPARE(panel(form.get(), "CP2")->geometry(), QRect(200, 8, 193, 209));
+
+        item(form.get(), "Group1")->trigger();
+        for (int k = 0; k < 10; ++k) {
+            QCOMPARE(form->panel(k)->geometry(),
+                     QRect(200 * (k % 5), k < 5 ? 8 : 256, 193, 209));
+            QCOMPARE(form->panel(k)->geometry(), TGraphForm::restoreGeometry(k));
+        }
+
+        // A maximised panel keeps filling the window through a cascade.
+        panel(form.get(), "CP4")->button(CaptionPanel::Button::Max)->click();
+        QCOMPARE(panel(form.get(), "CP4")->geometry(), clientArea(form.get()));
+        QCOMPARE(topPanel(form.get()), QStringLiteral("CP4"));
+        item(form.get(), "Cascade1")->trigger();
+        QCOMPARE(panel(form.get(), "CP4")->geometry(), clientArea(form.get()));
+        QCOMPARE(panel(form.get(), "CP7")->geometry(), QRect(40, 48, 300, 300));
+        QCOMPARE(topPanel(form.get()), QStringLiteral("CP7"));
+    }
+
+    void maximiseAndRestore()
+    {
+        GraphFixture fixture;
+        auto form = fixture.openShown("1;2", settings("0,0", "1", "1", "2"), {row("0.1;0.2")});
+        CaptionPanel *custom = panel(form.get(), "CPCustom1");
+        CaptionPanel *single = panel(form.get(), "CPSingle1");
+        QCOMPARE(form->ViewMode, 3);
+
+        // The custom panel keeps the size it had when maximised.
+        custom->button(CaptionPanel::Button::Restore)->click();
+        QCOMPARE(custom->geometry(), QRect(0, 0, 400, 400));
+        custom->button(CaptionPanel::Button::Max)->click();
+        const QRect full = clientArea(form.get());
+        QCOMPARE(custom->geometry(), full);
+        form->resize(form->size() + QSize(120, 60));
+        QTRY_COMPARE(clientArea(form.get()).size(), full.size() + QSize(120, 60));
+        QCOMPARE(custom->geometry(), full);
+
+        // The single panel follows the window until it is restored.
+        item(form.get(), "SingleWindow1")->trigger();
+        QCOMPARE(single->geometry(), clientArea(form.get()));
+        single->button(CaptionPanel::Button::Max)->click();
+        form->resize(form->size() - QSize(200, 100));
+        QTRY_COMPARE(single->geometry(), clientArea(form.get()));
+        single->button(CaptionPanel::Button::Restore)->click();
+        QCOMPARE(single->geometry(), QRect(0, 0, 400, 400));
+        form->resize(form->size() + QSize(50, 50));
+        QTRY_COMPARE(clientArea(form.get()).width(), full.width() - 30);
+        QCOMPARE(single->geometry(), QRect(0, 0, 400, 400));
+    }
+
+    void pagingTenPointsPerPage()
+    {
+        GraphFixture fixture;
+        QList<QByteArray> values;
+        for (int i = 0; i < 25; ++i)
+            values << QByteArray::number(0.1 + i / 100.0) + ";0.5";
+        auto form = fixture.openShown("1;2", settings("0,0"), rowsAtMinutes(values));
+        QCOMPARE(form->PointsPerPage, 0);
+        item(form.get(), "Paging1")->trigger();
+        QCOMPARE(form->PointsPerPage, 10);
+        for (int i = 0; i < TGraphForm::PanelCount; ++i) {
+            Chart *chart = form->chart(i);
+            QCOMPARE(chart->pointsPerPage(), 10);
+            QVERIFY(chart->pageNumberTool()->isActive());
+            QVERIFY(!form->panel(i)->findChild<ChartPageNavigator *>()->isHidden());
+        }
+        Chart *chart1 = chartOf(form.get(), "Chart1");
+        QCOMPARE(chart1->pageCount(), 3);
+        QCOMPARE(chart1->pageNumberTool()->text(), QStringLiteral("Page 1 of 3"));
+        ChartPageNavigator *navigator = child<ChartPageNavigator>(form.get(), "CPN1");
+        QVERIFY(navigator->isVisible());
+        QVERIFY(!child<ChartPageNavigator>(form.get(), "CPNSingle1")->isHidden());
+        navigator->findChild<QToolButton *>(QStringLiteral("btnNext"))->click();
+        QCOMPARE(chart1->pageNumberTool()->text(), QStringLiteral("Page 2 of 3"));
+        // One page shows at most ten points of a series.
+        const auto [low, high] = chart1->xRange();
+        int shown = 0;
+        for (int i = 0; i < 25; ++i)
+            shown += at(i) >= low && at(i) <= high;
+        QCOMPARE(shown, 10);
+
+        // A view change keeps paging on, on its charts too.
+        item(form.get(), "SingleWindow1")->trigger();
+        QCOMPARE(chartOf(form.get(), "ChartSingle1")->pageNumberTool()->text(),
+                 QStringLiteral("Page 1 of 3"));
+        QVERIFY(child<ChartPageNavigator>(form.get(), "CPNSingle1")->isVisible());
+
+        item(form.get(), "Paging1")->trigger();
+        QCOMPARE(form->PointsPerPage, 0);
+        for (int i = 0; i < TGraphForm::PanelCount; ++i) {
+            QCOMPARE(form->chart(i)->pageCount(), 1);
+            QVERIFY(!form->chart(i)->pageNumberTool()->isActive());
+        }
+        QVERIFY(child<ChartPageNavigator>(form.get(), "CPNSingle1")->isHidden());
+    }
+
+    void marksAndPoints()
+    {
+        GraphFixture fixture;
+        auto form = fixture.openShown("1;2;3", settings(zeros(3)), {row("0.1;0.2;0.3")});
+        const auto all = [&](bool (LineSeries::*switched)() const, bool on) {
+            for (const auto &series : form->SeriesList) {
+                if ((series.get()->*switched)() != on)
+                    return false;
+            }
+            return true;
+        };
+        QVERIFY(all(&LineSeries::pointsVisible, true));
+        QVERIFY(all(&LineSeries::marksVisible, false));
+        item(form.get(), "ShowPoints1")->trigger();
+        QVERIFY(all(&LineSeries::pointsVisible, false));
+        item(form.get(), "ShowMarks1")->trigger();
+        QVERIFY(all(&LineSeries::marksVisible, true));
+        item(form.get(), "ShowMarks1")->trigger();
+        QVERIFY(all(&LineSeries::marksVisible, false));
+    }
+
+    void selectTheme()
+    {
+        GraphFixture fixture;
+        auto form = fixture.openShown("1;61", settings(zeros(2)), {row("0.1;0.2")});
+        const ChartTheme &other = chartThemes().at(1);
+        DialogScript dialogs;
+        dialogs.expect<ChartThemeDialog>([&](ChartThemeDialog *d) {
+            d->selectTheme(other.name);
+            d->accept();
+        });
+        item(form.get(), "SelectTheme1")->trigger();
+        VERIFY_DIALOGS(dialogs);
+        // The charts of the used groups, the single and the custom chart take the theme;
+        // the series keep their colours.
+        for (const char *name : {"Chart1", "Chart4", "ChartSingle1", "ChartCustom1"})
+            QCOMPARE(chartOf(form.get(), name)->settings().backgroundStart, other.backgroundStart);
+        QCOMPARE(chartOf(form.get(), "Chart2")->settings().backgroundStart, QColor(188, 219, 255));
+        QCOMPARE(form->SeriesList[1]->color(), WellColor(1));
+
+        // Cancelled: nothing changes.
+        DialogScript cancel;
+        cancel.expect<ChartThemeDialog>([&](ChartThemeDialog *d) { d->reject(); });
+        item(form.get(), "SelectTheme1")->trigger();
+        VERIFY_DIALOGS(cancel);
+        QCOMPARE(chartOf(form.get(), "Chart1")->settings().backgroundStart, other.backgroundStart);
+    }
+
+    void selectThemeWithoutAGroupDoesNothing()
+    {
+        GraphFixture fixture;
+        auto form = fixture.openShown("0;250", settings("0,0"), {row("0.1;0.2")});
+        QCOMPARE(form->ViewMode, 1);
+        QCOMPARE(shownPanels(form.get()), QStringList());
+        DialogScript none(2000);
+        item(form.get(), "SelectTheme1")->trigger();
+        QCOMPARE(none.shown(), 0);
+        VERIFY_DIALOGS(none);
+    }
+
+    void refreshRateItems_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("interval");
+        const char *names[] = {"N1min1", "N2min1", "N5min1", "N10min1",
+                               "N15min1", "N30min1", "N60min1"};
+        const int minutes[] = {1, 2, 5, 10, 15, 30, 60};
+        for (int i = 0; i < 7; ++i)
+            QTest::newRow(names[i]) << QString::fromLatin1(names[i]) << minutes[i] * 60000;
+    }
+    void refreshRateItems()
+    {
+        QFETCH(QString, name);
+        QFETCH(int, interval);
+        GraphFixture fixture;
+        auto form = fixture.openShown("1", settings("0"), {row("0.1")}, false);
+        QTimer *timer = child<QTimer>(form.get(), "RefreshTimer1");
+        QAction *automatic = item(form.get(), "AutomaticRefresh1");
+        QVERIFY(automatic->isChecked());
+        QVERIFY(timer->isActive());
+
+        // With Automatic Refresh off, a rate changes the interval only.
+        automatic->trigger();
+        QVERIFY(!timer->isActive());
+        QAction *rate = child<QAction>(form.get(), name.toLatin1().constData());
+        rate->trigger();
+        QCOMPARE(timer->interval(), interval);
+        QVERIFY(!timer->isActive());
+        for (QAction *other : child<QMenu>(form.get(), "RefreshRate1")->actions())
+            QCOMPARE(other->isChecked(), other == rate);
+        // Chosen again, it stays ticked.
+        rate->trigger();
+        QVERIFY(rate->isChecked());
+        automatic->trigger();
+        QVERIFY(timer->isActive());
+        QCOMPARE(timer->interval(), interval);
+    }
+
+    void refreshTicks()
+    {
+        GraphFixture fixture;
+        // The refresh of the second tick: one row more than at the start.
+        fixture.scriptLoad("1;2", settings("0,0"), rowsAtMinutes({"0.1;0.2"}));
+        fixture.server.expectLine(measurementLine())
+            .send(Wire::rowSet(rowsAtMinutes({"0.1;0.2", "0.3;0.4"})));
+        auto form = fixture.open(false);
+        form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+        QTimer *timer = child<QTimer>(form.get(), "RefreshTimer1");
+        auto status = fixture.zel->findChild<QLabel *>(QStringLiteral("StatusLabel1"));
+        status->clear();
+        MessageBoxRecorder boxes;
+        {
+            // While another window's exchange is open the tick skips its turn: no alert, no
+            // request (the script would close the connection on one).
+            TcpExchange other(*fixture.zel->tcpClient);
+            fireTimer(timer);
+        }
+        QCOMPARE(status->text(), QString());
+        fireTimer(timer);
+        VERIFY_SCRIPT_PLAYED(fixture.server);
+        QCOMPARE(status->text(), QStringLiteral("Refreshing Real-Time Graphs..."));
+        QCOMPARE(values(*form->SeriesList[1]), texts({"0.2", "0.4"}));
+        QCOMPARE(boxes.count(), 0);
+    }
+
+    void aTickDuringTheWindowsOwnRefreshSkips()
+    {
+        GraphFixture fixture;
+        const QByteArray reply = Wire::rowSet(rowsAtMinutes({"0.1", "0.2", "0.3"}));
+        fixture.scriptLoad("1", settings("0"), rowsAtMinutes({"0.1"}));
+        fixture.server.expectLine(measurementLine())
+            .send(reply.left(40))
+            .stall(300)
+            .send(reply.mid(40));
+        auto form = fixture.open(false);
+        QTimer *timer = child<QTimer>(form.get(), "RefreshTimer1");
+        // A tick comes while the reply of Refresh Now is read.
+        QTimer::singleShot(100, timer, [timer] { fireTimer(timer); });
+        item(form.get(), "RefreshNow1")->trigger();
+        VERIFY_SCRIPT_PLAYED(fixture.server);
+        QCOMPARE(fixture.server.received().count("MEASUREMENT_RECORDS"), 2);
+        QCOMPARE(values(*form->SeriesList[0]), texts({"0.1", "0.2", "0.3"}));
+    }
+
+    void aRefreshKeepsTheCurvesWhileItReads()
+    {
+        GraphFixture fixture;
+        const QList<QByteArray> before = {"0.1", "0.2", "0.3"};
+        const QByteArray reply = Wire::rowSet(rowsAtMinutes(before + QList<QByteArray>{"0.4"}));
+        fixture.scriptLoad("1", settings("0"), rowsAtMinutes(before));
+        // The reply stops for a while after its first row.
+        const qsizetype firstRow = Wire::rowSet(rowsAtMinutes({"0.1"})).size();
+        fixture.server.expectLine(measurementLine())
+            .send(reply.left(firstRow))
+            .stall(400)
+            .send(reply.mid(firstRow));
+        auto form = fixture.open(false);
+        QStringList meanwhile;
+        QTimer::singleShot(200, form.get(), [&] { meanwhile = values(*form->SeriesList[0]); });
+        item(form.get(), "RefreshNow1")->trigger();
+        VERIFY_SCRIPT_PLAYED(fixture.server);
+        // The rows drawn before stay drawn while the same rows come again.
+        QCOMPARE(meanwhile, texts({"0.1", "0.2", "0.3"}));
+        QCOMPARE(values(*form->SeriesList[0]), texts({"0.1", "0.2", "0.3", "0.4"}));
+    }
+
+    // A refresh ends with what a fresh load of its reply would show, but draws only what
+    // differs from the rows already drawn.
+    void refreshMatchesAFreshLoad_data()
+    {
+        QTest::addColumn<QList<QList<QByteArray>>>("before");
+        QTest::addColumn<QByteArray>("reply");
+        QTest::addColumn<QStringList>("first");  // the first series after the refresh
+        QTest::addColumn<QStringList>("second"); // the second
+        QTest::addColumn<QStringList>("boxes");
+        QTest::addColumn<bool>("kept"); // the rows drawn before stay as they were
+        const QList<QList<QByteArray>> abc = rowsAtMinutes({"0.1;0.2", "0.3;0", "0.5;0.6"});
+        const QString failed = box(QStringLiteral("Error"), refreshFailed, 0x30);
+        QTest::newRow("one row more")
+            << abc << Wire::rowSet(rowsAtMinutes({"0.1;0.2", "0.3;0", "0.5;0.6", "0.7;0.8"}))
+            << texts({"0.1", "0.3", "0.5", "0.7"}) << texts({"0.2", "-", "0.6", "0.8"})
+            << QStringList() << true;
+        QTest::newRow("the same rows")
+            << abc << Wire::rowSet(abc) << texts({"0.1", "0.3", "0.5"})
+            << texts({"0.2", "-", "0.6"}) << QStringList() << true;
+        QTest::newRow("an earlier row changed")
+            << abc << Wire::rowSet(rowsAtMinutes({"0.1;0.2", "0.35;0.45", "0.5;0.6"}))
+            << texts({"0.1", "0.35", "0.5"}) << texts({"0.2", "0.45", "0.6"})
+            << QStringList() << false;
+        QTest::newRow("fewer rows") << abc << Wire::rowSet(rowsAtMinutes({"0.1;0.2", "0.3;0"}))
+                                    << texts({"0.1", "0.3"}) << texts({"0.2", "-"})
+                                    << QStringList() << false;
+        QTest::newRow("a row without values in the middle")
+            << abc
+            << Wire::rowSet({abc[0], row("(NULL)", "10:01:00"), abc[2], rowsAtMinutes({"1;1"}, 3)[0]})
+            << texts({"0.1"}) << texts({"0.2"}) << QStringList{failed} << false;
+        QTest::newRow("a server error")
+            << abc << Wire::integer(-201) << QStringList() << QStringList()
+            << QStringList{box(QStringLiteral("Network Database"),
+                               QStringLiteral("Server error database query"), 0x30),
+                           failed}
+            << false;
+        QTest::newRow("a row that cannot be plotted is reported again")
+            << QList<QList<QByteArray>>{abc[0], row("0.9;0.9;0.9", "10:01:00")}
+            << Wire::rowSet({abc[0], row("0.9;0.9;0.9", "10:01:00"), abc[2]})
+            << texts({"0.1", "0.9", "0.5"}) << texts({"0.2", "0.9", "0.6"})
+            << QStringList{box(QStringLiteral("Error"), rowFailed, 0x10)} << true;
+        QTest::newRow("rows that came out of time order")
+            << QList<QList<QByteArray>>{abc[2], abc[0]} << Wire::rowSet({abc[2], abc[0], abc[1]})
+            << texts({"0.1", "0.3", "0.5"}) << texts({"0.2", "-", "0.6"})
+            << QStringList() << false;
+    }
+    void refreshMatchesAFreshLoad()
+    {
+        QFETCH(QList<QList<QByteArray>>, before);
+        QFETCH(QByteArray, reply);
+        QFETCH(QStringList, first);
+        QFETCH(QStringList, second);
+        QFETCH(QStringList, boxes);
+        QFETCH(bool, kept);
+        GraphFixture fixture;
+        fixture.scriptLoad("1;2", settings("0,0"), before);
+        fixture.server.expectLine(measurementLine()).send(reply);
+        MessageBoxRecorder construction;
+        auto form = fixture.open(false);
+        QVERIFY(!form->LoadFailed);
+        ChartGridModel sheet(chartOf(form.get(), "ChartSingle1"));
+        QSignalSpy resets(&sheet, &QAbstractItemModel::modelReset);
+        MessageBoxRecorder recorder;
+        item(form.get(), "RefreshNow1")->trigger();
+        VERIFY_SCRIPT_PLAYED(fixture.server);
+        QCOMPARE(values(*form->SeriesList[0]), first);
+        QCOMPARE(values(*form->SeriesList[1]), second);
+        QCOMPARE(boxList(recorder), boxes);
+        QVERIFY(!form->LoadFailed);
+        // The data sheet's table follows; rows drawn before that came again unchanged are
+        // not drawn anew, so the table only gains rows.
+        QTRY_COMPARE(sheet.rowCount(), int(first.size()));
+        if (kept)
+            QVERIFY(resets.isEmpty());
+        // The x of each point is its row's time.
+        for (int i = 0; i < form->SeriesList[0]->count(); ++i)
+            QCOMPARE(form->SeriesList[0]->x(i), at(i));
+    }
+
+    void helpAndExit()
+    {
+        GraphFixture fixture;
+        fixture.scriptLoad("1", settings("0"), {row("0.1")});
+        auto form = fixture.open();
+        HelpWindow *help = nullptr;
+        DialogScript dialogs;
+        dialogs.expect<TGraphForm>([&](TGraphForm *shown) {
+            item(shown, "Help2")->trigger();
+            for (QWidget *w : QApplication::topLevelWidgets()) {
+                if (auto *window = qobject_cast<HelpWindow *>(w))
+                    help = window;
+            }
+            // Esc leaves the window open; Exit closes it.
+            QTest::keyClick(shown, Qt::Key_Escape);
+            QVERIFY(shown->isVisible());
+            item(shown, "Exit1")->trigger();
+        });
+        form->exec();
+        VERIFY_DIALOGS(dialogs);
+        QVERIFY(!form->isVisible());
+        QVERIFY(!child<QTimer>(form.get(), "RefreshTimer1")->isActive());
+        QVERIFY(help && help->isVisible());
+        QVERIFY2(help->browser()->source().path().endsWith(QStringLiteral("graphs.html")),
+                 qPrintable(help->browser()->source().toString()));
+        QVERIFY(help->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+        Help::closeAll();
+    }
+
+    void clickFocusesTheChart()
+    {
+        GraphFixture fixture;
+        auto form = fixture.openShown("1;21", settings("0,0"), {row("0.1;0.2")});
+        form->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(form.get()));
+        QTest::mouseClick(form->panel(1), Qt::LeftButton, {}, QPoint(20, 8));
+        QTRY_VERIFY(chartOf(form.get(), "Chart2")->hasFocus());
+        QTest::mouseClick(chartOf(form.get(), "Chart1")->canvas(), Qt::LeftButton, {},
+                          QPoint(60, 60));
+        QTRY_VERIFY(chartOf(form.get(), "Chart1")->hasFocus());
+    }
+};
+
+OBSERVER_TEST_MAIN(TestGraphView)
+
+#include "tst_graphview.moc"
