@@ -1,0 +1,652 @@
+#include "platform/chart/Chart.h"
+#include "platform/chart/ChartPlot.h"
+#include "platform/chart/ChartTools.h"
+#include "platform/chart/LineSeries.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QPrinter>
+#include <QTimer>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// A redraw waits this long after the previous one, so that a stream of new points is drawn
+// a few times a second rather than once per point.
+constexpr int UpdatePause = 200;
+
+// A point counts as under the mouse within this many pixels.
+constexpr double HitRadius = 6.0;
+
+QBrush verticalGradient(const QColor &top, const QColor &bottom)
+{
+    if (top == bottom)
+        return QBrush(top);
+    QLinearGradient gradient(0, 0, 0, 1);
+    gradient.setCoordinateMode(QGradient::ObjectBoundingMode);
+    gradient.setColorAt(0, top);
+    gradient.setColorAt(1, bottom);
+    return QBrush(gradient);
+}
+
+} // namespace
+
+QFont chartFont(int pointSize, bool bold)
+{
+    QFont font = QApplication::font();
+    font.setPointSize(pointSize);
+    font.setBold(bold);
+    return font;
+}
+
+struct Chart::Private
+{
+    ChartPlot *plot = nullptr;
+    QList<LineSeries *> series;
+    ChartSettings settings;
+    PageNumberTool *pageTool = nullptr;
+    MarksTipTool *tipTool = nullptr;
+    int pointsPerPage = 0;
+    int page = 1;
+    int legendFirst = 0;
+    MouseMode mouseMode = MouseMode::Normal;
+    // The axes follow the series (or the page) until the user pans or zooms.
+    bool autoRange = true;
+    bool settingRange = false;
+    bool seriesDirty = false;
+    bool replotOnShow = false;
+    QTimer updateTimer;
+    QElapsedTimer sinceUpdate;
+    int lastPage = 0;
+    int lastPageCount = 0;
+    QString hoverText;
+};
+
+Chart::Chart(QWidget *parent)
+    : QWidget(parent)
+    , d(std::make_unique<Private>())
+{
+    d->plot = new ChartPlot(this);
+    setFocusProxy(d->plot);
+    setFocusPolicy(Qt::StrongFocus);
+
+    d->updateTimer.setSingleShot(true);
+    connect(&d->updateTimer, &QTimer::timeout, this, &Chart::applyUpdate);
+
+    for (QCPAxis *axis : {d->plot->xAxis, d->plot->yAxis}) {
+        connect(axis, qOverload<const QCPRange &>(&QCPAxis::rangeChanged), this, [this] {
+            if (!d->settingRange)
+                d->autoRange = false;
+        });
+    }
+    connect(d->plot, &QCustomPlot::legendClick, this,
+            [this](QCPLegend *, QCPAbstractLegendItem *item, QMouseEvent *) {
+                auto *entry = qobject_cast<SeriesLegendItem *>(item);
+                if (entry && d->settings.legend.checkBoxes)
+                    entry->series()->setActive(!entry->series()->isActive());
+            });
+    connect(d->plot->selectionRect(), &QCPSelectionRect::accepted, this,
+            [this](const QRect &rectangle, QMouseEvent *) { zoomToRectangle(rectangle); });
+
+    d->pageTool = new PageNumberTool(this);
+    d->tipTool = new MarksTipTool(this);
+    setMouseMode(MouseMode::Normal);
+    applySettings();
+    applyRanges();
+}
+
+Chart::~Chart()
+{
+    // The series outlive the chart; their graphs go with the canvas, which goes first, while
+    // the chart it reports to is still whole.
+    for (LineSeries *s : std::as_const(d->series)) {
+        s->d->chart = nullptr;
+        s->d->graph = nullptr;
+    }
+    d->updateTimer.stop();
+    delete d->plot;
+    d->plot = nullptr;
+}
+
+void Chart::addSeries(LineSeries *series)
+{
+    if (!series || series->d->chart == this)
+        return;
+    if (series->d->chart)
+        series->d->chart->removeSeries(series);
+    series->d->chart = this;
+    series->d->graph = new SeriesGraph(d->plot->xAxis, d->plot->yAxis, series);
+    d->series.append(series);
+    d->plot->invalidateLegend();
+    seriesDataChanged();
+}
+
+void Chart::removeSeries(LineSeries *series)
+{
+    if (!series || series->d->chart != this)
+        return;
+    d->series.removeOne(series);
+    d->plot->removePlottable(series->d->graph);
+    series->d->graph = nullptr;
+    series->d->chart = nullptr;
+    d->plot->dropLegendEntry(series);
+    seriesDataChanged();
+}
+
+const QList<LineSeries *> &Chart::series() const
+{
+    return d->series;
+}
+
+const ChartSettings &Chart::settings() const
+{
+    return d->settings;
+}
+
+void Chart::setSettings(const ChartSettings &settings)
+{
+    d->settings = settings;
+    applySettings();
+}
+
+void Chart::assign(const Chart &source)
+{
+    setSettings(source.settings());
+}
+
+void Chart::applySettings()
+{
+    const ChartSettings &s = d->settings;
+    ChartPlot *plot = d->plot;
+    plot->setBackground(verticalGradient(s.backgroundStart, s.backgroundEnd));
+    plot->axisRect()->setBackground(s.plotBackground.alpha() > 0 ? QBrush(s.plotBackground)
+                                                                 : QBrush(Qt::NoBrush));
+
+    // An empty title still keeps its line, as a blank would.
+    plot->setTitleShown(s.titleVisible);
+    plot->title->setText(s.title.isEmpty() ? QStringLiteral(" ") : s.title);
+    plot->title->setFont(s.titleFont);
+    plot->title->setTextColor(s.titleColor);
+
+    const auto applyAxis = [](QCPAxis *axis, const ChartAxisSettings &a) {
+        axis->setLabel(a.title);
+        axis->setLabelFont(a.titleFont);
+        axis->setLabelColor(a.titleColor);
+        axis->setTickLabelFont(a.labelFont);
+        axis->setTickLabelColor(a.labelColor);
+        const QPen line(a.lineColor, 1);
+        axis->setBasePen(line);
+        axis->setTickPen(line);
+        axis->setSubTickPen(line);
+        axis->grid()->setVisible(a.gridVisible);
+        axis->grid()->setPen(QPen(a.gridColor, 1, a.gridStyle));
+        axis->grid()->setZeroLinePen(Qt::NoPen);
+    };
+    applyAxis(plot->xAxis, s.bottomAxis);
+    applyAxis(plot->yAxis, s.leftAxis);
+    for (QCPAxis *frame : {plot->xAxis2, plot->yAxis2})
+        frame->setBasePen(QPen(s.frameColor, 1));
+    plot->ticker->setFormat(s.dateTimeFormat);
+    plot->ticker->setMultiLine(s.labelsMultiLine);
+
+    QCPLegend *legend = plot->legend;
+    plot->setLegendShown(s.legend.visible);
+    legend->setBrush(verticalGradient(s.legend.backgroundStart, s.legend.backgroundEnd));
+    legend->setBorderPen(QPen(s.legend.frameColor, 1));
+    legend->setFont(s.legend.font);
+    legend->setTextColor(s.legend.textColor);
+    plot->invalidateLegend();
+    scheduleUpdate();
+}
+
+// --- Paging --------------------------------------------------------------------------------
+
+void Chart::setPointsPerPage(int points)
+{
+    d->pointsPerPage = std::max(0, points);
+    d->autoRange = true;
+    applyUpdate();
+}
+
+int Chart::pointsPerPage() const
+{
+    return d->pointsPerPage;
+}
+
+int Chart::page() const
+{
+    return std::clamp(d->page, 1, pageCount());
+}
+
+int Chart::pageCount() const
+{
+    if (d->pointsPerPage <= 0)
+        return 1;
+    int most = 0;
+    for (LineSeries *s : d->series) {
+        if (s->isActive())
+            most = std::max(most, s->count());
+    }
+    return std::max(1, (most + d->pointsPerPage - 1) / d->pointsPerPage);
+}
+
+void Chart::setPage(int page)
+{
+    d->page = std::clamp(page, 1, pageCount());
+    d->autoRange = true;
+    applyUpdate();
+}
+
+void Chart::firstPage()
+{
+    setPage(1);
+}
+
+void Chart::previousPage()
+{
+    setPage(page() - 1);
+}
+
+void Chart::nextPage()
+{
+    setPage(page() + 1);
+}
+
+void Chart::lastPage()
+{
+    setPage(pageCount());
+}
+
+void Chart::emitPageIfChanged()
+{
+    const int current = page();
+    const int count = pageCount();
+    if (current == d->lastPage && count == d->lastPageCount)
+        return;
+    d->lastPage = current;
+    d->lastPageCount = count;
+    Q_EMIT pageChanged(current, count);
+}
+
+// --- Legend --------------------------------------------------------------------------------
+
+void Chart::setLegendFirstItem(int index)
+{
+    index = std::max(0, index);
+    if (index == d->legendFirst)
+        return;
+    d->legendFirst = index;
+    d->plot->invalidateLegend();
+    scheduleUpdate();
+}
+
+int Chart::legendFirstItem() const
+{
+    return d->legendFirst;
+}
+
+QList<LineSeries *> Chart::legendEntries() const
+{
+    const_cast<Chart *>(this)->replotNow();
+    QList<LineSeries *> entries;
+    for (SeriesLegendItem *item : d->plot->legendItems())
+        entries.append(item->series());
+    return entries;
+}
+
+QRect Chart::legendEntryRect(const LineSeries *series) const
+{
+    const_cast<Chart *>(this)->replotNow();
+    for (SeriesLegendItem *item : d->plot->legendItems()) {
+        if (item->series() == series)
+            return item->outerRect();
+    }
+    return QRect();
+}
+
+// --- Mouse ---------------------------------------------------------------------------------
+
+void Chart::setMouseMode(MouseMode mode)
+{
+    d->mouseMode = mode;
+    if (mode == MouseMode::Zoom) {
+        d->plot->setInteractions(QCP::iRangeZoom);
+        d->plot->setSelectionRectMode(QCP::srmCustom);
+    } else {
+        d->plot->setInteractions(QCP::iRangeDrag | QCP::iRangeZoom);
+        d->plot->setSelectionRectMode(QCP::srmNone);
+    }
+    Q_EMIT mouseModeChanged(mode);
+}
+
+Chart::MouseMode Chart::mouseMode() const
+{
+    return d->mouseMode;
+}
+
+void Chart::zoomToRectangle(const QRect &rectangle)
+{
+    // Drawn from right to left, the rectangle undoes the zoom.
+    if (rectangle.width() < 0) {
+        undoZoom();
+        return;
+    }
+    const QRect area = rectangle.normalized();
+    if (area.width() < 4 || area.height() < 4)
+        return;
+    d->plot->axisRect()->zoom(QRectF(area));
+    d->plot->replot(QCustomPlot::rpQueuedReplot);
+}
+
+void Chart::undoZoom()
+{
+    d->autoRange = true;
+    applyUpdate();
+}
+
+bool Chart::isZoomed() const
+{
+    return !d->autoRange;
+}
+
+std::pair<double, double> Chart::xRange() const
+{
+    const QCPRange r = d->plot->xAxis->range();
+    return {r.lower, r.upper};
+}
+
+std::pair<double, double> Chart::yRange() const
+{
+    const QCPRange r = d->plot->yAxis->range();
+    return {r.lower, r.upper};
+}
+
+QPointF Chart::pixelOf(double x, double y) const
+{
+    return QPointF(d->plot->xAxis->coordToPixel(x), d->plot->yAxis->coordToPixel(y));
+}
+
+std::optional<Chart::PointHit> Chart::pointAt(const QPoint &pos) const
+{
+    if (!d->plot->axisRect()->rect().contains(pos))
+        return std::nullopt;
+    QCPAxis *xAxis = d->plot->xAxis;
+    QCPAxis *yAxis = d->plot->yAxis;
+    const double key = xAxis->pixelToCoord(pos.x());
+    const double reach = std::fabs(xAxis->pixelToCoord(pos.x() + HitRadius) - key);
+    std::optional<PointHit> best;
+    double bestDistance = HitRadius * HitRadius;
+    // The series drawn last lies on top: it wins a tie.
+    for (auto s = d->series.crbegin(); s != d->series.crend(); ++s) {
+        LineSeries *series = *s;
+        if (!series->isActive())
+            continue;
+        const QCPGraphDataContainer &data = *series->d->data;
+        const auto begin = data.findBegin(key - reach, false);
+        const auto end = data.findEnd(key + reach, false);
+        for (auto it = begin; it != end; ++it) {
+            if (std::isnan(it->value))
+                continue;
+            const double dx = xAxis->coordToPixel(it->key) - pos.x();
+            const double dy = yAxis->coordToPixel(it->value) - pos.y();
+            const double distance = dx * dx + dy * dy;
+            if (distance < bestDistance) {
+                bestDistance = distance;
+                best = PointHit{series, int(it - data.constBegin())};
+            }
+        }
+    }
+    return best;
+}
+
+QString Chart::textAt(const QPoint &pos) const
+{
+    ChartPlot *plot = d->plot;
+    for (SeriesLegendItem *item : plot->legendItems()) {
+        if (item->outerRect().contains(pos))
+            return QStringLiteral("Legend: %1").arg(item->series()->title());
+    }
+    if (plot->legend->realVisibility() && plot->legend->outerRect().contains(pos))
+        return QStringLiteral("Legend");
+    if (const std::optional<PointHit> hit = pointAt(pos)) {
+        const LineSeries *s = hit->series;
+        return QStringLiteral("%1: %2  %3")
+            .arg(s->title(), chartDateTime(s->x(hit->index)).toString(plot->ticker->format()),
+                 chartValueText(s->y(hit->index)))
+            .replace(u'\n', u' ');
+    }
+    const auto onAxis = [&pos](QCPAxis *axis) { return axis->selectTest(pos, false) >= 0; };
+    if (onAxis(plot->xAxis))
+        return QStringLiteral("Bottom axis: %1").arg(d->settings.bottomAxis.title).trimmed();
+    if (onAxis(plot->yAxis))
+        return QStringLiteral("Left axis: %1").arg(d->settings.leftAxis.title).trimmed();
+    if (plot->title->realVisibility() && plot->title->outerRect().contains(pos) &&
+        !d->settings.title.trimmed().isEmpty())
+        return QStringLiteral("Title");
+    return QString();
+}
+
+void Chart::setHoverText(const QString &text)
+{
+    if (text == d->hoverText)
+        return;
+    d->hoverText = text;
+    Q_EMIT hoverTextChanged(text);
+}
+
+// --- Tools and output ----------------------------------------------------------------------
+
+PageNumberTool *Chart::pageNumberTool() const
+{
+    return d->pageTool;
+}
+
+MarksTipTool *Chart::marksTipTool() const
+{
+    return d->tipTool;
+}
+
+QImage Chart::toImage(QSize size)
+{
+    applyUpdate();
+    if (size.isEmpty())
+        size = this->size();
+    QImage image(size, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::white);
+    QCPPainter painter(&image);
+    d->plot->render(&painter, size);
+    painter.end();
+    return image;
+}
+
+bool Chart::saveAs(const QString &fileName)
+{
+    applyUpdate();
+    const QString suffix = QFileInfo(fileName).suffix().toLower();
+    ChartPlot *plot = d->plot;
+    bool written = false;
+    if (suffix == QLatin1String("png"))
+        written = plot->savePng(fileName);
+    else if (suffix == QLatin1String("jpg") || suffix == QLatin1String("jpeg"))
+        written = plot->saveJpg(fileName, 0, 0, 1.0, 92);
+    else if (suffix == QLatin1String("bmp"))
+        written = plot->saveBmp(fileName);
+    else if (suffix == QLatin1String("pdf"))
+        written = plot->savePdf(fileName, 0, 0, QCP::epNoCosmetic, QApplication::applicationName(),
+                                d->settings.title);
+    plot->replot(QCustomPlot::rpQueuedReplot);
+    return written;
+}
+
+void Chart::print(QPrinter *printer)
+{
+    applyUpdate();
+    // The chart is laid out with the screen's font metrics, so the printer resolves font
+    // sizes at the screen's resolution too; the output stays vector graphics.
+    const int dpi = logicalDpiY() > 0 ? logicalDpiY() : 96;
+    if (printer->resolution() != dpi)
+        printer->setResolution(dpi);
+    // As large as the page allows, in the chart's own shape.
+    const QRectF page = printer->pageRect(QPrinter::DevicePixel);
+    QSizeF shape = size().isEmpty() ? QSizeF(800, 500) : QSizeF(size());
+    shape.scale(page.size(), Qt::KeepAspectRatio);
+
+    QCPPainter painter(printer);
+    painter.setMode(QCPPainter::pmVectorized);
+    painter.setMode(QCPPainter::pmNoCaching);
+    d->plot->render(&painter, shape.toSize());
+    painter.end();
+}
+
+void Chart::copyToClipboard()
+{
+    QApplication::clipboard()->setImage(toImage());
+}
+
+void Chart::replotNow()
+{
+    applyUpdate();
+    d->plot->replot(QCustomPlot::rpImmediateRefresh);
+}
+
+QWidget *Chart::canvas() const
+{
+    return d->plot;
+}
+
+QSize Chart::sizeHint() const
+{
+    return static_cast<const QWidget *>(d->plot)->sizeHint();
+}
+
+QSize Chart::minimumSizeHint() const
+{
+    return static_cast<const QWidget *>(d->plot)->minimumSizeHint();
+}
+
+void Chart::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    fitCanvas();
+}
+
+void Chart::fitCanvas()
+{
+    // The canvas fills the chart, shown or not (a hidden widget hears of no resize), so that
+    // a hidden chart lays out, draws and exports at its own size.
+    if (d->plot->geometry() == rect() && d->plot->viewport() == QRect(QPoint(), size()))
+        return;
+    d->plot->setGeometry(rect());
+    d->plot->setViewport(QRect(QPoint(), size()));
+}
+
+void Chart::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (d->replotOnShow) {
+        d->replotOnShow = false;
+        d->plot->replot(QCustomPlot::rpQueuedReplot);
+    }
+}
+
+// --- Updates -------------------------------------------------------------------------------
+
+void Chart::seriesDataChanged()
+{
+    d->seriesDirty = true;
+    scheduleUpdate();
+}
+
+void Chart::seriesLookChanged(LineSeries *series)
+{
+    if (series->d->graph)
+        series->d->graph->applyLook();
+    d->plot->invalidateLegend();
+    d->seriesDirty = true;
+    scheduleUpdate();
+}
+
+void Chart::scheduleUpdate()
+{
+    if (d->updateTimer.isActive())
+        return;
+    const qint64 since = d->sinceUpdate.isValid() ? d->sinceUpdate.elapsed() : UpdatePause;
+    d->updateTimer.start(int(std::max<qint64>(0, UpdatePause - since)));
+}
+
+void Chart::applyUpdate()
+{
+    fitCanvas();
+    d->updateTimer.stop();
+    d->sinceUpdate.restart();
+    applyRanges();
+    d->pageTool->update();
+    emitPageIfChanged();
+    if (isVisible())
+        d->plot->replot(QCustomPlot::rpQueuedReplot);
+    else
+        d->replotOnShow = true;
+    if (d->seriesDirty) {
+        d->seriesDirty = false;
+        Q_EMIT seriesChanged();
+    }
+}
+
+void Chart::applyRanges()
+{
+    if (!d->autoRange)
+        return;
+    bool hasKeys = false;
+    bool hasValues = false;
+    double xLow = 0, xHigh = 0, yLow = 0, yHigh = 0;
+    const LineSeries *longest = nullptr;
+    for (const LineSeries *s : std::as_const(d->series)) {
+        if (!s->isActive() || s->count() == 0)
+            continue;
+        if (!longest || s->count() > longest->count())
+            longest = s;
+        const double first = s->x(0);
+        const double last = s->x(s->count() - 1);
+        xLow = hasKeys ? std::min(xLow, first) : first;
+        xHigh = hasKeys ? std::max(xHigh, last) : last;
+        hasKeys = true;
+        if (s->d->hasValues) {
+            yLow = hasValues ? std::min(yLow, s->d->minY) : s->d->minY;
+            yHigh = hasValues ? std::max(yHigh, s->d->maxY) : s->d->maxY;
+            hasValues = true;
+        }
+    }
+    if (longest && d->pointsPerPage > 0) {
+        const int first = (page() - 1) * d->pointsPerPage;
+        const int last = std::min(longest->count(), first + d->pointsPerPage) - 1;
+        xLow = longest->x(first);
+        xHigh = longest->x(last);
+    }
+    if (!hasKeys) {
+        xLow = 0;
+        xHigh = 1.0 / 24;
+    }
+    // A little room around the points, so that no marker is cut in half by the frame.
+    double xSpan = xHigh - xLow;
+    if (xSpan <= 0)
+        xSpan = 60.0 / 86400;
+    const double xPad = xSpan * 0.02;
+    if (!hasValues) {
+        yLow = 0;
+        yHigh = 1;
+    }
+    double ySpan = yHigh - yLow;
+    if (ySpan <= 0)
+        ySpan = std::max(std::fabs(yHigh) * 0.2, 1e-3);
+    const double yPad = ySpan * 0.05;
+    d->settingRange = true;
+    d->plot->xAxis->setRange(xLow - (xHigh > xLow ? xPad : xSpan / 2),
+                             xHigh + (xHigh > xLow ? xPad : xSpan / 2));
+    d->plot->yAxis->setRange(yLow - (yHigh > yLow ? yPad : ySpan / 2),
+                             yHigh + (yHigh > yLow ? yPad : ySpan / 2));
+    d->settingRange = false;
+}

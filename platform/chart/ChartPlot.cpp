@@ -1,0 +1,608 @@
+#include "platform/chart/ChartPlot.h"
+#include "platform/chart/Chart.h"
+#include "platform/chart/ChartTools.h"
+
+#include <QFontMetrics>
+#include <QRegularExpression>
+#include <QTimeZone>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace {
+
+constexpr qint64 MsecsPerDay = 86400000;
+constexpr double SecondsPerDay = 86400.0;
+
+// The boxes of the legend entries.
+constexpr int CheckBoxSide = 10;
+constexpr int SymbolSide = 9;
+constexpr int EntryGap = 3;
+
+// The width of a point marker, in pixels.
+constexpr int DiamondSize = 7;
+
+// The length of an axis in pixels.
+double axisPixels(const QCPAxis *axis)
+{
+    return std::abs(axis->coordToPixel(axis->range().upper) -
+                    axis->coordToPixel(axis->range().lower));
+}
+
+// Walks the points first ... last - 1 of a series in columns `width` keys wide, counted from
+// `origin`. Reports each column's lowest and highest value through column(low, high)
+// (indices; -1 when the column holds no value) and each null point through gap(index), in
+// the order they come; a null point ends the column's values so far. A whole bucket of
+// points is read at once where one starts, and counts for the column where it starts: a
+// bucket reaching into the next column is off by less than a pixel.
+template <typename Column, typename Gap>
+void walkColumns(const QCPGraphDataContainer &data,
+                 const QList<SeriesBucket> &buckets,
+                 int first,
+                 int last,
+                 double origin,
+                 double width,
+                 Column column,
+                 Gap gap)
+{
+    constexpr int Size = SeriesBucket::Size;
+    const auto base = data.constBegin();
+    int i = first;
+    while (i < last) {
+        const double columnEnd =
+            origin + (std::floor(((base + i)->key - origin) / width) + 1) * width;
+        int low = -1;
+        int high = -1;
+        double lowValue = 0;
+        double highValue = 0;
+        const auto take = [&](int index, double value) {
+            if (low < 0) {
+                low = high = index;
+                lowValue = highValue = value;
+            } else if (value < lowValue) {
+                low = index;
+                lowValue = value;
+            } else if (value > highValue) {
+                high = index;
+                highValue = value;
+            }
+        };
+        do {
+            if (i % Size == 0 && i + Size <= last && i / Size < buckets.size()) {
+                const SeriesBucket &bucket = buckets[i / Size];
+                if (!bucket.hasNull) {
+                    if (bucket.low >= 0) {
+                        take(bucket.low, bucket.lowValue);
+                        take(bucket.high, bucket.highValue);
+                    }
+                    i += Size;
+                    continue;
+                }
+            }
+            const double value = (base + i)->value;
+            if (std::isnan(value)) {
+                column(low, high);
+                low = high = -1;
+                gap(i);
+            } else {
+                take(i, value);
+            }
+            ++i;
+        } while (i < last && (base + i)->key < columnEnd);
+        column(low, high);
+    }
+}
+
+} // namespace
+
+QDateTime chartDateTime(double dayNumber)
+{
+    static const QDate dayZero(1899, 12, 30);
+    if (!std::isfinite(dayNumber) || std::fabs(dayNumber) > 3e6)
+        return QDateTime();
+    const qint64 msecs = std::llround(dayNumber * double(MsecsPerDay));
+    // Whole days count towards zero; the time of day always counts forward from midnight.
+    const qint64 days = msecs / MsecsPerDay;
+    const qint64 timeOfDay = (msecs < 0 ? -msecs : msecs) % MsecsPerDay;
+    return QDateTime(dayZero.addDays(days), QTime::fromMSecsSinceStartOfDay(int(timeOfDay)),
+                     QTimeZone::utc());
+}
+
+// --- SeriesGraph ---------------------------------------------------------------------------
+
+SeriesGraph::SeriesGraph(QCPAxis *keyAxis, QCPAxis *valueAxis, LineSeries *series)
+    : QCPGraph(keyAxis, valueAxis)
+    , m_series(series)
+{
+    setData(series->d->data);
+    setAdaptiveSampling(true);
+    applyLook();
+}
+
+void SeriesGraph::applyLook()
+{
+    const LineSeries::Private &s = *m_series->d;
+    setName(s.title);
+    setPen(QPen(s.color, 1));
+    m_diamondShape = QCPScatterStyle(QCPScatterStyle::ssDiamond, QPen(s.color.darker(160), 1),
+                                     QBrush(s.color), DiamondSize);
+    m_stampRatio = 0;
+    setScatterStyle(s.pointsVisible ? m_diamondShape : QCPScatterStyle(QCPScatterStyle::ssNone));
+    setVisible(s.active);
+}
+
+void SeriesGraph::draw(QCPPainter *painter)
+{
+    if (m_series->d->pointsVisible) {
+        // On the screen tens of thousands of diamonds are stamped from one small picture;
+        // printers and files get the shape itself.
+        const bool exact = painter->modes().testFlag(QCPPainter::pmVectorized) ||
+                           painter->modes().testFlag(QCPPainter::pmNoCaching);
+        if (exact) {
+            setScatterStyle(m_diamondShape);
+        } else {
+            const qreal ratio = painter->device() ? painter->device()->devicePixelRatioF() : 1.0;
+            if (ratio != m_stampRatio) {
+                const int side = int(std::ceil(9 * ratio));
+                QPixmap stamp(side, side);
+                stamp.fill(Qt::transparent);
+                QCPPainter stampPainter(&stamp);
+                stampPainter.setAntialiasing(true);
+                stampPainter.scale(ratio, ratio);
+                m_diamondShape.applyTo(&stampPainter, m_diamondShape.pen());
+                m_diamondShape.drawShape(&stampPainter, 4.5, 4.5);
+                stampPainter.end();
+                stamp.setDevicePixelRatio(ratio);
+                m_diamondStamp = QCPScatterStyle(stamp);
+                m_stampRatio = ratio;
+            }
+            setScatterStyle(m_diamondStamp);
+        }
+    }
+    QCPGraph::draw(painter);
+    if (m_series->d->marksVisible)
+        drawMarks(painter);
+}
+
+void SeriesGraph::getOptimizedLineData(QVector<QCPGraphData> *lineData,
+                                       const QCPGraphDataContainer::const_iterator &begin,
+                                       const QCPGraphDataContainer::const_iterator &end) const
+{
+    if (!lineData)
+        return;
+    lineData->clear();
+    const QCPAxis *keys = keyAxis();
+    const double pixels = axisPixels(keys);
+    // With fewer points than about two per pixel every point is drawn.
+    if (end - begin < 2 * pixels + 2 || keys->range().size() <= 0) {
+        lineData->reserve(end - begin);
+        for (auto it = begin; it != end; ++it)
+            lineData->append(*it);
+        return;
+    }
+    // Otherwise each pixel column keeps its lowest and highest value, in the order they
+    // come (one of them when they are less than a pixel apart): the same picture from a few
+    // thousand points however many the series holds. A null point breaks the line.
+    const QCPAxis *values = valueAxis();
+    const double sameValue = values->range().size() / std::max(1.0, axisPixels(values));
+    const auto base = mDataContainer->constBegin();
+    lineData->reserve(qsizetype(2 * pixels) + 16);
+    walkColumns(
+        *mDataContainer, m_series->d->currentBuckets(), int(begin - base), int(end - base),
+        keys->range().lower, keys->range().size() / pixels,
+        [&](int low, int high) {
+            if (low < 0)
+                return;
+            const QCPGraphData &lowest = *(base + low);
+            const QCPGraphData &highest = *(base + high);
+            lineData->append(low <= high ? lowest : highest);
+            if (highest.value - lowest.value >= sameValue)
+                lineData->append(low <= high ? highest : lowest);
+        },
+        [&](int gap) { lineData->append(*(base + gap)); });
+}
+
+void SeriesGraph::getOptimizedScatterData(QVector<QCPGraphData> *scatterData,
+                                          QCPGraphDataContainer::const_iterator begin,
+                                          QCPGraphDataContainer::const_iterator end) const
+{
+    if (!scatterData)
+        return;
+    scatterData->clear();
+    const QCPAxis *keys = keyAxis();
+    const QCPAxis *values = valueAxis();
+    const double pixels = axisPixels(keys);
+    const double cell = DiamondSize;
+    if (end - begin <= 2 * pixels / cell || keys->range().size() <= 0) {
+        for (auto it = begin; it != end; ++it) {
+            if (!std::isnan(it->value))
+                scatterData->append(*it);
+        }
+        return;
+    }
+    // Where diamonds would lie on top of each other, one per marker-wide column is drawn at
+    // the column's lowest value, and one at its highest when the two are a marker apart:
+    // the same band of markers at a fraction of the cost.
+    const double apart = values->range().size() * cell / std::max(1.0, axisPixels(values));
+    const auto base = mDataContainer->constBegin();
+    scatterData->reserve(qsizetype(2 * pixels / cell) + 4);
+    walkColumns(
+        *mDataContainer, m_series->d->currentBuckets(), int(begin - base), int(end - base),
+        keys->range().lower, keys->range().size() / pixels * cell,
+        [&](int low, int high) {
+            if (low < 0)
+                return;
+            scatterData->append(*(base + low));
+            if ((base + high)->value - (base + low)->value > apart)
+                scatterData->append(*(base + high));
+        },
+        [](int) {});
+}
+
+void SeriesGraph::drawMarks(QCPPainter *painter) const
+{
+    const QCPRange range = keyAxis()->range();
+    auto it = mDataContainer->findBegin(range.lower, false);
+    const auto end = mDataContainer->findEnd(range.upper, false);
+    const QFont font = chartFont(7);
+    const QFontMetrics metrics(font);
+    const double height = metrics.height() + 2;
+    const double narrowest = metrics.horizontalAdvance(u'0') * 2 + 6;
+    painter->setFont(font);
+    painter->setAntialiasing(false);
+    // Marks are written left to right; one that would cover the previous is left out, so a
+    // dense curve shows as many marks as there is room for and costs no more than that.
+    double lastRight = -std::numeric_limits<double>::infinity();
+    for (; it != end; ++it) {
+        if (std::isnan(it->value))
+            continue;
+        const QPointF point = coordsToPixels(it->key, it->value);
+        if (point.x() - narrowest / 2 < lastRight + 2)
+            continue;
+        const QString text = chartValueText(it->value);
+        const double width = metrics.horizontalAdvance(text) + 6;
+        const QRectF box(point.x() - width / 2, point.y() - height - 8, width, height);
+        if (box.left() < lastRight + 2)
+            continue;
+        lastRight = box.right();
+        painter->setPen(QPen(QColor(96, 96, 96), 1));
+        painter->drawLine(QPointF(point.x(), point.y() - 2), QPointF(point.x(), box.bottom()));
+        painter->setBrush(QColor(255, 255, 225));
+        painter->drawRect(box);
+        painter->setPen(Qt::black);
+        painter->drawText(box, Qt::AlignCenter, text);
+    }
+}
+
+// --- SeriesLegendItem ----------------------------------------------------------------------
+
+SeriesLegendItem::SeriesLegendItem(QCPLegend *legend, LineSeries *series, bool checkBox)
+    : QCPAbstractLegendItem(legend)
+    , m_series(series)
+    , m_checkBox(checkBox)
+{
+    setAntialiased(false);
+    setSelectable(false);
+}
+
+QSize SeriesLegendItem::minimumOuterSizeHint() const
+{
+    const QFontMetrics metrics(mFont);
+    int width = SymbolSide + EntryGap + metrics.horizontalAdvance(m_series->title());
+    if (m_checkBox)
+        width += CheckBoxSide + EntryGap;
+    const int height = std::max({metrics.height(), CheckBoxSide, SymbolSide});
+    return QSize(width + mMargins.left() + mMargins.right(),
+                 height + mMargins.top() + mMargins.bottom());
+}
+
+void SeriesLegendItem::draw(QCPPainter *painter)
+{
+    const QRect area = mRect;
+    int x = area.left();
+    const int middle = area.center().y();
+    painter->setAntialiasing(false);
+    if (m_checkBox) {
+        const QRect box(x, middle - CheckBoxSide / 2, CheckBoxSide, CheckBoxSide);
+        painter->setPen(QPen(QColor(64, 64, 64), 1));
+        painter->setBrush(Qt::white);
+        painter->drawRect(box.adjusted(0, 0, -1, -1));
+        if (m_series->isActive()) {
+            painter->setAntialiasing(true);
+            painter->setPen(QPen(Qt::black, 1.6, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
+            const QPointF tick[] = {QPointF(box.left() + 2, middle),
+                                    QPointF(box.left() + 4, middle + 2.5),
+                                    QPointF(box.right() - 1.5, middle - 3)};
+            painter->drawPolyline(tick, 3);
+            painter->setAntialiasing(false);
+        }
+        x += CheckBoxSide + EntryGap;
+    }
+    const QRect symbol(x, middle - SymbolSide / 2, SymbolSide, SymbolSide);
+    painter->setPen(QPen(m_series->color().darker(170), 1, Qt::SolidLine, Qt::SquareCap));
+    painter->setBrush(m_series->color());
+    painter->drawRect(symbol.adjusted(0, 0, -1, -1));
+    x += SymbolSide + EntryGap;
+    painter->setFont(mFont);
+    painter->setPen(mTextColor);
+    painter->drawText(QRect(x, area.top(), area.right() - x + 1, area.height()),
+                      Qt::AlignLeft | Qt::AlignVCenter, m_series->title());
+}
+
+// --- DateTimeTicker ------------------------------------------------------------------------
+
+double DateTimeTicker::getTickStep(const QCPRange &range)
+{
+    // Steps a clock reads easily, in seconds.
+    static const QList<double> steps = {1,   2,   5,    10,   15,   30,    60,    120,   300,
+                                        600, 900, 1800, 3600, 7200, 10800, 21600, 43200, 86400};
+    // The smallest such step that keeps to about the number of ticks asked for.
+    const double seconds = range.size() * SecondsPerDay / (mTickCount + 1e-10);
+    m_step = std::max(1.0, QCPAxisTicker::getTickStep(range));
+    for (const double step : steps) {
+        if (step >= seconds * 0.8) {
+            m_step = step / SecondsPerDay;
+            break;
+        }
+    }
+    return m_step;
+}
+
+int DateTimeTicker::getSubTickCount(double tickStep)
+{
+    const double seconds = std::round(tickStep * SecondsPerDay);
+    for (const double divisor : {5.0, 4.0, 3.0, 2.0}) {
+        if (std::fmod(seconds, divisor) == 0 && seconds / divisor >= 1)
+            return int(divisor) - 1;
+    }
+    return 0;
+}
+
+QString DateTimeTicker::getTickLabel(double tick, const QLocale &, QChar, int)
+{
+    const QDateTime at = chartDateTime(tick);
+    QString label = at.toString(m_multiLine ? QString(m_format).replace(u' ', u'\n') : m_format);
+    // A time of day alone would read the same under every tick of a days-long run.
+    static const QRegularExpression dateLetters(QStringLiteral("[dMy]"));
+    if (m_multiLine && m_step >= 1 && !m_format.contains(dateLetters))
+        label = QLocale().toString(at.date(), QLocale::ShortFormat) + u'\n' + label;
+    return label;
+}
+
+// --- ChartPlot -----------------------------------------------------------------------------
+
+ChartPlot::ChartPlot(Chart *chart)
+    : QCustomPlot(chart)
+    , ticker(QSharedPointer<DateTimeTicker>::create())
+    , m_chart(chart)
+{
+    setAutoAddPlottableToLegend(false);
+    // Long polylines in one call: far faster than QCustomPlot's line-by-line fast mode here.
+    setPlottingHints(QCP::phCacheLabels);
+    setNoAntialiasingOnDrag(true);
+    setMouseTracking(true);
+    setFocusPolicy(Qt::StrongFocus);
+
+    // Title above everything; below it the plot with the legend on its right.
+    QCPAxisRect *rect = axisRect();
+    plotLayout()->take(rect);
+    plotLayout()->simplify();
+    title = new QCPTextElement(this);
+    title->setMargins(QMargins(4, 4, 4, 2));
+    plotLayout()->addElement(0, 0, title);
+    body = new QCPLayoutGrid;
+    plotLayout()->addElement(1, 0, body);
+    plotLayout()->setRowSpacing(0);
+    body->addElement(0, 0, rect);
+    body->setColumnSpacing(0);
+
+    rect->insetLayout()->take(legend);
+    legendColumn = new QCPLayoutGrid;
+    legendColumn->setMargins(QMargins(2, 6, 5, 6));
+    legendColumn->addElement(0, 0, legend);
+    legendColumn->addElement(1, 0, new QCPLayoutElement(this));
+    legendColumn->setRowSpacing(0);
+    body->addElement(0, 1, legendColumn);
+    body->setColumnStretchFactor(0, 1);
+    body->setColumnStretchFactor(1, 0.0001);
+    legend->setVisible(true);
+    legend->setSelectableParts(QCPLegend::spNone);
+    legend->setRowSpacing(1);
+    legend->setMargins(QMargins(4, 3, 5, 3));
+    legend->setLayer(QStringLiteral("legend"));
+    legend->setSizeConstraintRect(QCPLayoutElement::scrOuterRect);
+
+    xAxis->setTicker(ticker);
+    xAxis2->setVisible(true);
+    yAxis2->setVisible(true);
+    for (QCPAxis *frame : {xAxis2, yAxis2}) {
+        frame->setTicks(false);
+        frame->setTickLabels(false);
+    }
+    xAxis->grid()->setSubGridVisible(false);
+    yAxis->grid()->setSubGridVisible(false);
+    xAxis->setSubTicks(true);
+}
+
+void ChartPlot::setTitleShown(bool shown)
+{
+    title->setVisible(shown);
+    if (shown == (title->layout() != nullptr))
+        return;
+    if (shown) {
+        plotLayout()->insertRow(0);
+        plotLayout()->addElement(0, 0, title);
+    } else {
+        plotLayout()->take(title);
+        plotLayout()->simplify();
+    }
+}
+
+void ChartPlot::setLegendShown(bool shown)
+{
+    legend->setVisible(shown);
+    if (shown == (legendColumn->layout() != nullptr))
+        return;
+    if (shown) {
+        body->addElement(0, 1, legendColumn);
+        body->setColumnStretchFactor(1, 0.0001);
+    } else {
+        body->take(legendColumn);
+        body->simplify();
+    }
+}
+
+void ChartPlot::render(QCPPainter *painter, const QSize &size)
+{
+    toPainter(painter, size.width(), size.height());
+    // The layout now fits the picture; the screen gets its own back on the next replot.
+    replot(rpQueuedReplot);
+}
+
+void ChartPlot::updateLayout()
+{
+    if (m_chart->pageNumberTool())
+        m_chart->pageNumberTool()->update();
+    if (m_legendDirty)
+        fitLegend();
+    QCustomPlot::updateLayout();
+    // The legend's room and the bottom axis' length are known only now: when the legend
+    // holds another number of entries than fit, or the axis has room for another number of
+    // labels, lay out once more.
+    bool again = fitLegend();
+    const int labels = std::clamp(axisRect()->width() / 100, 1, 8);
+    if (labels != ticker->tickCount()) {
+        ticker->setTickCount(labels);
+        again = true;
+    }
+    if (again)
+        QCustomPlot::updateLayout();
+}
+
+void ChartPlot::dropLegendEntry(const LineSeries *series)
+{
+    for (SeriesLegendItem *item : std::as_const(m_legendItems)) {
+        if (item->series() == series) {
+            m_legendItems.removeOne(item);
+            legend->remove(item);
+            break;
+        }
+    }
+    m_legendDirty = true;
+}
+
+int ChartPlot::legendRoom() const
+{
+    const QRect column = legendColumn->rect();
+    return column.height() > 0 ? column.height() : viewport().height() - 40;
+}
+
+bool ChartPlot::fitLegend()
+{
+    const ChartLegendSettings &look = m_chart->settings().legend;
+    const QList<LineSeries *> entries = [this] {
+        QList<LineSeries *> list;
+        for (LineSeries *s : m_chart->series()) {
+            if (s->showInLegend())
+                list.append(s);
+        }
+        return list;
+    }();
+    const int first =
+        std::clamp(m_chart->legendFirstItem(), 0, std::max(0, int(entries.size()) - 1));
+
+    // How many entries fit under the title.
+    const QFontMetrics metrics(look.font);
+    const QMargins itemMargins(2, 1, 2, 1);
+    const int entryHeight = std::max({metrics.height(), CheckBoxSide, SymbolSide}) +
+                            itemMargins.top() + itemMargins.bottom() + legend->rowSpacing();
+    int room = legendRoom() - legend->margins().top() - legend->margins().bottom();
+    if (!look.title.isEmpty())
+        room -= QFontMetrics(look.titleFont).height() + 4 + legend->rowSpacing();
+    const int fitting = std::max(1, room / entryHeight);
+    const int shown = std::max(0, std::min(fitting, int(entries.size()) - first));
+
+    QList<LineSeries *> wanted = entries.mid(first, shown);
+    QList<LineSeries *> current;
+    for (SeriesLegendItem *item : std::as_const(m_legendItems))
+        current.append(item->series());
+    if (!m_legendDirty && wanted == current)
+        return false;
+    m_legendDirty = false;
+
+    for (int i = legend->elementCount() - 1; i >= 0; --i) {
+        if (legend->elementAt(i))
+            legend->removeAt(i);
+    }
+    legend->simplify();
+    m_legendItems.clear();
+    legendTitle = nullptr;
+
+    int row = 0;
+    if (!look.title.isEmpty()) {
+        legendTitle = new QCPTextElement(this, look.title, look.titleFont);
+        legendTitle->setTextColor(look.titleColor);
+        legendTitle->setMargins(QMargins(2, 2, 2, 2));
+        legendTitle->setLayer(QStringLiteral("legend"));
+        legend->addElement(row++, 0, legendTitle);
+    }
+    // Every entry as wide as the widest title, so the legend keeps its width while it scrolls.
+    int widest = 0;
+    for (LineSeries *s : entries)
+        widest = std::max(widest, metrics.horizontalAdvance(s->title()));
+    for (LineSeries *s : std::as_const(wanted)) {
+        auto *item = new SeriesLegendItem(legend, s, look.checkBoxes);
+        item->setFont(look.font);
+        item->setTextColor(look.textColor);
+        item->setMargins(itemMargins);
+        const int extra = widest - metrics.horizontalAdvance(s->title());
+        item->setMinimumSize(item->minimumOuterSizeHint().width() + extra - itemMargins.left() -
+                                 itemMargins.right(),
+                             0);
+        legend->addElement(row++, 0, item);
+        m_legendItems.append(item);
+    }
+    // The legend's frame closes under its last entry; the room below stays empty.
+    legend->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    legend->setMaximumSize(legend->minimumOuterSizeHint());
+    return true;
+}
+
+void ChartPlot::mousePressEvent(QMouseEvent *event)
+{
+    m_pressPos = event->pos();
+    m_pressed = true;
+    m_dragged = false;
+    QCustomPlot::mousePressEvent(event);
+}
+
+void ChartPlot::mouseMoveEvent(QMouseEvent *event)
+{
+    if (m_pressed && (event->pos() - m_pressPos).manhattanLength() > 3)
+        m_dragged = true;
+    QCustomPlot::mouseMoveEvent(event);
+    m_chart->setHoverText(m_chart->textAt(event->pos()));
+}
+
+void ChartPlot::mouseReleaseEvent(QMouseEvent *event)
+{
+    const bool click = m_pressed && !m_dragged;
+    m_pressed = false;
+    QCustomPlot::mouseReleaseEvent(event);
+    if (click)
+        Q_EMIT m_chart->clicked();
+}
+
+void ChartPlot::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    QCustomPlot::mouseDoubleClickEvent(event);
+    if (axisRect()->rect().contains(event->pos()))
+        m_chart->undoZoom();
+}
+
+void ChartPlot::leaveEvent(QEvent *event)
+{
+    QCustomPlot::leaveEvent(event);
+    m_chart->setHoverText(QString());
+}

@@ -1,0 +1,180 @@
+#pragma once
+
+// The chart kit's own drawing pieces on top of QCustomPlot. Only the kit's units include
+// this header; windows use Chart and LineSeries.
+
+#include "platform/chart/LineSeries.h"
+#include "platform/chart/QCustomPlotInclude.h"
+
+#include <QDateTime>
+#include <QSharedPointer>
+
+class Chart;
+
+// A day number (days since 30 December 1899, the time of day as the fraction) as a date and
+// time without a time zone, and back.
+QDateTime chartDateTime(double dayNumber);
+double chartDayNumber(const QDateTime &dateTime);
+
+// A run of points of a series (by index) with its lowest and highest value.
+struct SeriesBucket
+{
+    static constexpr int Size = 8;
+    int low = -1; // index of the lowest value, -1 while the bucket holds no value
+    int high = -1;
+    double lowValue = 0;
+    double highValue = 0;
+    bool hasNull = false;
+};
+
+// What a series holds, shared with the graph that draws it.
+struct LineSeries::Private
+{
+    QSharedPointer<QCPGraphDataContainer> data = QSharedPointer<QCPGraphDataContainer>::create();
+    QString title;
+    QString pointLabel;
+    QColor color = Qt::red;
+    bool active = true;
+    bool showInLegend = true;
+    bool pointsVisible = false;
+    bool marksVisible = false;
+    Chart *chart = nullptr;
+    class SeriesGraph *graph = nullptr;
+    // The lowest and highest value of the non-null points, kept up to date as points are
+    // appended so that following the data never reads every point again.
+    double minY = 0;
+    double maxY = 0;
+    bool hasValues = false;
+
+    // Every run of SeriesBucket::Size points, so that a redraw of a dense series reads a
+    // bucket where it would read its points one by one. Kept up to date as points are
+    // appended; rebuilt when points arrive out of order.
+    QList<SeriesBucket> buckets;
+    bool bucketsValid = true;
+
+    void pointAdded(qsizetype index, double y, bool appended);
+    void recompute();
+    // The buckets, rebuilt first when points came out of order.
+    const QList<SeriesBucket> &currentBuckets();
+};
+
+// The drawing of one series on one chart: QCustomPlot's graph (lines with adaptive sampling,
+// gaps at NaN values, diamond markers) plus the series' marks.
+class SeriesGraph : public QCPGraph
+{
+    Q_OBJECT
+
+public:
+    SeriesGraph(QCPAxis *keyAxis, QCPAxis *valueAxis, LineSeries *series);
+
+    LineSeries *series() const { return m_series; }
+    // Takes over the series' colour, markers and visibility.
+    void applyLook();
+
+protected:
+    void draw(QCPPainter *painter) override;
+    void getOptimizedLineData(QVector<QCPGraphData> *lineData,
+                              const QCPGraphDataContainer::const_iterator &begin,
+                              const QCPGraphDataContainer::const_iterator &end) const override;
+    void getOptimizedScatterData(QVector<QCPGraphData> *scatterData,
+                                 QCPGraphDataContainer::const_iterator begin,
+                                 QCPGraphDataContainer::const_iterator end) const override;
+
+private:
+    void drawMarks(QCPPainter *painter) const;
+
+    LineSeries *m_series = nullptr;
+    // The diamond as vector shape (printing, exports) and as a ready-made picture (screen).
+    QCPScatterStyle m_diamondShape;
+    QCPScatterStyle m_diamondStamp;
+    qreal m_stampRatio = 0;
+};
+
+// One legend entry: a check box when the legend has them, a square in the series' colour and
+// the series' title.
+class SeriesLegendItem : public QCPAbstractLegendItem
+{
+    Q_OBJECT
+
+public:
+    SeriesLegendItem(QCPLegend *legend, LineSeries *series, bool checkBox);
+
+    LineSeries *series() const { return m_series; }
+    QSize minimumOuterSizeHint() const override;
+
+protected:
+    void draw(QCPPainter *painter) override;
+
+private:
+    LineSeries *m_series = nullptr;
+    bool m_checkBox = false;
+};
+
+// Ticks and labels of a bottom axis whose keys are day numbers: steps of whole seconds,
+// minutes, hours or days, labels written with a QDateTime format.
+class DateTimeTicker : public QCPAxisTicker
+{
+public:
+    QString format() const { return m_format; }
+    void setFormat(const QString &format) { m_format = format; }
+    // Labels on several lines: the format's blanks break lines, and ticks a day or more
+    // apart get their date as a first line when the format shows none.
+    void setMultiLine(bool multiLine) { m_multiLine = multiLine; }
+
+protected:
+    double getTickStep(const QCPRange &range) override;
+    int getSubTickCount(double tickStep) override;
+    QString
+    getTickLabel(double tick, const QLocale &locale, QChar formatChar, int precision) override;
+
+private:
+    QString m_format = QStringLiteral("hh:mm:ss");
+    bool m_multiLine = false;
+    double m_step = 0;
+};
+
+// The QCustomPlot widget inside a Chart: lays out the legend so that it shows as many entries
+// as fit, and tells the chart about clicks.
+class ChartPlot : public QCustomPlot
+{
+    Q_OBJECT
+
+public:
+    explicit ChartPlot(Chart *chart);
+
+    QCPTextElement *title = nullptr;
+    QCPLayoutGrid *body = nullptr;
+    QCPLayoutGrid *legendColumn = nullptr;
+    QCPTextElement *legendTitle = nullptr;
+    QSharedPointer<DateTimeTicker> ticker;
+
+    // Puts the title line and the legend into the layout or takes them out of it.
+    void setTitleShown(bool shown);
+    void setLegendShown(bool shown);
+    // Rebuilds the legend's entries (from the chart's first item, as many as fit).
+    void invalidateLegend() { m_legendDirty = true; }
+    QList<SeriesLegendItem *> legendItems() const { return m_legendItems; }
+    // Takes the series' entry out of the legend at once (the series is going away).
+    void dropLegendEntry(const LineSeries *series);
+    // Draws the chart on painter at size, as replot() draws it on the screen.
+    void render(QCPPainter *painter, const QSize &size);
+
+protected:
+    void updateLayout() override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void leaveEvent(QEvent *event) override;
+
+private:
+    bool fitLegend();
+    int legendRoom() const;
+
+    Chart *m_chart = nullptr;
+    QList<SeriesLegendItem *> m_legendItems;
+    bool m_legendDirty = true;
+    QPoint m_pressPos;
+    bool m_pressed = false;
+    bool m_dragged = false;
+};
