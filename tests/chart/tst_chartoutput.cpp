@@ -9,7 +9,7 @@
 #include "platform/chart/SeriesDataText.h"
 #include "tests/chart/ChartFixture.h"
 #include "tests/support/MessageBoxRecorder.h"
-#include "tests/support/ModalHelper.h"
+#include "tests/support/DialogScript.h"
 
 #include <QAbstractButton>
 #include <QClipboard>
@@ -371,7 +371,8 @@ void TestChartOutput::themeSelectorAnswersTheChosenTheme()
         const ChartTheme *first = nullptr;
         QColor previewed;
         qsizetype previewSeries = 0;
-        onNextWindow<ChartThemeDialog>([&](ChartThemeDialog *dialog) {
+        DialogScript dialogs1;
+        dialogs1.expect<ChartThemeDialog>([&](ChartThemeDialog *dialog) {
             auto *list = dialog->findChild<QListWidget *>(QStringLiteral("lstThemes"));
             auto *preview = dialog->findChild<Chart *>(QStringLiteral("ThemePreview"));
             themes = list->count();
@@ -396,7 +397,8 @@ void TestChartOutput::themeSelectorAnswersTheChosenTheme()
     // Once the chart wears a theme, the dialog opens on it.
     ApplyChartTheme(chartThemes()[2], &w.chart);
     const ChartTheme *offered = nullptr;
-    onNextWindow<ChartThemeDialog>([&offered](ChartThemeDialog *dialog) {
+    DialogScript dialogs2;
+    dialogs2.expect<ChartThemeDialog>([&offered](ChartThemeDialog *dialog) {
         offered = dialog->selectedTheme();
         dialog->accept();
     });
@@ -490,7 +492,8 @@ void TestChartOutput::commanderSavesThroughItsDialog()
         }
         const QString folder = m_dir.path();
         QString dialogName;
-        onNextWindow<QFileDialog>([&c, &dialogName, folder](QFileDialog *dialog) {
+        DialogScript dialogs3;
+        dialogs3.expect<QFileDialog>([&c, &dialogName, folder](QFileDialog *dialog) {
             dialogName = dialog->objectName();
             dialog->setDirectory(folder);
             if (!c.filter.isEmpty()) {
@@ -524,7 +527,8 @@ void TestChartOutput::commanderReportsAFailedSave()
     // A folder that vanishes between choosing it and writing into it.
     QTemporaryDir gone;
     const QString folder = gone.path();
-    onNextWindow<QFileDialog>([folder, &gone](QFileDialog *dialog) {
+    DialogScript dialogs4;
+    dialogs4.expect<QFileDialog>([folder, &gone](QFileDialog *dialog) {
         dialog->setDirectory(folder);
         dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"))
             ->setText(QStringLiteral("chart.png"));
@@ -545,7 +549,8 @@ void TestChartOutput::commanderPrintPreviewShowsTheChart()
     commander.printer()->setOutputFormat(QPrinter::PdfFormat);
     commander.printer()->setOutputFileName(path(QStringLiteral("preview.pdf")));
     int pages = -1;
-    onNextWindow<QPrintPreviewDialog>([&pages](QPrintPreviewDialog *dialog) {
+    DialogScript dialogs5;
+    dialogs5.expect<QPrintPreviewDialog>([&pages](QPrintPreviewDialog *dialog) {
         if (auto *preview = dialog->findChild<QPrintPreviewWidget *>())
             pages = preview->pageCount();
         dialog->reject();
