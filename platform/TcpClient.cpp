@@ -171,6 +171,8 @@ TcpClient::TcpClient(QObject *parent)
 TcpClient::~TcpClient()
 {
     m_pending.clear();
+    for (QSocketNotifier *watch : m_watches)
+        watch->setEnabled(false);
     if (m_fd >= 0)
         ::close(m_fd);
     m_fd = -1;
@@ -310,6 +312,12 @@ void TcpClient::disconnect()
 
 void TcpClient::closeSocket()
 {
+    // A wait on the stack still watches the socket: it must not look at a closed descriptor
+    // (nor at another socket that gets its number) before it ends.
+    for (QSocketNotifier *watch : m_watches) {
+        if (watch->socket() == m_fd)
+            watch->setEnabled(false);
+    }
     ::close(m_fd);
     m_fd = -1;
     m_buffer.clear();
@@ -428,6 +436,12 @@ bool TcpClient::waitFor(int fd, Wait what, int timeoutMs)
     });
     // The user may close the connection, or the program end, while this caller waits.
     QObject::connect(this, &TcpClient::connectionClosed, &loop, &QEventLoop::quit);
+    QPointer<TcpClient> self(this);
+    m_watches.push_back(&notifier);
+    const auto unwatch = qScopeGuard([&] {
+        if (self)
+            std::erase(m_watches, &notifier);
+    });
     runWait(loop, timeoutMs);
     notifier.setEnabled(false);
     if (!ready && timeoutMs < 0 && m_fd >= 0) {

@@ -20,6 +20,7 @@
 class QDeadlineTimer;
 class QEventLoop;
 class QHostAddress;
+class QSocketNotifier;
 
 class TcpClient : public QObject
 {
@@ -102,6 +103,8 @@ private:
     std::vector<std::function<void()>> m_pending;
     // The event loops of the waits on the stack, ended at once when the connection goes.
     std::vector<QEventLoop *> m_waits;
+    // The socket watches of those waits, switched off before their socket is closed.
+    std::vector<QSocketNotifier *> m_watches;
 };
 
 // Holds the connection for one whole exchange, from the first byte written to the last
