@@ -16,6 +16,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <utility>
 
 #include <fcntl.h>
 #include <arpa/inet.h>
@@ -297,7 +298,10 @@ bool TcpClient::connected()
         if (r < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
             return true;
         // Closed or failed. An open exchange still takes the bytes that arrived before the
-        // end, and meets the end itself.
+        // end, and meets the end itself. A failure (a reset) is reported once by the socket:
+        // the peek took it, so the reader is told it instead of a plain end.
+        if (r < 0 && m_busy)
+            m_peekedError = errno;
         if (!m_busy)
             closeSocket();
         return false;
@@ -320,6 +324,7 @@ void TcpClient::closeSocket()
     }
     ::close(m_fd);
     m_fd = -1;
+    m_peekedError = 0;
     m_buffer.clear();
     m_readPos = 0;
     Q_EMIT connectionClosed();
@@ -393,6 +398,8 @@ void TcpClient::fillBuffer()
     for (;;) {
         if (m_fd < 0)
             throw ConnectionClosedError();
+        if (m_peekedError != 0)
+            failWithErrno(std::exchange(m_peekedError, 0));
         const ssize_t r = ::recv(m_fd, chunk, sizeof chunk, MSG_DONTWAIT);
         if (r > 0) {
             m_buffer.append(chunk, r);

@@ -98,6 +98,8 @@ private:
     int m_fd = -1;
     QByteArray m_buffer;
     qsizetype m_readPos = 0;
+    // A socket error that connected() took while an exchange was open, for its reader.
+    int m_peekedError = 0;
     bool m_busy = false;
     bool m_connecting = false;
     std::vector<std::function<void()>> m_pending;
