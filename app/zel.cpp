@@ -487,7 +487,7 @@ void TZelForm::RunExpClick()
 }
 
 // The picker loads from the server as it opens: like the device selection window, it waits
-// for a reply still being read (bindCommand).
+// for a reply still being read (bindCommand). The workshop of the experiment chosen follows.
 void TZelForm::GraphsChartsWorkshop1Click()
 {
     if (!checkConnected(MB_ICONINFORMATION))

@@ -80,7 +80,7 @@ int main(int argc, char **argv)
     } workshops[] = {
         {"VX-2026-0110", "workshop-open.png", {}, -1},
         {"VX-2026-0103", "workshop-drawn.png", {1, 2, 3, 4, 5, 6}, 0},
-        {"VX-2026-0137", "workshop-plate.png", {1, 21, 41, 61}, 3},
+        {"VX-2026-0137", "workshop-plate.png", {1, 21, 41, 61}, 0},
     };
     for (const auto &w : workshops) {
         TWorkshopForm workshop(&zel, true, QString::fromLatin1(NetserverProcess::passPhrase()),
