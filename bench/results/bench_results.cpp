@@ -6,6 +6,7 @@
 #include "platform/grid/GridExport.h"
 #include "platform/grid/GridModel.h"
 #include "platform/grid/GridView.h"
+#include "tests/support/BenchClock.h"
 #include "tests/support/NetserverProcess.h"
 #include "tests/support/ProcessMemory.h"
 
@@ -24,29 +25,6 @@
 // time of a page of scrolling, of a Refresh, and the times to write the table as .xls and .csv.
 // Prints on its last line: load_ms=N peak_mb=N xls_ms=N csv_ms=N
 // Usage: bench_results [folder for the files]
-namespace {
-
-// Notes the first paint of a widget.
-class PaintWatch : public QObject
-{
-public:
-    bool painted = false;
-
-protected:
-    bool eventFilter(QObject *, QEvent *event) override
-    {
-        if (event->type() == QEvent::Paint)
-            painted = true;
-        return false;
-    }
-};
-
-double milliseconds(const QElapsedTimer &clock)
-{
-    return clock.nsecsElapsed() / 1e6;
-}
-
-} // namespace
 
 int main(int argc, char **argv)
 {
@@ -78,11 +56,9 @@ int main(int argc, char **argv)
     const double constructed = milliseconds(clock);
     Grid *grid = form->findChild<Grid *>(QStringLiteral("ResultGrid1"));
     GridView *view = grid->view();
-    PaintWatch watch;
-    view->viewport()->installEventFilter(&watch);
+    PaintWatch watch(view->viewport());
     form->show();
-    while (!watch.painted)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    watch.waitForPaint();
     const double loadMs = milliseconds(clock);
     const double shownPeak = statusMegabytes("VmHWM:");
     const int rows = grid->model()->rowCount();

@@ -6,6 +6,7 @@
 #include "platform/grid/Grid.h"
 #include "platform/grid/GridModel.h"
 #include "platform/grid/GridView.h"
+#include "tests/support/BenchClock.h"
 #include "tests/support/NetserverProcess.h"
 #include "tests/support/ProcessMemory.h"
 #include "workshop/workshop.h"
@@ -22,35 +23,6 @@
 // to the chart painted; the process's peak memory. Also the time of the Average laid over the
 // 50 curves.
 // Prints on its last line: open_ms=N draw_ms=N peak_mb=N
-namespace {
-
-// Notes the first paint of a widget after it is armed.
-class PaintWatch : public QObject
-{
-public:
-    bool painted = false;
-
-protected:
-    bool eventFilter(QObject *, QEvent *event) override
-    {
-        if (event->type() == QEvent::Paint)
-            painted = true;
-        return false;
-    }
-};
-
-double milliseconds(const QElapsedTimer &clock)
-{
-    return clock.nsecsElapsed() / 1e6;
-}
-
-void waitForPaint(PaintWatch &watch)
-{
-    while (!watch.painted)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-}
-
-} // namespace
 
 int main(int argc, char **argv)
 {
@@ -77,10 +49,9 @@ int main(int argc, char **argv)
     if (form->LoadFailed)
         return 1;
     const double constructed = milliseconds(clock);
-    PaintWatch sheetPainted;
-    form->ResultGrid1->view()->viewport()->installEventFilter(&sheetPainted);
+    PaintWatch sheetPainted(form->ResultGrid1->view()->viewport());
     form->show();
-    waitForPaint(sheetPainted);
+    sheetPainted.waitForPaint();
     const double openMs = milliseconds(clock);
     const int rows = form->ResultGrid1->model()->rowCount();
     const int columns = form->ResultGrid1->model()->columnCount();
@@ -100,12 +71,11 @@ int main(int argc, char **argv)
     if (form->WorkGrid1->model()->columnCount() != Moved + 1)
         return 1;
 
-    PaintWatch chartPainted;
-    form->Chart1->canvas()->installEventFilter(&chartPainted);
+    PaintWatch chartPainted(form->Chart1->canvas());
     clock.restart();
     form->btnDrawClick();
     form->Chart1->replotNow();
-    waitForPaint(chartPainted);
+    chartPainted.waitForPaint();
     const double drawMs = milliseconds(clock);
     qsizetype points = 0;
     for (const auto &series : form->DataSeries)
