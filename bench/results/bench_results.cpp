@@ -6,8 +6,7 @@
 #include "platform/grid/GridExport.h"
 #include "platform/grid/GridModel.h"
 #include "platform/grid/GridView.h"
-#include "tests/support/BenchClock.h"
-#include "tests/support/NetserverProcess.h"
+#include "tests/support/BenchSupport.h"
 #include "tests/support/ProcessMemory.h"
 
 #include <QElapsedTimer>
@@ -35,16 +34,9 @@ int main(int argc, char **argv)
     const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : temporary.path();
 
     NetserverProcess server;
-    if (!server.start({QStringLiteral("--demo"), QStringLiteral("--tick"), QStringLiteral("0")},
-                      30000)) {
-        std::fprintf(stderr, "netserver did not start: %s\n", server.errorOutput().constData());
-        return 1;
-    }
     TZelForm zel;
-    if (!server.connectAndLogOn(*zel.tcpClient)) {
-        std::fprintf(stderr, "logon refused\n");
+    if (!startDemoAndLogOn(server, *zel.tcpClient))
         return 1;
-    }
     const double before = statusMegabytes("VmRSS:");
 
     QElapsedTimer clock;

@@ -6,8 +6,7 @@
 #include "platform/grid/Grid.h"
 #include "platform/grid/GridModel.h"
 #include "platform/grid/GridView.h"
-#include "tests/support/BenchClock.h"
-#include "tests/support/NetserverProcess.h"
+#include "tests/support/BenchSupport.h"
 #include "tests/support/ProcessMemory.h"
 #include "workshop/workshop.h"
 
@@ -31,15 +30,9 @@ int main(int argc, char **argv)
     ExceptionLog app(argc, argv);
 
     NetserverProcess server;
-    if (!server.start()) {
-        std::fprintf(stderr, "netserver did not start: %s\n", server.errorOutput().constData());
-        return 1;
-    }
     TZelForm zel;
-    if (!server.connectAndLogOn(*zel.tcpClient)) {
-        std::fprintf(stderr, "logon refused\n");
+    if (!startDemoAndLogOn(server, *zel.tcpClient))
         return 1;
-    }
     const double before = statusMegabytes("VmRSS:");
 
     QElapsedTimer clock;
