@@ -371,8 +371,8 @@ void TestChartOutput::themeSelectorAnswersTheChosenTheme()
         const ChartTheme *first = nullptr;
         QColor previewed;
         qsizetype previewSeries = 0;
-        DialogScript dialogs1;
-        dialogs1.expect<ChartThemeDialog>([&](ChartThemeDialog *dialog) {
+        DialogScript dialogs;
+        dialogs.expect<ChartThemeDialog>([&](ChartThemeDialog *dialog) {
             auto *list = dialog->findChild<QListWidget *>(QStringLiteral("lstThemes"));
             auto *preview = dialog->findChild<Chart *>(QStringLiteral("ThemePreview"));
             themes = list->count();
@@ -386,6 +386,7 @@ void TestChartOutput::themeSelectorAnswersTheChosenTheme()
                 dialog->reject();
         });
         const ChartTheme *chosen = ChartThemeSelector(&w.chart);
+        VERIFY_DIALOGS(dialogs);
         QCOMPARE(themes, int(chartThemes().size()));
         // The chart wears no theme yet: the first is offered.
         QCOMPARE(first, &chartThemes()[0]);
@@ -397,12 +398,13 @@ void TestChartOutput::themeSelectorAnswersTheChosenTheme()
     // Once the chart wears a theme, the dialog opens on it.
     ApplyChartTheme(chartThemes()[2], &w.chart);
     const ChartTheme *offered = nullptr;
-    DialogScript dialogs2;
-    dialogs2.expect<ChartThemeDialog>([&offered](ChartThemeDialog *dialog) {
+    DialogScript dialogs;
+    dialogs.expect<ChartThemeDialog>([&offered](ChartThemeDialog *dialog) {
         offered = dialog->selectedTheme();
         dialog->accept();
     });
     QCOMPARE(ChartThemeSelector(&w.chart), &chartThemes()[2]);
+    VERIFY_DIALOGS(dialogs);
     QCOMPARE(offered, &chartThemes()[2]);
 }
 
@@ -492,8 +494,8 @@ void TestChartOutput::commanderSavesThroughItsDialog()
         }
         const QString folder = m_dir.path();
         QString dialogName;
-        DialogScript dialogs3;
-        dialogs3.expect<QFileDialog>([&c, &dialogName, folder](QFileDialog *dialog) {
+        DialogScript dialogs;
+        dialogs.expect<QFileDialog>([&c, &dialogName, folder](QFileDialog *dialog) {
             dialogName = dialog->objectName();
             dialog->setDirectory(folder);
             if (!c.filter.isEmpty()) {
@@ -507,6 +509,7 @@ void TestChartOutput::commanderSavesThroughItsDialog()
             static_cast<QDialog *>(dialog)->accept();
         });
         commander.button(ChartCommander::Button::Save)->click();
+        VERIFY_DIALOGS(dialogs);
         QCOMPARE(dialogName, QStringLiteral("SaveChartDialog"));
         QCOMPARE(boxes.count(), c.answer >= 0 ? 1 : 0);
         if (!c.overwritten)
@@ -527,8 +530,8 @@ void TestChartOutput::commanderReportsAFailedSave()
     // A folder that vanishes between choosing it and writing into it.
     QTemporaryDir gone;
     const QString folder = gone.path();
-    DialogScript dialogs4;
-    dialogs4.expect<QFileDialog>([folder, &gone](QFileDialog *dialog) {
+    DialogScript dialogs;
+    dialogs.expect<QFileDialog>([folder, &gone](QFileDialog *dialog) {
         dialog->setDirectory(folder);
         dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"))
             ->setText(QStringLiteral("chart.png"));
@@ -536,6 +539,7 @@ void TestChartOutput::commanderReportsAFailedSave()
         static_cast<QDialog *>(dialog)->accept();
     });
     commander.save();
+    VERIFY_DIALOGS(dialogs);
     QCOMPARE(boxes.count(), 1);
     QCOMPARE(boxes.last().title, QStringLiteral("Error"));
     QVERIFY(boxes.last().text.contains(QLatin1String("chart.png")));
@@ -549,13 +553,14 @@ void TestChartOutput::commanderPrintPreviewShowsTheChart()
     commander.printer()->setOutputFormat(QPrinter::PdfFormat);
     commander.printer()->setOutputFileName(path(QStringLiteral("preview.pdf")));
     int pages = -1;
-    DialogScript dialogs5;
-    dialogs5.expect<QPrintPreviewDialog>([&pages](QPrintPreviewDialog *dialog) {
+    DialogScript dialogs;
+    dialogs.expect<QPrintPreviewDialog>([&pages](QPrintPreviewDialog *dialog) {
         if (auto *preview = dialog->findChild<QPrintPreviewWidget *>())
             pages = preview->pageCount();
         dialog->reject();
     });
     commander.button(ChartCommander::Button::PrintPreview)->click();
+    VERIFY_DIALOGS(dialogs);
     QCOMPARE(pages, 1);
 }
 
