@@ -5,6 +5,7 @@
 #include "common/ProgramFolder.h"
 #include "common/RegionalFormat.h"
 #include "controls/singlewindow.h"
+#include "controls/windowparts.h"
 #include "dialogs/about.h"
 #include "dialogs/charmap.h"
 #include "dialogs/preference.h"
@@ -36,6 +37,7 @@
 #include "tools/calc.h"
 #include "tools/convert.h"
 #include "workshop/openworkshop.h"
+#include "workshop/workshop.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -86,20 +88,6 @@ protected:
         QLabel::resizeEvent(event);
     }
 };
-
-// The menu bar in the blue office look of the program's bars.
-const char *const MenuStyle = R"(
-QMenuBar { background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #E3EFFF, stop:1 #C4DAFA);
-           border-bottom: 1px solid #7FA7E0; }
-QMenuBar::item { padding: 4px 10px; background: transparent; }
-QMenuBar::item:selected { background: #FFE7A2; border: 1px solid #C28A30; }
-QMenu { background: #FAFAFA; border: 1px solid #3B619C; }
-QMenu::item { padding: 4px 28px 4px 30px; }
-QMenu::item:selected { background: #FFE7A2; color: black; }
-QMenu::item:disabled { color: #8D8D8D; }
-QMenu::icon { padding-left: 6px; }
-QMenu::separator { height: 1px; background: #C5C5C5; margin: 3px 6px 3px 30px; }
-)";
 
 } // namespace
 
@@ -217,7 +205,7 @@ void TZelForm::buildMenus()
 {
     QMenuBar *bar = menuBar();
     bar->setObjectName(QStringLiteral("LabMainMenu"));
-    bar->setStyleSheet(QString::fromLatin1(MenuStyle));
+    ApplyMenuBarStyle(bar);
 
     auto menu = [&](const char *name, const QString &caption) {
         QMenu *m = bar->addMenu(caption);
@@ -499,7 +487,7 @@ void TZelForm::RunExpClick()
 }
 
 // The picker loads from the server as it opens: like the device selection window, it waits
-// for a reply still being read (bindCommand).
+// for a reply still being read (bindCommand). The workshop of the experiment chosen follows.
 void TZelForm::GraphsChartsWorkshop1Click()
 {
     if (!checkConnected(MB_ICONINFORMATION))
@@ -511,7 +499,7 @@ void TZelForm::GraphsChartsWorkshop1Click()
         QDialog::Accepted)
         return;
     ShowDesktopAlert(QStringLiteral("Experiment ID: ") + experimentId, 3000);
-    // The workshop of the chosen experiment (secure, passPhrase, experimentId) opens here.
+    ExecIfLoaded(new TWorkshopForm(this, secure, passPhrase, experimentId));
 }
 
 void TZelForm::Convert1Click()

@@ -8,10 +8,25 @@
 #include <QEvent>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QVBoxLayout>
 
 namespace {
+
+// The blue office look of the program's menu bars and their menus.
+const char *const MenuStyle = R"(
+QMenuBar { background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #E3EFFF, stop:1 #C4DAFA);
+           border-bottom: 1px solid #7FA7E0; }
+QMenuBar::item { padding: 4px 10px; background: transparent; }
+QMenuBar::item:selected { background: #FFE7A2; border: 1px solid #C28A30; }
+QMenu { background: #FAFAFA; border: 1px solid #3B619C; }
+QMenu::item { padding: 4px 28px 4px 30px; }
+QMenu::item:selected { background: #FFE7A2; color: black; }
+QMenu::item:disabled { color: #8D8D8D; }
+QMenu::icon { padding-left: 6px; }
+QMenu::separator { height: 1px; background: #C5C5C5; margin: 3px 6px 3px 30px; }
+)";
 
 // Follows its window's size: the picture is drawn for the whole window, below the rest.
 class BackgroundImage : public QLabel
@@ -111,4 +126,9 @@ bool SwallowEscape(QKeyEvent *event)
         return false;
     event->accept();
     return true;
+}
+
+void ApplyMenuBarStyle(QMenuBar *bar)
+{
+    bar->setStyleSheet(QString::fromLatin1(MenuStyle));
 }

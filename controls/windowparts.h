@@ -7,6 +7,7 @@ class QColor;
 class QGridLayout;
 class QKeyEvent;
 class QLabel;
+class QMenuBar;
 class QPushButton;
 class QWidget;
 
@@ -37,6 +38,10 @@ void LayOutBodyAndButtons(QWidget *window,
                           QWidget *body,
                           const QList<QWidget *> &left,
                           const QList<QWidget *> &right);
+
+// Gives a window's menu bar, and the menus it opens, the blue office look of the program's
+// bars.
+void ApplyMenuBarStyle(QMenuBar *bar);
 
 // For a window without a cancel button: takes Esc, which then does nothing. True for Esc.
 bool SwallowEscape(QKeyEvent *event);

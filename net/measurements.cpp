@@ -57,10 +57,16 @@ bool LoadExperimentRecord(TcpClient &connection,
                           const QString &experimentId,
                           TExperimentRecord &record)
 {
+    // The rows go to a record of the load's own: a reply that breaks off after its first row,
+    // or fails on a later one, leaves the window's record as it was.
+    TExperimentRecord last;
     const ReplyOutcome outcome =
         RunRowSetRequest(connection, DbapiRequest::experimentRecord(toAnsi(experimentId)),
-                         [&](const RowCells &row) { record = ReadExperimentRecord(row); });
-    return rowsCame(outcome);
+                         [&](const RowCells &row) { last = ReadExperimentRecord(row); });
+    if (!rowsCame(outcome))
+        return false;
+    record = std::move(last);
+    return true;
 }
 
 bool LoadMeasurementRecords(TcpClient &connection,

@@ -24,8 +24,9 @@ class TcpClient;
 // Sends EXPERIMENT_RECORD for the experiment (PW empty and no pass phrase, also for a
 // secure experiment) and keeps the last row of the reply in record. True after a reply with
 // rows; false for no rows, a server error code, 10053/10054, or any other negative row
-// count (nothing to show); record is written only from rows that came. A row with fewer than
-// 21 cells raises ListIndexError.
+// count (nothing to show). record is written only when the whole reply came: after any
+// failure, exception or false, it holds what it held before. A row with fewer than 21 cells
+// raises ListIndexError.
 bool LoadExperimentRecord(TcpClient &connection,
                           const QString &experimentId,
                           TExperimentRecord &record);
@@ -48,9 +49,11 @@ using MeasurementSink = std::function<void(const TMeasurementRecord &)>;
 
 // Sends MEASUREMENT_RECORDS and feeds the rows to sink while no row without values (cell 11
 // empty or exactly "(NULL)") has come. Every row of the reply is read in any case. True when
-// rows came and every one of them was fed; false for no rows, a row without values (the rows
-// before it have reached the sink), a server error code, 10053/10054, or any other negative
-// row count.
+// rows came and every one of them was fed; false for no rows, a row without values, a server
+// error code, 10053/10054, or any other negative row count. Rows are fed as they arrive, each
+// only once all its cells are there: after a false result or an exception the sink has had
+// the whole rows that came before the failure, and the window decides whether it shows them
+// or drops them.
 bool LoadMeasurementRecords(TcpClient &connection,
                             const MeasurementQuery &query,
                             const MeasurementSink &sink);

@@ -155,6 +155,29 @@ namespace {
 
 constexpr qint64 EventPassIntervalNs = 2'000'000;
 
+// Gives up a reply that goes past the client's bounds: what follows in the stream cannot be
+// trusted, so the connection goes first.
+[[noreturn]] void failMalformed(TcpClient &connection, const QString &what)
+{
+    connection.disconnect();
+    throw MalformedReplyError(QStringLiteral("Malformed reply: ") + what);
+}
+
+// Reads one NetString that may take at most `room` bytes, and takes its length from room.
+// A longer one fails before any of its bytes is read.
+QByteArray readBoundedString(TcpClient &connection, qint64 &room)
+{
+    const qint32 length = ReadNetInteger(connection);
+    if (length <= 0)
+        return {};
+    if (length > room) {
+        failMalformed(connection,
+                      QStringLiteral("a row or text of more than %1 bytes").arg(MaxRowBytes));
+    }
+    room -= length;
+    return connection.readExact(length);
+}
+
 bool isDbapiErrorCode(qint32 code)
 {
     return !dbapiErrorText(code).isEmpty();
@@ -226,6 +249,12 @@ ReplyOutcome RunRowSetRequest(TcpClient &connection,
             const qint32 columns = ReadNetInteger(connection);
             if (isDbapiErrorCode(columns))
                 return {ReplyOutcome::Failed, columns};
+            if (columns > MaxReplyColumns) {
+                failMalformed(connection, QStringLiteral("rows of %1 columns, more than %2 are "
+                                                         "allowed")
+                                              .arg(columns)
+                                              .arg(MaxReplyColumns));
+            }
 
             // Every row is read even when the handler fails on one, so the connection stays in
             // step for the next request; the handler's error is raised once the reply is done.
@@ -240,8 +269,9 @@ ReplyOutcome RunRowSetRequest(TcpClient &connection,
             QElapsedTimer sinceEvents;
             sinceEvents.start();
             for (qint32 r = 0; r < rowsToRead; ++r) {
+                qint64 room = MaxRowBytes;
                 for (qint32 c = 0; c < columns; ++c)
-                    cells.append(ReadNetString(connection));
+                    cells.append(readBoundedString(connection, room));
                 if (!handlerError) {
                     try {
                         onRow(RowCells(cells));
@@ -288,8 +318,12 @@ ReplyOutcome RunCodeStringRequest(TcpClient &connection,
 {
     return runRequest(connection, line, after, [&] {
         const ReplyOutcome outcome = codeOutcome(ReadNetInteger(connection));
-        if (outcome.succeeded() && text)
-            *text = ReadNetString(connection);
+        if (outcome.succeeded()) {
+            qint64 room = MaxRowBytes;
+            const QByteArray received = readBoundedString(connection, room);
+            if (text)
+                *text = received;
+        }
         return outcome;
     });
 }

@@ -66,6 +66,14 @@ struct ReplyOutcome
 
 using RowHandler = std::function<void(const RowCells &)>;
 
+// The most one reply row may hold. The widest table has 26 columns and a cell is a few
+// kilobytes (a list of 200 values), a summary or notes text rarely more than 64 KiB; every
+// real row fits many times over. Without a bound, a reply announcing millions of empty
+// cells would make the client keep a list entry for each. The text of a code-plus-text
+// reply (the summary) is held to the same byte bound.
+inline constexpr qint32 MaxReplyColumns = 256;
+inline constexpr qint64 MaxRowBytes = 16 << 20;
+
 // Whether a request shows the hourglass while it runs. Most do; a read that runs on a
 // timer in the background (the control window's status poll) leaves the cursor alone.
 enum class RequestCursor { Hourglass, Unchanged };
@@ -74,7 +82,8 @@ enum class RequestCursor { Hourglass, Unchanged };
 // RowSetReply, handing each row to onRow and letting the event loop run between rows once
 // a couple of milliseconds have gone. Shows the server's error codes and socket errors 10053
 // and 10054; any other failure passes on to the caller. "No Connection" when the connection
-// is not open.
+// is not open. A row beyond MaxReplyColumns or MaxRowBytes closes the connection and raises
+// MalformedReplyError as soon as its column count or a cell's length says so.
 ReplyOutcome RunRowSetRequest(TcpClient &connection,
                               const QByteArray &line,
                               const RowHandler &onRow,

@@ -46,6 +46,18 @@ public:
     QString kind() const override { return QStringLiteral("ConnectionClosed"); }
 };
 
+// A reply that breaks its framing or goes past what the client can hold (a row of more columns
+// or bytes than any reading window uses). The rest of such a stream cannot be trusted: the
+// connection is closed before this is raised.
+class MalformedReplyError : public Exception
+{
+public:
+    explicit MalformedReplyError(const QString &message)
+        : Exception(message)
+    {}
+    QString kind() const override { return QStringLiteral("MalformedReply"); }
+};
+
 // A row or list was asked for an item it does not have.
 class ListIndexError : public Exception
 {

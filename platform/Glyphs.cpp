@@ -24,6 +24,13 @@ QColor tileColor(Glyph glyph)
     case Glyph::Workshop:
     case Glyph::View:
         return QColor(0x1F, 0x6F, 0xC4);
+    case Glyph::Table:
+    case Glyph::Chart:
+        return QColor(0x2E, 0x7D, 0x32);
+    case Glyph::Notes:
+    case Glyph::Summary:
+    case Glyph::Tree:
+        return QColor(0x8A, 0x5A, 0x19);
     default:
         return QColor(0x3B, 0x61, 0x9C);
     }
@@ -160,6 +167,37 @@ void drawSymbol(QPainter &p, Glyph glyph, qreal s)
         p.drawRect(QRectF(6, 2.8, 4, 2.2));
         p.drawLine(QPointF(6, 8), QPointF(10, 8));
         p.drawLine(QPointF(6, 10.5), QPointF(10, 10.5));
+        break;
+    case Glyph::Table:
+        p.drawRect(QRectF(3.5, 3.5, 9, 9));
+        p.drawLine(QPointF(3.5, 6.5), QPointF(12.5, 6.5));
+        p.drawLine(QPointF(3.5, 9.5), QPointF(12.5, 9.5));
+        p.drawLine(QPointF(6.5, 3.5), QPointF(6.5, 12.5));
+        break;
+    case Glyph::Chart:
+        p.drawLine(QPointF(3.5, 12.5), QPointF(12.5, 12.5));
+        p.drawLine(QPointF(3.5, 3.5), QPointF(3.5, 12.5));
+        p.drawPolyline(QPolygonF({QPointF(4.5, 10), QPointF(7, 8), QPointF(9, 9), QPointF(12, 5)}));
+        p.drawPolyline(QPolygonF({QPointF(4.5, 7), QPointF(7, 5), QPointF(12, 4)}));
+        break;
+    case Glyph::Notes:
+        p.drawRect(QRectF(3.5, 3, 7, 10));
+        p.drawLine(QPointF(5, 6), QPointF(9, 6));
+        p.drawLine(QPointF(5, 8.5), QPointF(8, 8.5));
+        p.drawLine(QPointF(13, 6), QPointF(9, 12.5));
+        break;
+    case Glyph::Summary:
+        p.drawRect(QRectF(4, 3, 8, 10));
+        for (qreal y : {5.5, 7.5, 9.5})
+            p.drawLine(QPointF(5.5, y), QPointF(10.5, y));
+        break;
+    case Glyph::Tree:
+        p.drawLine(QPointF(5, 4), QPointF(5, 12));
+        for (qreal y : {4.0, 8.0, 12.0})
+            p.drawLine(QPointF(5, y), QPointF(7.5, y));
+        p.setBrush(Qt::white);
+        for (qreal y : {4.0, 8.0, 12.0})
+            p.drawRect(QRectF(8.5, y - 1, 4, 2));
         break;
     }
 }

@@ -30,6 +30,11 @@ enum class Glyph {
     Print,
     Cut,
     Paste,
+    Table,   // a sheet of rows and columns
+    Chart,   // curves over time
+    Notes,   // a page of text with a pencil
+    Summary, // a page of text
+    Tree,    // an outline of nested lines
 };
 
 QIcon glyphIcon(Glyph glyph);

@@ -16,6 +16,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <utility>
 
 #include <fcntl.h>
 #include <arpa/inet.h>
@@ -171,6 +172,8 @@ TcpClient::TcpClient(QObject *parent)
 TcpClient::~TcpClient()
 {
     m_pending.clear();
+    for (QSocketNotifier *watch : m_watches)
+        watch->setEnabled(false);
     if (m_fd >= 0)
         ::close(m_fd);
     m_fd = -1;
@@ -295,7 +298,10 @@ bool TcpClient::connected()
         if (r < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
             return true;
         // Closed or failed. An open exchange still takes the bytes that arrived before the
-        // end, and meets the end itself.
+        // end, and meets the end itself. A failure (a reset) is reported once by the socket:
+        // the peek took it, so the reader is told it instead of a plain end.
+        if (r < 0 && m_busy)
+            m_peekedError = errno;
         if (!m_busy)
             closeSocket();
         return false;
@@ -310,8 +316,15 @@ void TcpClient::disconnect()
 
 void TcpClient::closeSocket()
 {
+    // A wait on the stack still watches the socket: it must not look at a closed descriptor
+    // (nor at another socket that gets its number) before it ends.
+    for (QSocketNotifier *watch : m_watches) {
+        if (watch->socket() == m_fd)
+            watch->setEnabled(false);
+    }
     ::close(m_fd);
     m_fd = -1;
+    m_peekedError = 0;
     m_buffer.clear();
     m_readPos = 0;
     Q_EMIT connectionClosed();
@@ -385,6 +398,8 @@ void TcpClient::fillBuffer()
     for (;;) {
         if (m_fd < 0)
             throw ConnectionClosedError();
+        if (m_peekedError != 0)
+            failWithErrno(std::exchange(m_peekedError, 0));
         const ssize_t r = ::recv(m_fd, chunk, sizeof chunk, MSG_DONTWAIT);
         if (r > 0) {
             m_buffer.append(chunk, r);
@@ -428,6 +443,12 @@ bool TcpClient::waitFor(int fd, Wait what, int timeoutMs)
     });
     // The user may close the connection, or the program end, while this caller waits.
     QObject::connect(this, &TcpClient::connectionClosed, &loop, &QEventLoop::quit);
+    QPointer<TcpClient> self(this);
+    m_watches.push_back(&notifier);
+    const auto unwatch = qScopeGuard([&] {
+        if (self)
+            std::erase(m_watches, &notifier);
+    });
     runWait(loop, timeoutMs);
     notifier.setEnabled(false);
     if (!ready && timeoutMs < 0 && m_fd >= 0) {

@@ -20,6 +20,7 @@
 class QDeadlineTimer;
 class QEventLoop;
 class QHostAddress;
+class QSocketNotifier;
 
 class TcpClient : public QObject
 {
@@ -97,11 +98,15 @@ private:
     int m_fd = -1;
     QByteArray m_buffer;
     qsizetype m_readPos = 0;
+    // A socket error that connected() took while an exchange was open, for its reader.
+    int m_peekedError = 0;
     bool m_busy = false;
     bool m_connecting = false;
     std::vector<std::function<void()>> m_pending;
     // The event loops of the waits on the stack, ended at once when the connection goes.
     std::vector<QEventLoop *> m_waits;
+    // The socket watches of those waits, switched off before their socket is closed.
+    std::vector<QSocketNotifier *> m_watches;
 };
 
 // Holds the connection for one whole exchange, from the first byte written to the last

@@ -6,7 +6,7 @@
 #include "platform/grid/GridExport.h"
 #include "platform/grid/GridModel.h"
 #include "platform/grid/GridView.h"
-#include "tests/support/NetserverProcess.h"
+#include "tests/support/BenchSupport.h"
 #include "tests/support/ProcessMemory.h"
 
 #include <QElapsedTimer>
@@ -24,29 +24,6 @@
 // time of a page of scrolling, of a Refresh, and the times to write the table as .xls and .csv.
 // Prints on its last line: load_ms=N peak_mb=N xls_ms=N csv_ms=N
 // Usage: bench_results [folder for the files]
-namespace {
-
-// Notes the first paint of a widget.
-class PaintWatch : public QObject
-{
-public:
-    bool painted = false;
-
-protected:
-    bool eventFilter(QObject *, QEvent *event) override
-    {
-        if (event->type() == QEvent::Paint)
-            painted = true;
-        return false;
-    }
-};
-
-double milliseconds(const QElapsedTimer &clock)
-{
-    return clock.nsecsElapsed() / 1e6;
-}
-
-} // namespace
 
 int main(int argc, char **argv)
 {
@@ -57,16 +34,9 @@ int main(int argc, char **argv)
     const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : temporary.path();
 
     NetserverProcess server;
-    if (!server.start({QStringLiteral("--demo"), QStringLiteral("--tick"), QStringLiteral("0")},
-                      30000)) {
-        std::fprintf(stderr, "netserver did not start: %s\n", server.errorOutput().constData());
-        return 1;
-    }
     TZelForm zel;
-    if (!server.connectAndLogOn(*zel.tcpClient)) {
-        std::fprintf(stderr, "logon refused\n");
+    if (!startDemoAndLogOn(server, *zel.tcpClient))
         return 1;
-    }
     const double before = statusMegabytes("VmRSS:");
 
     QElapsedTimer clock;
@@ -78,11 +48,9 @@ int main(int argc, char **argv)
     const double constructed = milliseconds(clock);
     Grid *grid = form->findChild<Grid *>(QStringLiteral("ResultGrid1"));
     GridView *view = grid->view();
-    PaintWatch watch;
-    view->viewport()->installEventFilter(&watch);
+    PaintWatch watch(view->viewport());
     form->show();
-    while (!watch.painted)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    watch.waitForPaint();
     const double loadMs = milliseconds(clock);
     const double shownPeak = statusMegabytes("VmHWM:");
     const int rows = grid->model()->rowCount();

@@ -21,6 +21,12 @@ Qt::DropAction dropAction(Qt::KeyboardModifiers modifiers)
     return modifiers & Qt::ControlModifier ? Qt::CopyAction : Qt::MoveAction;
 }
 
+Grid::ColumnDragHook &columnDragHook()
+{
+    static Grid::ColumnDragHook hook;
+    return hook;
+}
+
 } // namespace
 
 Grid::Grid(QWidget *parent)
@@ -115,6 +121,11 @@ bool Grid::canDropColumn(const QMimeData *data, int target) const
     return column->source() != this;
 }
 
+void Grid::setColumnDragHook(ColumnDragHook hook)
+{
+    columnDragHook() = std::move(hook);
+}
+
 bool Grid::eventFilter(QObject *watched, QEvent *event)
 {
     if (m_columnDrag && watched == m_view->horizontalHeader()->viewport() && headerDragEvent(event))
@@ -202,7 +213,13 @@ void Grid::startColumnDrag(int column)
     Q_EMIT columnDragStarted(column);
     auto *drag = new QDrag(m_view->horizontalHeader());
     drag->setMimeData(new GridColumnMimeData(this, column));
-    const Qt::DropAction action = drag->exec(Qt::MoveAction | Qt::CopyAction, Qt::MoveAction);
+    Qt::DropAction action = Qt::IgnoreAction;
+    if (const ColumnDragHook &hook = columnDragHook()) {
+        action = hook(*drag);
+        drag->deleteLater();
+    } else {
+        action = drag->exec(Qt::MoveAction | Qt::CopyAction, Qt::MoveAction);
+    }
     Q_EMIT columnDragFinished(column, action);
 }
 

@@ -11,6 +11,7 @@
 
 class GridModel;
 class GridSearchFooter;
+class QDrag;
 class GridView;
 
 // A table of the program's windows, standing where a string grid stood: the grid view over
@@ -62,6 +63,13 @@ public:
     void setColumnDropFilter(std::function<bool(Grid *source, int column, int target)> filter);
     bool canDragColumn(int column) const;
     bool canDropColumn(const QMimeData *data, int target) const;
+
+    // For tests: while a hook is set, a column drag is not handed to the platform's drag loop
+    // (the offscreen platform ends every drag at once, unplayed). The hook plays the rest of
+    // the user's drag: it delivers the drag's enter, move and drop events where the mouse
+    // goes and answers the action the drop took, Qt::IgnoreAction when nothing took it.
+    using ColumnDragHook = std::function<Qt::DropAction(QDrag &drag)>;
+    static void setColumnDragHook(ColumnDragHook hook);
 
 Q_SIGNALS:
     void columnDragStarted(int column);

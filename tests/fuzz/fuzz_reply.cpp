@@ -4,16 +4,20 @@
 #include "platform/MessageBox.h"
 #include "platform/TcpClient.h"
 
+#include <QAbstractEventDispatcher>
 #include <QApplication>
 
 #include <sys/socket.h>
 #include <unistd.h>
 
 // Feeds arbitrary bytes to the reply readers as if a server had sent them. The first byte
-// picks the reader; whatever the bytes say, a reader must end in a result or one of the
-// program's exceptions, without touching memory it does not own and without sizing
-// anything by a length before the bytes are there.
+// picks the reader and how the stream ends once its bytes are out: an orderly close, a reset
+// or a stall that the user ends with Disconnect. Whatever the bytes say, a reader must end in
+// a result or one of the program's exceptions, without touching memory it does not own and
+// without sizing anything by a length before the bytes are there.
 namespace {
+
+enum class Ending { Close, Reset, Stall };
 
 void setUp()
 {
@@ -36,6 +40,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     setUp();
     if (size == 0 || size > 60000)
         return 0;
+    const Ending ending = Ending(data[0] / 6 % 3);
     int sv[2];
     if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, sv) != 0)
         return 0;
@@ -44,10 +49,28 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     ::setsockopt(sv[0], SOL_SOCKET, SO_RCVBUF, &sndbuf, sizeof sndbuf);
     const ssize_t written = ::write(sv[1], data + 1, size - 1);
     (void)written;
-    ::shutdown(sv[1], SHUT_WR);
+    if (ending == Ending::Close) {
+        ::shutdown(sv[1], SHUT_WR);
+    } else if (ending == Ending::Reset) {
+        // A peer that goes away with bytes it never read resets the stream; the request line
+        // is such a byte, and this one stands in for a reader that sends none.
+        const ssize_t unread = ::write(sv[0], "?", 1);
+        (void)unread;
+    }
 
     TcpClient client;
     client.adoptSocket(sv[0]);
+    // The reader waits only once it has taken every byte there is: then the peer resets, or
+    // the user ends the stall with Disconnect, so no input waits longer than its bytes take.
+    const QMetaObject::Connection waiting = QObject::connect(
+        QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock, [&] {
+            if (ending == Ending::Reset && sv[1] >= 0) {
+                ::close(sv[1]);
+                sv[1] = -1;
+            } else if (ending == Ending::Stall) {
+                client.disconnect();
+            }
+        });
     try {
         switch (data[0] % 6) {
         case 0: {
@@ -87,6 +110,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         }
     } catch (const Exception &) {
     }
-    ::close(sv[1]);
+    QObject::disconnect(waiting);
+    if (sv[1] >= 0)
+        ::close(sv[1]);
     return 0;
 }

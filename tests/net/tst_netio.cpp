@@ -345,7 +345,7 @@ void TestNetio::closeInsideCellRaises()
     // A length larger than what follows, then an orderly close: the reader must not wait.
     ScriptedServer server;
     server.expectLine(statusLine())
-        .send(Wire::integer(1) + Wire::integer(1) + Wire::integer(0x7fffffff) + "only a few bytes")
+        .send(Wire::integer(1) + Wire::integer(1) + Wire::integer(1000) + "only a few bytes")
         .close();
     TcpClient client;
     server.startAndConnect(client);

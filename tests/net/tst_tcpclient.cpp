@@ -63,6 +63,7 @@ private Q_SLOTS:
     void deletedWhileAReadWaits();
     void hostNamesAreResolved();
     void aRequestTheScriptDoesNotExpectFailsAtOnce();
+    void aResetSeenByALookStillReachesTheReader();
 };
 
 void TestTcpClient::refusedConnection()
@@ -352,6 +353,28 @@ void TestTcpClient::aRequestTheScriptDoesNotExpectFailsAtOnce()
     QVERIFY(clock.elapsed() < 5000);
     QVERIFY(server.waitFinished());
     QCOMPARE(server.failures().size(), 1);
+}
+
+void TestTcpClient::aResetSeenByALookStillReachesTheReader()
+{
+    // A menu looks at the connection just as the server resets it in the middle of a reply:
+    // the look takes the socket's error, and the reader must still fail with the reset, not
+    // with a plain end.
+    ScriptedServer server;
+    server.expectLine("X").send("ab").reset();
+    TcpClient client;
+    server.startAndConnect(client);
+    TcpExchange exchange(client);
+    client.writeLine("X");
+    QCOMPARE(client.readExact(2), QByteArray("ab"));
+    QVERIFY(server.waitFinished());
+    QTRY_VERIFY(!client.connected());
+    try {
+        ReadNetInteger(client);
+        QFAIL("the read went through");
+    } catch (const SocketError &error) {
+        QCOMPARE(error.errorCode(), 10054);
+    }
 }
 
 QTEST_MAIN(TestTcpClient)

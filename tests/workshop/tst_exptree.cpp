@@ -285,7 +285,8 @@ void TestExperimentTree::lineTexts()
     QFETCH(bool, expanded);
     ExperimentSetup setup = fullSetup();
     setup.texts[size_t(item)] = field;
-    const SetupTreeLine &line = lineAt(ExperimentSetupTree(setup), path);
+    const SetupTreeLine tree = ExperimentSetupTree(setup);
+    const SetupTreeLine &line = lineAt(tree, path);
     QCOMPARE(line.text, text);
     QCOMPARE(line.expanded, expanded);
 }

@@ -607,7 +607,11 @@ private Q_SLOTS:
     {
         PickerFixture fixture;
         fixture.server.expectLine(ListLine).send(Wire::rowSet({experimentRow("VX-7", "7")}));
+        // Then the workshop of the experiment asks for its record; without one it is not shown.
+        fixture.server.expectLine("GET DBAPI=EXPERIMENT_RECORD ID=VX-7 PW= XTRA1= XTRA2= ")
+            .send(Wire::integer(0));
         fixture.connect();
+        MessageBoxRecorder boxes;
         DialogScript dialogs;
         dialogs.expect<TOpenWorkshopForm>([](TOpenWorkshopForm *form) {
             QVERIFY(!form->LoadFailed);
@@ -616,6 +620,8 @@ private Q_SLOTS:
         });
         fixture.zel->findChild<QAbstractButton *>(QStringLiteral("WorkshopPanelButton1"))->click();
         VERIFY_DIALOGS(dialogs);
+        verifyBoxes(boxes, {QStringLiteral(
+                               "Error|48|Error during database operation or no records found!")});
         QCOMPARE(fixture.zel->findChild<QLabel *>(QStringLiteral("StatusLabel1"))->text(),
                  QStringLiteral("Experiment ID: VX-7"));
         auto alert = fixture.zel->findChild<DesktopAlert *>();

@@ -8,9 +8,27 @@
 #include "tests/support/DialogScript.h"
 #include "tests/support/MessageBoxRecorder.h"
 #include "tests/support/NetserverProcess.h"
+#include "common/ExperimentRecord.h"
+#include "common/ParseDecimal.h"
+#include "common/SplitDelimited.h"
+#include "platform/grid/Grid.h"
+#include "platform/grid/GridExport.h"
+#include "platform/grid/GridModel.h"
+#include "platform/chart/Chart.h"
+#include "platform/chart/LineSeries.h"
+#include "platform/widgets/AnchorPanel.h"
+#include "tests/results/ResultsTestSupport.h"
+#include "tests/support/ColumnDrag.h"
+#include "tests/workshop/WorkshopFixture.h"
 #include "workshop/openworkshop.h"
+#include "workshop/workshop.h"
 
 #include <QAbstractButton>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QTemporaryDir>
+
+#include <functional>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -87,6 +105,59 @@ void typePhrase(TSecureForm *dialog, const QByteArray &phrase)
     dialog->btnOk->click();
 }
 
+// One experiment as the server's database holds it: its name, the titles of its wells, and the
+// absorbance lists of one channel's measurements in the order the server sends them.
+struct StoredExperiment
+{
+    QString name;
+    QStringList wellTitles;
+    QList<QStringList> values;
+};
+
+StoredExperiment
+storedExperiment(const QString &databasePath, const char *experimentId, const char *channel)
+{
+    StoredExperiment stored;
+    sqlite3 *db = nullptr;
+    if (sqlite3_open_v2(databasePath.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr) !=
+        SQLITE_OK)
+        return stored;
+    const auto query = [db](const char *sql, const char *id, const char *third,
+                            const std::function<void(sqlite3_stmt *)> &onRow) {
+        sqlite3_stmt *statement = nullptr;
+        if (sqlite3_prepare_v2(db, sql, -1, &statement, nullptr) != SQLITE_OK)
+            return;
+        sqlite3_bind_text(statement, 1, id, -1, SQLITE_STATIC);
+        if (third)
+            sqlite3_bind_text(statement, 2, third, -1, SQLITE_STATIC);
+        while (sqlite3_step(statement) == SQLITE_ROW)
+            onRow(statement);
+        sqlite3_finalize(statement);
+    };
+    const auto text = [](sqlite3_stmt *statement, int column) {
+        return QString::fromLatin1(
+            reinterpret_cast<const char *>(sqlite3_column_text(statement, column)));
+    };
+    query("SELECT name, selectedwells, graphsettings FROM experiment_tbl WHERE experimentid = ?1",
+          experimentId, nullptr, [&](sqlite3_stmt *row) {
+              stored.name = text(row, 0);
+              QStringList wells;
+              SplitDelimited(text(row, 1), u';', wells);
+              stored.wellTitles =
+                  WellTitles(wells, SetupList(text(row, 2)).text(GraphItem::CustomLegend))
+                      .value_or(QStringList());
+          });
+    query("SELECT absorbance FROM xpmeasure_tbl WHERE experimentid = ?1 AND channel = ?2 "
+          "ORDER BY measureid",
+          experimentId, channel, [&](sqlite3_stmt *row) {
+              QStringList items;
+              SplitDelimited(text(row, 0), u';', items);
+              stored.values << items;
+          });
+    sqlite3_close(db);
+    return stored;
+}
+
 } // namespace
 
 // From the Workshop command through the picker, against the real stand-in server's demo.
@@ -97,6 +168,7 @@ class TestWorkshopDemo : public QObject
 private Q_SLOTS:
     void initTestCase()
     {
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedKingdom));
         DesktopAlert::setTimeScale(0.01);
         QVERIFY2(m_server.start(), m_server.errorOutput().constData());
     }
@@ -145,7 +217,8 @@ private Q_SLOTS:
                 typePhrase(dialog, "not the pass phrase of this demo, at all");
             })
             .expect<TSecureForm>(
-                [](TSecureForm *dialog) { typePhrase(dialog, NetserverProcess::passPhrase()); });
+                [](TSecureForm *dialog) { typePhrase(dialog, NetserverProcess::passPhrase()); })
+            .expect<TWorkshopForm>([](TWorkshopForm *workshop) { workshop->btnCancel->click(); });
         zel.findChild<QAbstractButton *>(QStringLiteral("WorkshopPanelButton1"))->click();
         VERIFY_DIALOGS(dialogs);
         QCOMPARE(shownSummary, stored.summaries.value(QStringLiteral("VX-2026-0110")));
@@ -153,6 +226,97 @@ private Q_SLOTS:
         QCOMPARE(zel.findChild<QLabel *>(QStringLiteral("StatusLabel1"))->text(),
                  QStringLiteral("Experiment ID: VX-2026-0103"));
         QCOMPARE(boxes.count(), 0);
+    }
+
+    // From the Workshop command through the picker and the pass phrase to the workshop of a
+    // secure experiment with two filters: its secondary Data Sheet, two wells dragged onto the
+    // Work Sheet, drawn, and the Work Sheet exported and read back by readers not our own.
+    void exportAWorkSheetOfASecureExperiment()
+    {
+        MessageBoxRecorder boxes;
+        TZelForm zel;
+        QVERIFY(m_server.connectAndLogOn(*zel.tcpClient));
+        const StoredExperiment stored =
+            storedExperiment(m_server.databasePath(), "VX-2026-0103", "Secondary");
+        QCOMPARE(stored.wellTitles.size(), 30);
+        QVERIFY(stored.values.size() > 100);
+        QTemporaryDir folder;
+        QString path;
+        GridExport::setSaveDialogHook([&path](QFileDialog &) { return path; });
+
+        QStringList dataSheet;
+        int rows = 0;
+        QStringList workSheet;
+        QStringList legend;
+        QStringList shownCells; // the Work Sheet's first row as shown
+        DialogScript dialogs;
+        dialogs
+            .expect<TOpenWorkshopForm>([](TOpenWorkshopForm *picker) {
+                select(picker, "VX-2026-0103");
+                picker->btnOk->click();
+            })
+            .expect<TSecureForm>(
+                [](TSecureForm *dialog) { typePhrase(dialog, NetserverProcess::passPhrase()); })
+            .expect<TWorkshopForm>([&](TWorkshopForm *workshop) {
+                WorkshopLook::clickAnchor(workshop->DataPanel1, QStringLiteral("secondary"));
+                dataSheet = workshop->ResultGrid1->model()->headers();
+                rows = workshop->ResultGrid1->model()->rowCount();
+                ColumnDrag drag;
+                drag.dragColumn(workshop->ResultGrid1, 5, workshop->WorkGrid1, 1);
+                drag.dragColumn(workshop->ResultGrid1, 2, workshop->WorkGrid1, 0,
+                                Qt::ControlModifier);
+                workshop->btnDraw->click();
+                workSheet = workshop->WorkGrid1->model()->headers();
+                for (const LineSeries *series : workshop->Chart1->legendEntries())
+                    legend << series->title();
+                shownCells = WorkshopLook::rowTexts(workshop->WorkGrid1, 0);
+                path = folder.filePath(QStringLiteral("work.xls"));
+                workshop->findChild<QAction *>(QStringLiteral("ExcelFormat2"))->trigger();
+                path = folder.filePath(QStringLiteral("work.csv"));
+                workshop->findChild<QAction *>(QStringLiteral("CSVFormat2"))->trigger();
+                workshop->btnCancel->click();
+            });
+        // Neither file is opened for viewing.
+        boxes.answerNext(IDCANCEL);
+        boxes.answerNext(IDCANCEL);
+        zel.findChild<QAbstractButton *>(QStringLiteral("WorkshopPanelButton1"))->click();
+        VERIFY_DIALOGS(dialogs);
+        GridExport::setSaveDialogHook({});
+        QCOMPARE(boxes.count(), 2);
+
+        QCOMPARE(dataSheet, QStringList{QStringLiteral("Time")} + stored.wellTitles);
+        QCOMPARE(rows, stored.values.size());
+        const QStringList expected = {QStringLiteral("Time"), stored.wellTitles.at(1),
+                                      stored.wellTitles.at(4)};
+        QCOMPARE(workSheet, expected);
+        QCOMPARE(legend, expected.mid(1));
+
+        const QJsonObject book =
+            ResultsReadBack::readBack("xls", folder.filePath(QStringLiteral("work.xls"))).object();
+        // A spreadsheet's sheet name holds 31 characters at most.
+        QCOMPARE(book.value(QLatin1String("sheets")).toArray(), QJsonArray({stored.name.left(31)}));
+        const QJsonArray cells = book.value(QLatin1String("cells")).toArray();
+        QCOMPARE(cells.size(), rows + 1);
+        const QJsonArray csv =
+            ResultsReadBack::readBack("csv", folder.filePath(QStringLiteral("work.csv"))).array();
+        QCOMPARE(csv.size(), rows + 1);
+        for (int column = 0; column < 3; ++column) {
+            QCOMPARE(cells.at(0).toArray().at(column).toArray().at(1).toString(),
+                     expected.at(column));
+            QCOMPARE(csv.at(0).toArray().at(column).toString(), expected.at(column));
+        }
+        // Every value is the server's, rounded to the three decimals shown.
+        for (int row = 0; row < rows; ++row) {
+            const QJsonArray line = cells.at(row + 1).toArray();
+            for (const auto &[column, well] : {std::pair{1, 1}, std::pair{2, 4}}) {
+                const double shown =
+                    std::round(ParseDecimal(stored.values.at(row).value(well)) * 1000) / 1000;
+                QCOMPARE(line.at(column).toArray().at(1).toDouble(), shown);
+                QCOMPARE(csv.at(row + 1).toArray().at(column).toString(),
+                         QString::number(shown, 'f', 3));
+            }
+        }
+        QCOMPARE(csv.at(1).toArray().at(0).toString(), shownCells.at(0));
     }
 
 private:

@@ -1,5 +1,6 @@
-// Puts the experiment picker and the set-up tree on the screen against the demo server and
-// saves a picture of each:   workshop_screens OUTPUT_FOLDER   (under Xvfb or a desktop)
+// Puts the experiment picker, the set-up tree and the workshop on the screen against the demo
+// server and saves a picture of each:   workshop_screens OUTPUT_FOLDER   (under Xvfb or a
+// desktop)
 #include "app/zel.h"
 #include "net/measurements.h"
 #include "platform/ExceptionLog.h"
@@ -7,10 +8,14 @@
 #include "tests/support/NetserverProcess.h"
 #include "workshop/exptree.h"
 #include "workshop/openworkshop.h"
+#include "workshop/workshop.h"
+#include "platform/grid/Grid.h"
+#include "platform/widgets/AnchorPanel.h"
 
 #include <QEventLoop>
 #include <QTimer>
 #include <QTreeWidget>
+#include "platform/grid/GridModel.h"
 
 #include <cstdio>
 
@@ -62,6 +67,40 @@ int main(int argc, char **argv)
             return 1;
         TExperimentTreeForm tree(&zel, record.setup());
         save(&tree, out + QLatin1Char('/') + QLatin1String(file));
+    }
+
+    // The workshop: as it opens, then with a few wells on the Work Sheet, drawn, with the
+    // average laid over them.
+    const struct
+    {
+        const char *id;
+        const char *file;
+        QList<int> wells;
+        int function;
+    } workshops[] = {
+        {"VX-2026-0110", "workshop-open.png", {}, -1},
+        {"VX-2026-0103", "workshop-drawn.png", {1, 2, 3, 4, 5, 6}, 0},
+        {"VX-2026-0137", "workshop-plate.png", {1, 21, 41, 61}, 0},
+    };
+    for (const auto &w : workshops) {
+        TWorkshopForm workshop(&zel, true, QString::fromLatin1(NetserverProcess::passPhrase()),
+                               QString::fromLatin1(w.id));
+        if (workshop.LoadFailed)
+            return 1;
+        int dropped = 0;
+        for (int well : w.wells) {
+            workshop.ResultGrid1OleDropCol(workshop.WorkGrid1, workshop.ResultGrid1, well - dropped,
+                                           workshop.WorkGrid1->model()->columnCount());
+            workshop.ResultGrid1->model()->removeColumns(well - dropped, 1);
+            ++dropped;
+        }
+        if (!w.wells.isEmpty())
+            workshop.btnDrawClick();
+        if (w.function >= 0)
+            workshop.ApplyFunction(w.function);
+        if (QString::fromLatin1(w.id) == QLatin1String("VX-2026-0103"))
+            workshop.ParameterPanel1->expand();
+        save(&workshop, out + QLatin1Char('/') + QLatin1String(w.file));
     }
     return 0;
 }

@@ -1,0 +1,93 @@
+#include "app/zel.h"
+#include "platform/ExceptionLog.h"
+#include "platform/TcpClient.h"
+#include "platform/chart/Chart.h"
+#include "platform/chart/LineSeries.h"
+#include "platform/grid/Grid.h"
+#include "platform/grid/GridModel.h"
+#include "platform/grid/GridView.h"
+#include "tests/support/BenchSupport.h"
+#include "tests/support/ProcessMemory.h"
+#include "workshop/workshop.h"
+
+#include <QElapsedTimer>
+#include <QEvent>
+
+#include <cstdio>
+#include <memory>
+
+// The workshop of the demo's whole plate (VX-2026-0137 on device 5: 200 wells, 10,000 rows),
+// from the stand-in server it starts: the time from the window's construction to the window
+// shown and painted; then 50 Data Sheet columns moved onto the Work Sheet and the time of Draw
+// to the chart painted; the process's peak memory. Also the time of the Average laid over the
+// 50 curves.
+// Prints on its last line: open_ms=N draw_ms=N peak_mb=N
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM",
+            qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
+    ExceptionLog app(argc, argv);
+
+    NetserverProcess server;
+    TZelForm zel;
+    if (!startDemoAndLogOn(server, *zel.tcpClient))
+        return 1;
+    const double before = statusMegabytes("VmRSS:");
+
+    QElapsedTimer clock;
+    clock.start();
+    std::unique_ptr<TWorkshopForm> form(
+        new TWorkshopForm(&zel, false, QString(), QStringLiteral("VX-2026-0137")));
+    if (form->LoadFailed)
+        return 1;
+    const double constructed = milliseconds(clock);
+    PaintWatch sheetPainted(form->ResultGrid1->view()->viewport());
+    form->show();
+    sheetPainted.waitForPaint();
+    const double openMs = milliseconds(clock);
+    const int rows = form->ResultGrid1->model()->rowCount();
+    const int columns = form->ResultGrid1->model()->columnCount();
+    if (rows != 10000 || columns != 201) {
+        std::fprintf(stderr, "unexpected Data Sheet: %d rows, %d columns\n", rows, columns);
+        return 1;
+    }
+
+    // Fifty wells moved over, as the drops of fifty plain drags leave the two sheets.
+    constexpr int Moved = 50;
+    for (int i = 0; i < Moved; ++i) {
+        form->ResultGrid1OleDragStart(form->ResultGrid1, 1 + i * 3);
+        form->ResultGrid1OleDropCol(form->WorkGrid1, form->ResultGrid1, 1 + i * 3,
+                                    form->WorkGrid1->model()->columnCount());
+        form->ResultGrid1OleDragStop(Qt::MoveAction);
+    }
+    if (form->WorkGrid1->model()->columnCount() != Moved + 1)
+        return 1;
+
+    PaintWatch chartPainted(form->Chart1->canvas());
+    clock.restart();
+    form->btnDrawClick();
+    form->Chart1->replotNow();
+    chartPainted.waitForPaint();
+    const double drawMs = milliseconds(clock);
+    qsizetype points = 0;
+    for (const auto &series : form->DataSeries)
+        points += series->count();
+
+    clock.restart();
+    form->ApplyFunction(0);
+    form->Chart1->replotNow();
+    const double averageMs = milliseconds(clock);
+
+    std::printf("Data Sheet: %d rows x %d columns; memory before construction %.0f MB\n", rows,
+                columns, before);
+    std::printf("construction (record, measurements, both sheets): %.0f ms\n", constructed);
+    std::printf("Draw of %d columns (%lld points) to the chart painted: %.0f ms\n", Moved,
+                static_cast<long long>(points), drawMs);
+    std::printf("Average over the %d curves, drawn again and redrawn: %.0f ms\n", Moved, averageMs);
+    std::printf("open_ms=%.0f draw_ms=%.0f peak_mb=%.0f\n", openMs, drawMs,
+                statusMegabytes("VmHWM:"));
+    std::fflush(stdout);
+    form.reset();
+    return 0;
+}

@@ -1,0 +1,57 @@
+#pragma once
+
+#include "tests/support/NetserverProcess.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QEvent>
+#include <QObject>
+#include <QWidget>
+
+#include <cstdio>
+
+// Small pieces of the benchmarks that time windows against the stand-in server.
+
+// Notes the first paint of a widget it watches; waitForPaint runs the event loop until then.
+class PaintWatch : public QObject
+{
+public:
+    explicit PaintWatch(QWidget *widget) { widget->installEventFilter(this); }
+
+    bool painted = false;
+
+    void waitForPaint()
+    {
+        while (!painted)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    }
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            painted = true;
+        return false;
+    }
+};
+
+// The time on the clock, in milliseconds with their fractions.
+inline double milliseconds(const QElapsedTimer &clock)
+{
+    return clock.nsecsElapsed() / 1e6;
+}
+
+// Starts the stand-in server with its demo standing still and logs the connection on; says on
+// standard error what went wrong.
+inline bool startDemoAndLogOn(NetserverProcess &server, TcpClient &connection)
+{
+    if (!server.start()) {
+        std::fprintf(stderr, "netserver did not start: %s\n", server.errorOutput().constData());
+        return false;
+    }
+    if (!server.connectAndLogOn(connection)) {
+        std::fprintf(stderr, "logon refused\n");
+        return false;
+    }
+    return true;
+}

@@ -1,0 +1,840 @@
+// The unit of TWorkshopForm, the workshop: its window, record, Data Sheet, links and grid
+// commands (the Work Sheet and the chart are in worksheet.cpp).
+#include "workshop/workshop.h"
+
+#include "common/GridFormats.h"
+#include "common/LoadFailed.h"
+#include "common/MeasurementRecord.h"
+#include "common/RegionalFormat.h"
+#include "common/SplitDelimited.h"
+#include "controls/SizeGripPanel.h"
+#include "controls/windowparts.h"
+#include "dialogs/editor.h"
+#include "net/commandrunner.h"
+#include "net/measurements.h"
+#include "net/session.h"
+#include "observer/labsummary.h"
+#include "platform/Glyphs.h"
+#include "platform/Help.h"
+#include "platform/MessageBox.h"
+#include "platform/chart/Chart.h"
+#include "platform/chart/ChartCommander.h"
+#include "platform/chart/ChartNavigators.h"
+#include "platform/chart/LineSeries.h"
+#include "platform/grid/Grid.h"
+#include "platform/grid/GridHtmlSettingsDialog.h"
+#include "platform/grid/GridModel.h"
+#include "platform/grid/GridPageSetupDialog.h"
+#include "platform/grid/GridPreviewDialog.h"
+#include "platform/grid/GridView.h"
+#include "platform/widgets/AnchorPanel.h"
+#include "workshop/exptree.h"
+
+#include <QAction>
+#include <QCursor>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScreen>
+#include <QScrollBar>
+#include <QSplitter>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+TWorkshopForm *WorkshopForm = nullptr;
+
+namespace {
+
+constexpr int HelpContext = 53;
+
+// The pictures of the side panels' links, by their place in the image list.
+enum Picture {
+    ResultsPicture = 0,
+    GraphsPicture = 7,
+    NotesPicture = 8,
+    SummaryPicture = 9,
+    TreePicture = 10,
+    PictureCount = 11
+};
+
+QList<QPixmap> panelPictures()
+{
+    QList<QPixmap> pictures;
+    for (int i = 0; i < PictureCount; ++i) {
+        const Glyph glyph = i == ResultsPicture   ? Glyph::Table
+                            : i == GraphsPicture  ? Glyph::Chart
+                            : i == NotesPicture   ? Glyph::Notes
+                            : i == SummaryPicture ? Glyph::Summary
+                            : i == TreePicture    ? Glyph::Tree
+                                                  : Glyph::Workshop;
+        pictures.append(glyphPixmap(glyph, 16));
+    }
+    return pictures;
+}
+
+// A link of a side panel: its picture, the anchor and two line breaks.
+QString link(int picture, const char *anchor, const char *caption)
+{
+    return QStringLiteral("<img src=\"idx:%1\"> <a href=\"%2\">%3</a><br><br>")
+        .arg(picture)
+        .arg(QLatin1String(anchor), QLatin1String(caption).toString().toHtmlEscaped());
+}
+
+// A section of a side panel: its bold heading over a rule, then its links.
+QString section(const char *heading, const QString &links)
+{
+    // The links stand in a block of their own, so the rule stays under the heading.
+    return QStringLiteral("<b>%1</b><hr><div>%2</div>").arg(QLatin1String(heading), links);
+}
+
+} // namespace
+
+WorkshopSetupLists ReadWorkshopSetup(const ExperimentSetup &setup)
+{
+    const auto is1 = [](const SetupList &list, int item) { return list.text(item) == u"1"; };
+    const auto readTexts = [](const SetupList &list, int first, int last) {
+        for (int item = first; item <= last; ++item)
+            list.text(item);
+    };
+
+    const SetupList schedule = SetupList::of(setup, SetupItem::ScheduleSettings);
+    readTexts(schedule, ScheduleItem::RunDays, ScheduleItem::TimedStart);
+    if (is1(schedule, ScheduleItem::TimedStart)) {
+        schedule.text(ScheduleItem::TimedRunDays);
+        for (int item : {ScheduleItem::TimedRunHours, ScheduleItem::TimedRunMinutes,
+                         ScheduleItem::TimedRunSeconds})
+            schedule.integer(item);
+    }
+
+    const SetupList filters = SetupList::of(setup, SetupItem::FilterSettings);
+    filters.integer(FilterItem::PrimaryFilter);
+    if (is1(filters, FilterItem::SecondaryUsed))
+        filters.integer(FilterItem::SecondaryFilter);
+
+    const SetupList temperatures = SetupList::of(setup, SetupItem::TemperatureSettings);
+    readTexts(temperatures, TemperatureItem::Cassette, TemperatureItem::Variation);
+    if (is1(temperatures, TemperatureItem::Variation))
+        readTexts(temperatures, TemperatureItem::VariationDays, TemperatureItem::VariationCover);
+
+    const SetupList shaking = SetupList::of(setup, SetupItem::ShakingSettings);
+    readTexts(shaking, ShakingItem::Unread0, ShakingItem::PulseLength);
+    for (int item : {ShakingItem::Timing, ShakingItem::ModeType, ShakingItem::Unread7,
+                     ShakingItem::Intensity, ShakingItem::CommandLength, ShakingItem::PulseLength})
+        shaking.integer(item);
+
+    const SetupList graph = SetupList::of(setup, SetupItem::GraphSettings);
+    const std::pair<int, int> switched[] = {
+        {GraphItem::IgnoreLow, GraphItem::IgnoreBelow},
+        {GraphItem::PrimaryBlank, GraphItem::PrimaryBlankValue},
+        {GraphItem::SecondaryBlank, GraphItem::SecondaryBlankValue}};
+    for (const auto &[flag, value] : switched) {
+        if (is1(graph, flag))
+            graph.text(value);
+    }
+
+    WorkshopSetupLists lists;
+    lists.wellsText = setup.text(SetupItem::SelectedWells);
+    lists.wellCount = SetupList::of(setup, SetupItem::SelectedWells).count();
+    lists.customLegendText = graph.text(GraphItem::CustomLegend);
+    return lists;
+}
+
+QString DataToolboxText(bool secondary)
+{
+    QString results = link(ResultsPicture, "primary", " Results Primary Filter");
+    QString graphs = link(GraphsPicture, "primarygraph", "Real-Time Graphs Primary Filter");
+    if (secondary) {
+        results += link(ResultsPicture, "secondary", "Results Secondary Filter");
+        graphs += link(GraphsPicture, "secondarygraph", "Real-Time Graphs Secondary Filter");
+    }
+    return section("Open Results...", results) + section("View Graphs...", graphs);
+}
+
+QString ParameterArchiveText()
+{
+    return section("Open Details...", link(SummaryPicture, "summary", "Summary") +
+                                          link(NotesPicture, "notes", "Notes") +
+                                          link(TreePicture, "tree", "Experiment Tree"));
+}
+
+TWorkshopForm::TWorkshopForm(QWidget *owner)
+    : QDialog(owner,
+              Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                  Qt::WindowSystemMenuHint | Qt::WindowMaximizeButtonHint |
+                  Qt::WindowCloseButtonHint)
+    , m_timeFormat(gridDateTimeFormat())
+    , m_valueFormat(gridNumberFormat(QStringLiteral("0.000")))
+{
+    WorkshopForm = this;
+    buildWindow();
+}
+
+TWorkshopForm::TWorkshopForm(QWidget *owner,
+                             bool secure,
+                             const QString &passPhrase,
+                             const QString &experimentId)
+    : TWorkshopForm(owner)
+{
+    Setup.texts[SetupItem::ExperimentId] = experimentId;
+    Secure = secure;
+    PassPhrase = passPhrase;
+    try {
+        if (!LoadExperimentRecord(experimentId)) {
+            ShowLoadError(LoadError::DatabaseOrNoRecords);
+            LoadFailed = true;
+            return;
+        }
+        ParseExperimentSetup();
+        SetupWorkshopChart();
+        HasSecondary = m_recordHasSecondary;
+        DataPanel1->setText(DataToolboxText(HasSecondary));
+        fitPanelColumn();
+        CreateFunctionSeries();
+        LoadDataSheet(QStringLiteral("Primary"));
+    } catch (...) {
+        ShowLoadError(LoadError::LoadingWarning);
+        LoadFailed = true;
+    }
+}
+
+TWorkshopForm::~TWorkshopForm()
+{
+    // The series go before the chart they are on.
+    DataSeries.clear();
+    FunctionSeries.clear();
+    if (WorkshopForm == this)
+        WorkshopForm = nullptr;
+}
+
+// ---- the window ---------------------------------------------------------------------------
+
+void TWorkshopForm::buildWindow()
+{
+    setObjectName(QStringLiteral("WorkshopForm"));
+    setWindowTitle(QStringLiteral("Workshop"));
+    setWindowIcon(glyphIcon(Glyph::Workshop));
+    setMinimumSize(895, 663);
+    setSizeGripEnabled(false);
+
+    buildMenus();
+
+    JvNetscapeSplitter1 = new QSplitter(Qt::Vertical, this);
+    JvNetscapeSplitter1->setObjectName(QStringLiteral("JvNetscapeSplitter1"));
+    JvNetscapeSplitter1->setChildrenCollapsible(false);
+    JvNetscapeSplitter1->setHandleWidth(7);
+    Panel2 = buildDataHalf();
+    Panel1 = buildWorkHalf();
+    JvNetscapeSplitter1->addWidget(Panel2);
+    JvNetscapeSplitter1->addWidget(Panel1);
+    JvNetscapeSplitter1->setStretchFactor(0, 1);
+    JvNetscapeSplitter1->setStretchFactor(1, 1);
+
+    SizeGripPanel1 = new TSizeGripPanel(this);
+    SizeGripPanel1->setObjectName(QStringLiteral("SizeGripPanel1"));
+    btnCancel = MakeButton(SizeGripPanel1, "btnCancel", QStringLiteral("Close"));
+    btnHelp = MakeButton(SizeGripPanel1, "btnHelp", QStringLiteral("Help"));
+    auto *bar = new QHBoxLayout(SizeGripPanel1);
+    bar->setContentsMargins(8, 6, 8 + SizeGripPanel1->gripExtent(), 6);
+    bar->addStretch(1);
+    for (QPushButton *button : {btnCancel, btnHelp}) {
+        button->setMinimumWidth(80);
+        bar->addWidget(button);
+    }
+    Commands::onLocal(this, btnCancel, &QPushButton::clicked, [this] { reject(); });
+    Commands::onLocal(this, btnHelp, &QPushButton::clicked, [this] { btnHelpClick(); });
+
+    auto *root = new QVBoxLayout(this);
+    root->setContentsMargins(0, 0, 0, 0);
+    root->setSpacing(0);
+    root->setMenuBar(MainMenu1);
+    auto *body = new QVBoxLayout;
+    body->setContentsMargins(6, 6, 6, 6);
+    body->addWidget(JvNetscapeSplitter1);
+    root->addLayout(body, 1);
+    root->addWidget(SizeGripPanel1);
+
+    buildGridComponents();
+    placeOnScreen();
+}
+
+void TWorkshopForm::fitPanelColumn()
+{
+    // As wide as the widest link, with room for the scroll bar.
+    auto *scroller = static_cast<QScrollArea *>(AdvPanelGroup1);
+    scroller->setMinimumWidth(scroller->widget()->minimumSizeHint().width() +
+                              scroller->verticalScrollBar()->sizeHint().width() + 4);
+}
+
+void TWorkshopForm::buildMenus()
+{
+    MainMenu1 = new QMenuBar(this);
+    MainMenu1->setObjectName(QStringLiteral("MainMenu1"));
+    ApplyMenuBarStyle(MainMenu1);
+    QMenu *file = MainMenu1->addMenu(QStringLiteral("&File"));
+    file->setObjectName(QStringLiteral("File1"));
+    Exit1 = file->addAction(glyphIcon(Glyph::Exit), QStringLiteral("E&xit"));
+    Exit1->setObjectName(QStringLiteral("Exit1"));
+    QMenu *help = MainMenu1->addMenu(QStringLiteral("Help"));
+    help->setObjectName(QStringLiteral("Help1"));
+    Help2 = help->addAction(glyphIcon(Glyph::Contents), QStringLiteral("Help"));
+    Help2->setObjectName(QStringLiteral("Help2"));
+    Commands::onLocal(this, Exit1, &QAction::triggered, [this] { Exit1Click(); });
+    Commands::onLocal(this, Help2, &QAction::triggered, [this] { Help2Click(); });
+}
+
+QWidget *TWorkshopForm::buttonBar(const char *name, const QList<QPushButton *> &buttons)
+{
+    auto *bar = new QWidget;
+    bar->setObjectName(QLatin1String(name));
+    auto *layout = new QHBoxLayout(bar);
+    layout->setContentsMargins(0, 4, 0, 0);
+    layout->setSpacing(4);
+    for (QPushButton *button : buttons) {
+        button->setParent(bar);
+        // Never narrower than the caption.
+        button->setMinimumWidth(qMax(58, button->sizeHint().width()));
+        layout->addWidget(button);
+    }
+    return bar;
+}
+
+QWidget *TWorkshopForm::buildDataHalf()
+{
+    auto *half = new QWidget;
+    half->setObjectName(QStringLiteral("Panel2"));
+
+    // The panels stand in a white column that scrolls when they are higher than the window.
+    auto *column = new QWidget;
+    column->setObjectName(QStringLiteral("PanelColumn"));
+    QPalette white = column->palette();
+    white.setColor(QPalette::Window, Qt::white);
+    column->setPalette(white);
+    column->setAutoFillBackground(true);
+    auto *scroller = new QScrollArea;
+    scroller->setObjectName(QStringLiteral("AdvPanelGroup1"));
+    scroller->setWidgetResizable(true);
+    scroller->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroller->setPalette(white);
+    AdvPanelGroup1 = scroller;
+    const QList<QPixmap> pictures = panelPictures();
+    DataPanel1 = new AnchorPanel(column);
+    DataPanel1->setObjectName(QStringLiteral("DataPanel1"));
+    DataPanel1->setCaption(QStringLiteral("Data Toolbox"));
+    DataPanel1->setImages(pictures);
+    DataPanel1->setText(DataToolboxText(false));
+    ParameterPanel1 = new AnchorPanel(column);
+    ParameterPanel1->setObjectName(QStringLiteral("ParameterPanel1"));
+    ParameterPanel1->setCaption(QStringLiteral("Parameter Archive"));
+    ParameterPanel1->setImages(pictures);
+    ParameterPanel1->setText(ParameterArchiveText());
+    ParameterPanel1->setCollapsed(true);
+    auto *group = new QVBoxLayout(column);
+    group->setContentsMargins(4, 4, 4, 4);
+    group->setSpacing(4);
+    group->addWidget(DataPanel1);
+    group->addWidget(ParameterPanel1);
+    group->addStretch(1);
+    scroller->setWidget(column);
+    fitPanelColumn();
+    connect(DataPanel1, &AnchorPanel::anchorClicked, this, [this](const QString &anchor) {
+        // The result links read the Data Sheet, the graph links open a window that loads.
+        Commands::runUserCommand(this, DataPanel1,
+                                 [this, anchor] { DataPanel1AnchorClick(anchor); });
+    });
+    connect(ParameterPanel1, &AnchorPanel::anchorClicked, this, [this](const QString &anchor) {
+        Commands::runLocal(this, [this, anchor] { ParameterPanel1AnchorClick(anchor); });
+    });
+
+    ResultGrid1 = new Grid;
+    ResultGrid1->setObjectName(QStringLiteral("ResultGrid1"));
+    ResultGrid1->setToolTip(QStringLiteral("Data Sheet"));
+    btnSearchResult = MakeButton(nullptr, "btnSearchResult", QStringLiteral("Search"));
+    btnCopyResult = MakeButton(nullptr, "btnCopyResult", QStringLiteral("Copy"));
+    btnPrintResult = MakeButton(nullptr, "btnPrintResult", QStringLiteral("Print..."));
+    btnSetupResult = MakeButton(nullptr, "btnSetupResult", QStringLiteral("Setup..."));
+    btnExportResult = MakeButton(nullptr, "btnExportResult", QStringLiteral("Export..."));
+    Panel5 = buttonBar("Panel5", {btnSearchResult, btnCopyResult, btnPrintResult, btnSetupResult,
+                                  btnExportResult});
+    Label1 = new QLabel(QStringLiteral("Data Sheet:"), Panel5);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    SheetLabel1 = MakeValueLabel(Panel5, "SheetLabel1", QStringLiteral("-"));
+    QFont bold = SheetLabel1->font();
+    bold.setBold(true);
+    SheetLabel1->setFont(bold);
+    auto *barLayout = static_cast<QHBoxLayout *>(Panel5->layout());
+    barLayout->addSpacing(12);
+    barLayout->addWidget(Label1);
+    barLayout->addWidget(SheetLabel1);
+    barLayout->addStretch(1);
+
+    auto *sheet = new QWidget;
+    auto *sheetLayout = new QVBoxLayout(sheet);
+    sheetLayout->setContentsMargins(0, 0, 0, 0);
+    sheetLayout->setSpacing(0);
+    sheetLayout->addWidget(ResultGrid1, 1);
+    sheetLayout->addWidget(Panel5);
+
+    JvNetscapeSplitter2 = new QSplitter(Qt::Horizontal, half);
+    JvNetscapeSplitter2->setObjectName(QStringLiteral("JvNetscapeSplitter2"));
+    JvNetscapeSplitter2->setChildrenCollapsible(false);
+    JvNetscapeSplitter2->setHandleWidth(7);
+    JvNetscapeSplitter2->addWidget(AdvPanelGroup1);
+    JvNetscapeSplitter2->addWidget(sheet);
+    JvNetscapeSplitter2->setStretchFactor(1, 1);
+    auto *layout = new QVBoxLayout(half);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(JvNetscapeSplitter2);
+
+    Commands::onLocal(this, btnSearchResult, &QPushButton::clicked,
+                      [this] { btnSearchResultClick(); });
+    Commands::onLocal(this, btnCopyResult, &QPushButton::clicked, [this] { btnCopyResultClick(); });
+    Commands::onLocal(this, btnPrintResult, &QPushButton::clicked,
+                      [this] { btnPrintResultClick(); });
+    Commands::onLocal(this, btnSetupResult, &QPushButton::clicked,
+                      [this] { btnSetupResultClick(); });
+    Commands::onLocal(this, btnExportResult, &QPushButton::clicked,
+                      [this] { btnExportResultClick(); });
+    return half;
+}
+
+QWidget *TWorkshopForm::buildWorkHalf()
+{
+    auto *half = new QWidget;
+    half->setObjectName(QStringLiteral("Panel1"));
+
+    WorkGrid1 = new Grid;
+    WorkGrid1->setObjectName(QStringLiteral("WorkGrid1"));
+    WorkGrid1->setToolTip(QStringLiteral("Work Sheet"));
+    btnNewWork = MakeButton(nullptr, "btnNewWork", QStringLiteral("New"));
+    btnNewWork->setToolTip(QStringLiteral("Reloads initial values and clears the graph"));
+    btnFunctionsWork = MakeButton(nullptr, "btnFunctionsWork", QStringLiteral("Functions..."));
+    btnSearchWork = MakeButton(nullptr, "btnSearchWork", QStringLiteral("Search"));
+    btnCopyWork = MakeButton(nullptr, "btnCopyWork", QStringLiteral("Copy"));
+    btnPrintWork = MakeButton(nullptr, "btnPrintWork", QStringLiteral("Print..."));
+    btnSetupWork = MakeButton(nullptr, "btnSetupWork", QStringLiteral("Setup..."));
+    btnExportWork = MakeButton(nullptr, "btnExportWork", QStringLiteral("Export..."));
+    for (QPushButton *copy : {btnCopyResult, btnCopyWork})
+        copy->setToolTip(QStringLiteral("Copy Sheet to Clipboard in Excel compatible format"));
+    Panel8 = buttonBar("Panel8", {btnNewWork, btnFunctionsWork, btnSearchWork, btnCopyWork,
+                                  btnPrintWork, btnSetupWork, btnExportWork});
+    static_cast<QHBoxLayout *>(Panel8->layout())->addStretch(1);
+
+    auto *sheet = new QWidget;
+    auto *sheetLayout = new QVBoxLayout(sheet);
+    sheetLayout->setContentsMargins(0, 0, 0, 0);
+    sheetLayout->setSpacing(0);
+    sheetLayout->addWidget(WorkGrid1, 1);
+    sheetLayout->addWidget(Panel8);
+
+    JvNetscapeSplitter3 = new QSplitter(Qt::Horizontal, half);
+    JvNetscapeSplitter3->setObjectName(QStringLiteral("JvNetscapeSplitter3"));
+    JvNetscapeSplitter3->setChildrenCollapsible(false);
+    JvNetscapeSplitter3->setHandleWidth(7);
+    JvNetscapeSplitter3->addWidget(buildChartArea());
+    JvNetscapeSplitter3->addWidget(sheet);
+    JvNetscapeSplitter3->setStretchFactor(0, 5);
+    JvNetscapeSplitter3->setStretchFactor(1, 4);
+    auto *layout = new QVBoxLayout(half);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(JvNetscapeSplitter3);
+
+    // New reads the channel again from the server.
+    Commands::onCommand(this, btnNewWork, &QPushButton::clicked, [this] { btnNewWorkClick(); });
+    Commands::onLocal(this, btnFunctionsWork, &QPushButton::clicked,
+                      [this] { btnFunctionsWorkClick(); });
+    Commands::onLocal(this, btnSearchWork, &QPushButton::clicked, [this] { btnSearchWorkClick(); });
+    Commands::onLocal(this, btnCopyWork, &QPushButton::clicked, [this] { btnCopyWorkClick(); });
+    Commands::onLocal(this, btnPrintWork, &QPushButton::clicked, [this] { btnPrintWorkClick(); });
+    Commands::onLocal(this, btnSetupWork, &QPushButton::clicked, [this] { btnSetupWorkClick(); });
+    Commands::onLocal(this, btnExportWork, &QPushButton::clicked, [this] { btnExportWorkClick(); });
+    return half;
+}
+
+void TWorkshopForm::buildGridComponents()
+{
+    // Both sheets: the column drag, and the empty sheets of a window that has loaded nothing.
+    for (Grid *grid : {ResultGrid1, WorkGrid1}) {
+        bindColumnDrag(grid);
+        grid->model()->setColumns({GridColumn::values(QStringLiteral("Time"), m_timeFormat)});
+        grid->model()->setRowCount(1);
+    }
+
+    const struct
+    {
+        Grid *grid;
+        int number;
+        QMenu **setup;
+        QMenu **exports;
+        const char *setupName;
+        const char *exportName;
+    } sheets[] = {
+        {ResultGrid1, 1, &ResultSetupPopup1, &ResultExportPopup1, "ResultSetupPopup1",
+         "ResultExportPopup1"},
+        {WorkGrid1, 2, &WorkSetupPopup1, &WorkExportPopup1, "WorkSetupPopup1", "WorkExportPopup1"},
+    };
+    for (const auto &sheet : sheets) {
+        Grid *grid = sheet.grid;
+        QMenu *setup = new QMenu(this);
+        setup->setObjectName(QLatin1String(sheet.setupName));
+        const QList<QAction *> setups = GridExport::addSetupItems(setup, sheet.number);
+        Commands::onLocal(this, setups[0], &QAction::triggered, [this, grid] {
+            grid == ResultGrid1 ? PageSetup1Click() : PageSetup2Click();
+        });
+        Commands::onLocal(this, setups[1], &QAction::triggered, [this, grid] {
+            grid == ResultGrid1 ? HTMLSetup1Click() : HTMLSetup2Click();
+        });
+        *sheet.setup = setup;
+
+        QMenu *exports = new QMenu(this);
+        exports->setObjectName(QLatin1String(sheet.exportName));
+        const QList<QAction *> items = GridExport::addExportItems(exports, sheet.number);
+        for (int i = 0; i < items.size(); ++i) {
+            const GridExportFormat format = GridExport::formats().at(i);
+            Commands::onLocal(this, items[i], &QAction::triggered,
+                              [this, grid, format] { ExportClick(grid, format); });
+        }
+        Commands::onLocal(this, exports, &QMenu::aboutToShow, [this, grid] {
+            grid == ResultGrid1 ? ResultExportPopup1Popup() : WorkExportPopup1Popup();
+        });
+        *sheet.exports = exports;
+    }
+
+    SaveDialog1 = new GridSaveDialog(this);
+    ResultGridPreviewDialog1 = new GridPreviewDialog(ResultGrid1, this);
+    ResultGridPreviewDialog1->setObjectName(QStringLiteral("ResultGridPreviewDialog1"));
+    WorkGridPreviewDialog1 = new GridPreviewDialog(WorkGrid1, this);
+    WorkGridPreviewDialog1->setObjectName(QStringLiteral("WorkGridPreviewDialog1"));
+    ResultGridPrintSettingsDialog1 = new GridPageSetupDialog(ResultGrid1, this);
+    ResultGridPrintSettingsDialog1->setObjectName(QStringLiteral("ResultGridPrintSettingsDialog1"));
+    WorkGridPrintSettingsDialog1 = new GridPageSetupDialog(WorkGrid1, this);
+    WorkGridPrintSettingsDialog1->setObjectName(QStringLiteral("WorkGridPrintSettingsDialog1"));
+    ResultGridHTMLSettingsDialog1 = new GridHtmlSettingsDialog(ResultGrid1, this);
+    ResultGridHTMLSettingsDialog1->setObjectName(QStringLiteral("ResultGridHTMLSettingsDialog1"));
+    WorkGridHTMLSettingsDialog1 = new GridHtmlSettingsDialog(WorkGrid1, this);
+    WorkGridHTMLSettingsDialog1->setObjectName(QStringLiteral("WorkGridHTMLSettingsDialog1"));
+}
+
+void TWorkshopForm::placeOnScreen()
+{
+    // Roomier than the smallest size where the screen allows, centred on the main window and
+    // kept on its screen.
+    QSize size(1120, 780);
+    const QRect area = screen() ? screen()->availableGeometry() : QRect();
+    if (area.isValid())
+        size = size.boundedTo(area.size() * 9 / 10);
+    resize(size.expandedTo(minimumSize()));
+
+    const QWidget *owner = parentWidget();
+    QPoint centre = area.isValid() ? area.center() : QPoint(width() / 2, height() / 2);
+    if (owner && owner->isVisible())
+        centre = owner->frameGeometry().center();
+    QRect frame(QPoint(), this->size());
+    frame.moveCenter(centre);
+    if (area.isValid()) {
+        frame.moveLeft(
+            qBound(area.left(), frame.left(), qMax(area.left(), area.right() - width())));
+        frame.moveTop(qBound(area.top(), frame.top(), qMax(area.top(), area.bottom() - height())));
+    }
+    move(frame.topLeft());
+}
+
+void TWorkshopForm::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    if (m_splitAtShow)
+        return;
+    // Once the window has its size: the panels as wide as their links, the chart a little
+    // wider than the Work Sheet, the lower half a little higher than the upper.
+    m_splitAtShow = true;
+    const int sheets = JvNetscapeSplitter1->height();
+    JvNetscapeSplitter1->setSizes({sheets * 9 / 20, sheets - sheets * 9 / 20});
+    const int upper = JvNetscapeSplitter2->width();
+    const int panels = AdvPanelGroup1->minimumWidth();
+    JvNetscapeSplitter2->setSizes({panels, upper - panels});
+    const int lower = JvNetscapeSplitter3->width();
+    JvNetscapeSplitter3->setSizes({lower * 11 / 20, lower - lower * 11 / 20});
+}
+
+void TWorkshopForm::done(int result)
+{
+    FormClose();
+    QDialog::done(result);
+}
+
+void TWorkshopForm::FormClose()
+{
+    for (const auto &series : FunctionSeries)
+        Chart1->removeSeries(series.get());
+    clearChart();
+    FunctionSeries.clear();
+}
+
+// ---- record and Data Sheet ------------------------------------------------------------------
+
+bool TWorkshopForm::LoadExperimentRecord(const QString &experimentId)
+{
+    TExperimentRecord record;
+    if (!::LoadExperimentRecord(Session::connection(), experimentId, record))
+        return false;
+    // The record's secure cell decides from here on, not the opener's flag.
+    Setup = record.setup();
+    Secure = record.secure();
+    Summary = record.cell(RecordCell::Summary);
+    m_recordHasSecondary = record.hasSecondaryFilter();
+    return true;
+}
+
+void TWorkshopForm::ParseExperimentSetup()
+{
+    const WorkshopSetupLists lists = ReadWorkshopSetup(Setup);
+    WellCount = qint16(lists.wellCount);
+    WellsText = lists.wellsText;
+    CustomLegendText = lists.customLegendText;
+}
+
+void TWorkshopForm::LoadDataSheet(const QString &channelWord)
+{
+    RowTimes.clear();
+    SheetLabel1->setText(channelWord);
+
+    // Both sheets start again: the Data Sheet with a column per well, the Work Sheet with the
+    // time alone.
+    QList<GridColumn> columns;
+    columns.reserve(WellCount + 1);
+    columns.append(GridColumn::values(QStringLiteral("Time"), m_timeFormat));
+    for (int well = 0; well < WellCount; ++well)
+        columns.append(GridColumn::values(QString(), m_valueFormat));
+    ResultGrid1->model()->setColumns(columns);
+    WorkGrid1->model()->setColumns({GridColumn::values(QStringLiteral("Time"), m_timeFormat)});
+
+    const QStringList pieces = CustomLegendPieces(CustomLegendText);
+    if (pieces.size() != WellCount) {
+        MessageBox(
+            QStringLiteral("Workshop found a corrupted Custom Legend record.  Loading aborted..."),
+            QStringLiteral("Error"), MB_ICONEXCLAMATION);
+        LoadFailed = true;
+        return;
+    }
+    QStringList wells;
+    SplitDelimited(WellsText, ListSeparator, wells);
+    for (int well = 0; well < WellCount; ++well)
+        ResultGrid1->model()->setHeader(well + 1, WellTitle(wells.at(well), pieces.at(well)));
+
+    if (!LoadMeasurementRecords(QStringLiteral("xpmeasure_tbl"),
+                                Setup.text(SetupItem::ExperimentId),
+                                Setup.text(SetupItem::DeviceNumber), channelWord)) {
+        ShowLoadError(LoadError::DatabaseOrNoRecords);
+        LoadFailed = true;
+        return;
+    }
+    for (Grid *grid : {ResultGrid1, WorkGrid1}) {
+        if (grid->model()->rowCount() < 1)
+            grid->model()->setRowCount(1);
+        grid->view()->sizeColumnsToContents();
+    }
+}
+
+bool TWorkshopForm::LoadMeasurementRecords(const QString &,
+                                           const QString &experimentId,
+                                           const QString &deviceNo,
+                                           const QString &channelWord)
+{
+    MeasurementQuery query;
+    query.experimentId = experimentId;
+    query.deviceNumber = deviceNo;
+    query.channelWord = channelWord;
+    query.secure = Secure;
+    query.passPhrase = PassPhrase;
+    return ::LoadMeasurementRecords(
+        Session::connection(), query,
+        [this](const TMeasurementRecord &row) { AddMeasurementRow(row); });
+}
+
+void TWorkshopForm::AddMeasurementRow(const TMeasurementRecord &row)
+{
+    if (!row.timeOfDay.isValid()) {
+        MessageBox(QStringLiteral("Error while loading..."), QStringLiteral("Error"), MB_ICONERROR);
+        return;
+    }
+    const double at = replaceTimeOfDay(row.date, row.timeOfDay);
+    RowTimes.push_back(at);
+    WorkGrid1->model()->appendRow().setValue(0, at);
+    GridRowEditor cells = ResultGrid1->model()->appendRow();
+    cells.setValue(0, at);
+    // Values belong to the wells by position; an item without a number reads as 0, and
+    // values past the last well are not shown.
+    const int last = qMin(int(row.values.size()), int(WellCount));
+    for (int i = 0; i < last; ++i) {
+        const double value = row.values[size_t(i)];
+        cells.setValue(i + 1, std::isnan(value) ? 0.0 : value);
+    }
+}
+
+void TWorkshopForm::btnNewWorkClick()
+{
+    RowTimes.clear();
+    clearChart();
+    LoadDataSheet(SheetLabel1->text());
+}
+
+// ---- links -------------------------------------------------------------------------------
+
+void TWorkshopForm::DataPanel1AnchorClick(const QString &anchor)
+{
+    if (anchor == u"primary") {
+        LoadDataSheet(QStringLiteral("Primary"));
+    } else if (anchor == u"secondary") {
+        LoadDataSheet(QStringLiteral("Secondary"));
+    } else if (anchor == u"primarygraph" || anchor == u"secondarygraph") {
+        // The graph window of the channel, with its automatic refresh off.
+        const qint16 channel = anchor == u"primarygraph" ? 0 : 1;
+        const QString &id = Setup.text(SetupItem::ExperimentId);
+        const QString &device = Setup.text(SetupItem::DeviceNumber);
+        // TO WIRE: ExecIfLoaded(new TGraphForm(this, Secure, PassPhrase, channel, id, device,
+        // true));
+        Q_UNUSED(channel);
+        Q_UNUSED(id);
+        Q_UNUSED(device);
+    }
+}
+
+void TWorkshopForm::ParameterPanel1AnchorClick(const QString &anchor)
+{
+    if (anchor == u"summary") {
+        TSummaryForm viewer(this, Summary);
+        viewer.exec();
+    } else if (anchor == u"notes") {
+        // The editor works on a copy: what the user types there is kept nowhere.
+        QString notes = Setup.text(SetupItem::Notes);
+        TEditForm editor(this, &notes, QStringLiteral("Notes"));
+        editor.exec();
+    } else if (anchor == u"tree") {
+        ExperimentSetup setup = Setup;
+        setup.secure = Secure;
+        TExperimentTreeForm tree(this, setup);
+        tree.exec();
+    }
+}
+
+// ---- grid commands -----------------------------------------------------------------------
+
+void TWorkshopForm::btnSearchResultClick()
+{
+    ResultGrid1->showSearchFooter();
+}
+
+void TWorkshopForm::btnSearchWorkClick()
+{
+    WorkGrid1->showSearchFooter();
+}
+
+void TWorkshopForm::btnCopyResultClick()
+{
+    ResultGrid1->copyToClipboard();
+}
+
+void TWorkshopForm::btnCopyWorkClick()
+{
+    WorkGrid1->copyToClipboard();
+}
+
+void TWorkshopForm::btnPrintResultClick()
+{
+    ResultGridPreviewDialog1->execute();
+}
+
+void TWorkshopForm::btnPrintWorkClick()
+{
+    WorkGridPreviewDialog1->execute();
+}
+
+void TWorkshopForm::btnSetupResultClick()
+{
+    ResultSetupPopup1->popup(QCursor::pos());
+}
+
+void TWorkshopForm::btnSetupWorkClick()
+{
+    WorkSetupPopup1->popup(QCursor::pos());
+}
+
+void TWorkshopForm::PageSetup1Click()
+{
+    ResultGridPrintSettingsDialog1->execute();
+}
+
+void TWorkshopForm::PageSetup2Click()
+{
+    WorkGridPrintSettingsDialog1->execute();
+}
+
+void TWorkshopForm::HTMLSetup1Click()
+{
+    ResultGridHTMLSettingsDialog1->execute();
+}
+
+void TWorkshopForm::HTMLSetup2Click()
+{
+    WorkGridHTMLSettingsDialog1->execute();
+}
+
+void TWorkshopForm::btnExportResultClick()
+{
+    ResultExportPopup1->popup(QCursor::pos());
+}
+
+void TWorkshopForm::btnExportWorkClick()
+{
+    WorkExportPopup1->popup(QCursor::pos());
+}
+
+void TWorkshopForm::btnFunctionsWorkClick()
+{
+    WorkFunctionsPopup1->popup(QCursor::pos());
+}
+
+void TWorkshopForm::btnOptionsClick()
+{
+    Chart1Popup1->popup(QCursor::pos());
+}
+
+void TWorkshopForm::ResultExportPopup1Popup()
+{
+    // A loaded Data Sheet always has its time column, also once every well has gone.
+    const bool enabled = ResultGrid1->model()->columnCount() >= 1;
+    for (QAction *item : ResultExportPopup1->actions())
+        item->setEnabled(enabled);
+}
+
+void TWorkshopForm::WorkExportPopup1Popup()
+{
+    // The Work Sheet is worth a file once it holds a value column besides the time.
+    const bool enabled = WorkGrid1->model()->columnCount() >= 2;
+    for (QAction *item : WorkExportPopup1->actions())
+        item->setEnabled(enabled);
+}
+
+void TWorkshopForm::ExportClick(Grid *grid, GridExportFormat format)
+{
+    // The spreadsheet's one sheet is named after the experiment.
+    GridExport::run(format, *grid, *SaveDialog1, Setup.text(SetupItem::Name));
+}
+
+void TWorkshopForm::btnHelpClick()
+{
+    Help::showContext(HelpContext, true);
+}
+
+void TWorkshopForm::Help2Click()
+{
+    btnHelp->click();
+}
+
+void TWorkshopForm::Exit1Click()
+{
+    reject();
+}
