@@ -110,8 +110,8 @@ void TGraphDataForm::buildWindow()
     CG1->verticalHeader()->setSectionResizeMode(QHeaderView::Interactive);
     CG1->verticalHeader()->setDefaultSectionSize(21);
     // The focused cell is drawn as a selected one.
-    CG1->setStyleSheet(QStringLiteral(
-        "QTableView::item:focus { background: palette(highlight); color: palette(highlighted-text); }"));
+    CG1->setStyleSheet(QStringLiteral("QTableView::item:focus { background: palette(highlight); "
+                                      "color: palette(highlighted-text); }"));
     new RangeCopy(CG1, [this] { copySelection(); });
 
     SizeGripPanel1 = new TSizeGripPanel(this);

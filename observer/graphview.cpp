@@ -8,6 +8,7 @@
 #include "common/RegionalFormat.h"
 #include "common/SplitDelimited.h"
 #include "common/WellColors.h"
+#include "controls/GraphChart.h"
 #include "controls/SizeGripPanel.h"
 #include "controls/windowparts.h"
 #include "net/commandrunner.h"
@@ -76,14 +77,14 @@ const PanelDesign Designs[TGraphForm::PanelCount] = {
      nullptr, QRect(400, 8, 193, 209)},
     {"CP4", "Wells 61-80", "TC4", "Chart4", "SizeGripPanel5", "CPN4", "ChartTool5", "ChartTool16",
      nullptr, QRect(600, 8, 193, 209)},
-    {"CP5", "Wells 81-100", "TC5", "Chart5", "SizeGripPanel6", "CPN5", "ChartTool6",
-     "ChartTool17", nullptr, QRect(800, 8, 193, 209)},
-    {"CP6", "Wells 101-120", "TC6", "Chart6", "SizeGripPanel7", "CPN6", "ChartTool7",
-     "ChartTool18", nullptr, QRect(0, 256, 193, 209)},
-    {"CP7", "Wells 121-140", "TC7", "Chart7", "SizeGripPanel8", "CPN7", "ChartTool8",
-     "ChartTool19", nullptr, QRect(200, 256, 193, 209)},
-    {"CP8", "Wells 141-160", "TC8", "Chart8", "SizeGripPanel9", "CPN8", "ChartTool9",
-     "ChartTool20", nullptr, QRect(400, 256, 194, 209)},
+    {"CP5", "Wells 81-100", "TC5", "Chart5", "SizeGripPanel6", "CPN5", "ChartTool6", "ChartTool17",
+     nullptr, QRect(800, 8, 193, 209)},
+    {"CP6", "Wells 101-120", "TC6", "Chart6", "SizeGripPanel7", "CPN6", "ChartTool7", "ChartTool18",
+     nullptr, QRect(0, 256, 193, 209)},
+    {"CP7", "Wells 121-140", "TC7", "Chart7", "SizeGripPanel8", "CPN7", "ChartTool8", "ChartTool19",
+     nullptr, QRect(200, 256, 193, 209)},
+    {"CP8", "Wells 141-160", "TC8", "Chart8", "SizeGripPanel9", "CPN8", "ChartTool9", "ChartTool20",
+     nullptr, QRect(400, 256, 194, 209)},
     {"CP9", "Wells 161-180", "TC9", "Chart9", "SizeGripPanel10", "CPN9", "ChartTool10",
      "ChartTool21", nullptr, QRect(600, 256, 193, 209)},
     {"CP10", "Wells 181-200", "TC10", "Chart10", "SizeGripPanel11", "CPN10", "ChartTool11",
@@ -100,9 +101,8 @@ struct RateItem
     const char *caption;
 };
 
-const RateItem RateItems[7] = {{"N1min1", "1 min"},   {"N2min1", "2 min"},
-                               {"N5min1", "5 min"},   {"N10min1", "10 min"},
-                               {"N15min1", "15 min"}, {"N30min1", "30 min"},
+const RateItem RateItems[7] = {{"N1min1", "1 min"},   {"N2min1", "2 min"},   {"N5min1", "5 min"},
+                               {"N10min1", "10 min"}, {"N15min1", "15 min"}, {"N30min1", "30 min"},
                                {"N60min1", "60 min"}};
 constexpr int DefaultRateItem = 2;
 
@@ -127,26 +127,6 @@ double plotted(double value)
 }
 
 } // namespace
-
-ChartSettings GraphChartLook(ChartSettings s, const QString &title)
-{
-    s.backgroundStart = PanelBarColor;
-    s.backgroundEnd = QColor(128, 128, 128);
-    s.title = title;
-    s.titleColor = Qt::white;
-    s.titleFont = chartFont(9);
-    s.bottomAxis.title = QStringLiteral("Time");
-    s.bottomAxis.titleFont = chartFont(9, true);
-    s.leftAxis.title = QStringLiteral("Absorbance");
-    s.leftAxis.titleFont = chartFont(9, true);
-    s.dateTimeFormat = QStringLiteral("hh:mm:ss");
-    s.labelsMultiLine = true;
-    s.legend.title = QStringLiteral("Wells");
-    s.legend.checkBoxes = true;
-    s.legend.backgroundStart = Qt::white;
-    s.legend.backgroundEnd = QColor(0xDC, 0xE8, 0xF8);
-    return s;
-}
 
 int WellGroupOf(int well)
 {
@@ -257,8 +237,9 @@ void TGraphForm::buildWindow()
     RefreshTimer1->setInterval(DefaultRefreshMs);
     // A tick skips its turn while any exchange is open, and while a command of this window
     // (a refresh that reports a failure, the data sheet) is still running.
-    Commands::onTick(this, RefreshTimer1, [this] { RefreshTimer1Timer(); },
-                     Commands::TickSkip::AlsoWhileWindowRuns);
+    Commands::onTick(
+        this, RefreshTimer1, [this] { RefreshTimer1Timer(); },
+        Commands::TickSkip::AlsoWhileWindowRuns);
 
     placeOnScreen();
 }
@@ -279,8 +260,8 @@ void TGraphForm::buildMenu()
         m->setObjectName(QLatin1String(name));
         return m;
     };
-    const auto item = [](QMenu *m, const char *name, const QString &caption,
-                         bool checkable = false, bool checked = false) {
+    const auto item = [](QMenu *m, const char *name, const QString &caption, bool checkable = false,
+                         bool checked = false) {
         QAction *a = m->addAction(caption);
         a->setObjectName(QLatin1String(name));
         a->setCheckable(checkable);
@@ -297,8 +278,8 @@ void TGraphForm::buildMenu()
     Exit1 = item(File1, "Exit1", QStringLiteral("Exit"));
 
     View1 = menu(GraphViewMenu1, "View1", QStringLiteral("&View"));
-    MultiWindowView1 = item(View1, "MultiWindowView1", QStringLiteral("Multiple Windows"), true,
-                            true);
+    MultiWindowView1 =
+        item(View1, "MultiWindowView1", QStringLiteral("Multiple Windows"), true, true);
     SingleWindow1 = item(View1, "SingleWindow1", QStringLiteral("Single Window"), true);
     CustomWindow1 = item(View1, "CustomWindow1", QStringLiteral("Custom Window"), true);
     separator(View1, "N1");
@@ -315,9 +296,9 @@ void TGraphForm::buildMenu()
     RefreshRate1 = Options1->addMenu(QStringLiteral("Refresh Rate"));
     RefreshRate1->setObjectName(QStringLiteral("RefreshRate1"));
     for (int i = 0; i < int(RefreshRateItems.size()); ++i) {
-        RefreshRateItems[size_t(i)] = item(RefreshRate1, RateItems[i].name,
-                                           QLatin1String(RateItems[i].caption), true,
-                                           i == DefaultRateItem);
+        RefreshRateItems[size_t(i)] =
+            item(RefreshRate1, RateItems[i].name, QLatin1String(RateItems[i].caption), true,
+                 i == DefaultRateItem);
     }
     N4 = separator(Options1, "N4");
     RefreshNow1 = item(Options1, "RefreshNow1", QStringLiteral("Refresh Now"));
@@ -503,7 +484,10 @@ void TGraphForm::SetupGraphCharts()
                                                           : ChartCommander::fullButtons());
     }
     Chart *first = chart(0);
-    first->setSettings(GraphChartLook(first->settings(), QStringLiteral("Real-Time Graph")));
+    ChartSettings look = graphChartSettings(first->settings(), QStringLiteral("Real-Time Graph"));
+    // Ten group charts share the window: a small one leaves its width to the curves.
+    look.legend.yieldsToPlot = true;
+    first->setSettings(look);
     for (int index = 1; index <= SinglePanel; ++index)
         chart(index)->assign(*first);
     chart(CustomPanel)->assign(*chart(SinglePanel));
@@ -517,9 +501,9 @@ void TGraphForm::PlaceSeries(int mode)
 {
     const std::optional<QStringList> titles = WellTitles(SeriesWells, CustomLegendText);
     if (!titles) {
-        MessageBox(
-            QStringLiteral("Graph View found a corrupted Custom Legend record.  Loading aborted..."),
-            QStringLiteral("Error"), MB_ICONEXCLAMATION);
+        MessageBox(QStringLiteral(
+                       "Graph View found a corrupted Custom Legend record.  Loading aborted..."),
+                   QStringLiteral("Error"), MB_ICONEXCLAMATION);
         LoadFailed = true;
         return;
     }
@@ -567,10 +551,9 @@ bool TGraphForm::loadMeasurements()
     query.channelWord = FilterWord;
     query.secure = Secure;
     query.passPhrase = PassPhrase;
-    return LoadMeasurementRecords(Session::connection(), query,
-                                  [this](const TMeasurementRecord &row) {
-                                      AddMeasurementPoints(row);
-                                  });
+    return LoadMeasurementRecords(
+        Session::connection(), query,
+        [this](const TMeasurementRecord &row) { AddMeasurementPoints(row); });
 }
 
 void TGraphForm::AddMeasurementPoints(const TMeasurementRecord &row)
@@ -781,27 +764,25 @@ void TGraphForm::ShowMultipleWindows()
 
 void TGraphForm::ShowSingleWindow()
 {
-    panel(CustomPanel)->hide();
-    for (int group = 0; group < 10; ++group)
-        panel(group)->hide();
-    CaptionPanel *single = panel(SinglePanel);
-    // It fills the window now and can be moved and sized from there.
-    single->setAlign(CaptionPanel::Align::Client);
-    single->show();
-    single->setAlign(CaptionPanel::Align::None);
-    m_panels[SinglePanel].legendBar->setMaximum(LegendBarMaximum);
+    showAlone(SinglePanel, CustomPanel);
 }
 
 void TGraphForm::ShowCustomWindow()
 {
-    panel(SinglePanel)->hide();
+    showAlone(CustomPanel, SinglePanel);
+}
+
+void TGraphForm::showAlone(int index, int other)
+{
+    panel(other)->hide();
     for (int group = 0; group < 10; ++group)
         panel(group)->hide();
-    CaptionPanel *custom = panel(CustomPanel);
-    custom->setAlign(CaptionPanel::Align::Client);
-    custom->show();
-    custom->setAlign(CaptionPanel::Align::None);
-    m_panels[CustomPanel].legendBar->setMaximum(LegendBarMaximum);
+    CaptionPanel *shown = panel(index);
+    // It fills the window now and can be moved and sized from there.
+    shown->setAlign(CaptionPanel::Align::Client);
+    shown->show();
+    shown->setAlign(CaptionPanel::Align::None);
+    m_panels[size_t(index)].legendBar->setMaximum(LegendBarMaximum);
 }
 
 // --- Panels --------------------------------------------------------------------------------

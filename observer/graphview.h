@@ -26,11 +26,6 @@ class QScrollBar;
 class QTimer;
 class TSizeGripPanel;
 
-// The look of the graph window's charts, which the workshop's chart takes too: the blue to
-// grey background, "Time" and "Absorbance" axis titles in 9 pt bold, the title in white 9 pt,
-// date-time labels "hh:mm:ss" on several lines, and the legend "Wells" with check boxes.
-ChartSettings GraphChartLook(ChartSettings settings, const QString &title);
-
 // The ten well groups of the multiple-windows view: group k (1 to 10) holds the wells
 // 20(k - 1) + 1 to 20k. The group of a well number, or 0 for a number outside 1 to 200.
 int WellGroupOf(int well);
@@ -188,6 +183,9 @@ private:
     void dropRowsFromWalk();
     void appendRow(const RowTrace &trace, const TMeasurementRecord &row);
     void tickView(int mode);
+    // Shows the single or the custom panel filling the window, with the other one and the
+    // group panels hidden.
+    void showAlone(int index, int other);
     void reportRow();
 
     std::array<Panel, PanelCount> m_panels;

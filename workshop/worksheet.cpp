@@ -7,6 +7,7 @@
 #include "controls/GraphChart.h"
 #include "controls/windowparts.h"
 #include "net/commandrunner.h"
+#include "observer/graphdata.h"
 #include "platform/Errors.h"
 #include "platform/MessageBox.h"
 #include "platform/chart/Chart.h"
@@ -343,7 +344,8 @@ void TWorkshopForm::SelectTheme1Click()
 
 void TWorkshopForm::DataSheet1Click()
 {
-    // TO WIRE: ExecIfLoaded(new TGraphDataForm(this, Chart1));
+    TGraphDataForm sheet(this, Chart1);
+    sheet.exec();
 }
 
 void TWorkshopForm::LegendBar1Change()

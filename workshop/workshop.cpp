@@ -13,6 +13,7 @@
 #include "net/commandrunner.h"
 #include "net/measurements.h"
 #include "net/session.h"
+#include "observer/graphview.h"
 #include "observer/labsummary.h"
 #include "platform/Glyphs.h"
 #include "platform/Help.h"
@@ -694,11 +695,7 @@ void TWorkshopForm::DataPanel1AnchorClick(const QString &anchor)
         const qint16 channel = anchor == u"primarygraph" ? 0 : 1;
         const QString &id = Setup.text(SetupItem::ExperimentId);
         const QString &device = Setup.text(SetupItem::DeviceNumber);
-        // TO WIRE: ExecIfLoaded(new TGraphForm(this, Secure, PassPhrase, channel, id, device,
-        // true));
-        Q_UNUSED(channel);
-        Q_UNUSED(id);
-        Q_UNUSED(device);
+        ExecIfLoaded(new TGraphForm(this, Secure, PassPhrase, channel, id, device, true));
     }
 }
 

@@ -5,12 +5,11 @@
 #include "platform/chart/Chart.h"
 #include "platform/chart/LineSeries.h"
 #include "platform/chart/QCustomPlotInclude.h"
-#include "tests/support/NetserverProcess.h"
+#include "tests/support/BenchSupport.h"
 #include "tests/support/ProcessMemory.h"
 
 #include <QAction>
 #include <QElapsedTimer>
-#include <QEvent>
 
 #include <algorithm>
 #include <cstdio>
@@ -25,26 +24,6 @@
 // Prints on its last line: load_ms=N frame_ms=N peak_mb=N
 // Usage: bench_graph [frames]
 namespace {
-
-// Notes the first paint of a widget.
-class PaintWatch : public QObject
-{
-public:
-    bool painted = false;
-
-protected:
-    bool eventFilter(QObject *, QEvent *event) override
-    {
-        if (event->type() == QEvent::Paint)
-            painted = true;
-        return false;
-    }
-};
-
-double milliseconds(const QElapsedTimer &clock)
-{
-    return clock.nsecsElapsed() / 1e6;
-}
 
 double median(std::vector<double> values)
 {
@@ -91,32 +70,22 @@ int main(int argc, char **argv)
     const int frames = argc > 1 ? std::max(4, std::atoi(argv[1])) : 40;
 
     NetserverProcess server;
-    if (!server.start({QStringLiteral("--demo"), QStringLiteral("--tick"), QStringLiteral("0")},
-                      30000)) {
-        std::fprintf(stderr, "netserver did not start: %s\n", server.errorOutput().constData());
-        return 1;
-    }
     TZelForm zel;
-    if (!server.connectAndLogOn(*zel.tcpClient)) {
-        std::fprintf(stderr, "logon refused\n");
+    if (!startDemoAndLogOn(server, *zel.tcpClient))
         return 1;
-    }
     const double before = statusMegabytes("VmRSS:");
 
     QElapsedTimer clock;
     clock.start();
-    std::unique_ptr<TGraphForm> form(new TGraphForm(&zel, false, QString(), 0,
-                                                    QStringLiteral("VX-2026-0137"),
-                                                    QStringLiteral("5"), false));
+    std::unique_ptr<TGraphForm> form(new TGraphForm(
+        &zel, false, QString(), 0, QStringLiteral("VX-2026-0137"), QStringLiteral("5"), false));
     if (form->LoadFailed)
         return 1;
     const double constructed = milliseconds(clock);
     // The first view is the ten group charts; the last of them painted means all are.
-    PaintWatch watch;
-    form->chart(9)->canvas()->installEventFilter(&watch);
+    PaintWatch watch(form->chart(9)->canvas());
     form->show();
-    while (!watch.painted)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    watch.waitForPaint();
     const double loadMs = milliseconds(clock);
     long points = 0;
     for (const auto &series : form->SeriesList)

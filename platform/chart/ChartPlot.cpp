@@ -490,8 +490,9 @@ bool ChartPlot::fitLegendWidth()
     constexpr double MostOfWidth = 0.45;
     const QMargins column = legendColumn->margins();
     const int width = legend->minimumOuterSizeHint().width() + column.left() + column.right();
+    const ChartLegendSettings &settings = m_chart->settings().legend;
     const bool shown =
-        m_chart->settings().legend.visible && width <= MostOfWidth * viewport().width();
+        settings.visible && (!settings.yieldsToPlot || width <= MostOfWidth * viewport().width());
     if (shown == legend->visible())
         return false;
     setLegendShown(shown);

@@ -37,6 +37,9 @@ struct ChartLegendSettings
     QColor textColor = Qt::black;
     // A check box before each entry: clicking the entry hides or shows its series.
     bool checkBoxes = false;
+    // A small chart (a panel among many) drops its legend while the legend would take most
+    // of its width, and shows it again once the chart is wide enough.
+    bool yieldsToPlot = false;
     // The legend's background, top to bottom; two equal colours give a plain background.
     QColor backgroundStart = Qt::white;
     QColor backgroundEnd = Qt::white;

@@ -335,6 +335,9 @@ void TestChart::aNarrowChartLeavesItsWidthToThePlot()
 {
     ShownCurve shown(QStringLiteral("Well 101 - Sample 33"), {0.1, 0.5, 0.9, 1.3, 1.5});
     Chart *chart = shown.chart;
+    ChartSettings settings = chart->settings();
+    settings.legend.yieldsToPlot = true;
+    chart->setSettings(settings);
     QCOMPARE(chart->legendEntries(), QList<LineSeries *>{shown.curve.get()});
     const QRect entry = chart->legendEntryRect(shown.curve.get());
     QVERIFY(chart->textAt(entry.center()).startsWith(QStringLiteral("Legend")));
@@ -353,6 +356,13 @@ void TestChart::aNarrowChartLeavesItsWidthToThePlot()
 
     shown.shown.window.resize(640, 400);
     QTRY_COMPARE(chart->legendEntries(), QList<LineSeries *>{shown.curve.get()});
+
+    // A chart that does not ask for it keeps its legend however narrow it is.
+    settings.legend.yieldsToPlot = false;
+    chart->setSettings(settings);
+    shown.shown.window.resize(190, 140);
+    QTRY_COMPARE(chart->width(), 190);
+    QCOMPARE(chart->legendEntries(), QList<LineSeries *>{shown.curve.get()});
 }
 
 void TestChart::truncateKeepsTheFirstPoints()

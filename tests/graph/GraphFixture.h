@@ -60,11 +60,10 @@ inline QList<QList<QByteArray>> rowsAtMinutes(const QList<QByteArray> &values, i
     QList<QList<QByteArray>> rows;
     for (int i = 0; i < values.size(); ++i) {
         const int minute = firstMinute + i;
-        rows.append(row(values[i],
-                        QStringLiteral("%1:%2:00")
-                            .arg(10 + minute / 60)
-                            .arg(minute % 60, 2, 10, QLatin1Char('0'))
-                            .toLatin1()));
+        rows.append(row(values[i], QStringLiteral("%1:%2:00")
+                                       .arg(10 + minute / 60)
+                                       .arg(minute % 60, 2, 10, QLatin1Char('0'))
+                                       .toLatin1()));
     }
     return rows;
 }

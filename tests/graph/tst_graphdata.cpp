@@ -1,5 +1,6 @@
 #include "observer/graphdata.h"
 #include "common/ProgramFolder.h"
+#include "controls/GraphChart.h"
 #include "observer/graphview.h"
 #include "platform/ExceptionLog.h"
 #include "platform/chart/Chart.h"
@@ -47,7 +48,7 @@ struct TwoSeries
 {
     TwoSeries()
     {
-        chart.setSettings(GraphChartLook(chart.settings(), QStringLiteral("Real-Time Graph")));
+        chart.setSettings(graphChartSettings(chart.settings(), QStringLiteral("Real-Time Graph")));
         a.setTitle(QStringLiteral("Well 3 - A"));
         a.addPoint(at(0), 0.512);
         a.addNull(at(1));

@@ -115,9 +115,8 @@ private Q_SLOTS:
         QTest::addColumn<bool>("noRefresh");
         QTest::addColumn<QByteArray>("channel");
         QTest::addColumn<QString>("caption");
-        QTest::newRow("primary, no refresh")
-            << qint16(0) << false << true << QByteArray("Primary")
-            << "Graphs Primary Filter: 17   Device # 3";
+        QTest::newRow("primary, no refresh") << qint16(0) << false << true << QByteArray("Primary")
+                                             << "Graphs Primary Filter: 17   Device # 3";
         QTest::newRow("secondary, secure, refreshing")
             << qint16(1) << true << false << QByteArray("Secondary")
             << "Graphs Secondary Filter: 17   Device # 3";
@@ -213,31 +212,27 @@ private Q_SLOTS:
             return QStringList{box(QStringLiteral("Error"), text, 0x30)};
         };
         const QByteArray good = Wire::rowSet({record("3;5", settings("A,B"))});
-        QTest::newRow("record without rows") << Wire::integer(0) << false << QByteArray()
-                                             << one(noRecords);
+        QTest::newRow("record without rows")
+            << Wire::integer(0) << false << QByteArray() << one(noRecords);
         QTest::newRow("server error for the record")
             << Wire::integer(-203) << false << QByteArray()
             << QStringList{box(QStringLiteral("Network Database"),
                                QStringLiteral("Server error incorrect parameters in DBAPI call"),
                                0x30),
                            box(QStringLiteral("Error"), noRecords, 0x30)};
-        QTest::newRow("record row of twelve cells")
-            << Wire::rowSet({QList<QByteArray>(12, "x")}) << false << QByteArray()
-            << one(loadingFailed);
-        QTest::newRow("settings marked empty")
-            << Wire::rowSet({record("3;5", "[none]")}) << false << QByteArray()
-            << one(loadingFailed);
-        QTest::newRow("a well that is no number")
-            << Wire::rowSet({record("3;x5", settings("A,B"))}) << false << QByteArray()
-            << one(loadingFailed);
+        QTest::newRow("record row of twelve cells") << Wire::rowSet({QList<QByteArray>(12, "x")})
+                                                    << false << QByteArray() << one(loadingFailed);
+        QTest::newRow("settings marked empty") << Wire::rowSet({record("3;5", "[none]")}) << false
+                                               << QByteArray() << one(loadingFailed);
+        QTest::newRow("a well that is no number") << Wire::rowSet({record("3;x5", settings("A,B"))})
+                                                  << false << QByteArray() << one(loadingFailed);
         QTest::newRow("a view setting that is no number")
             << Wire::rowSet({record("3;5", settings("A,B", "one"))}) << false << QByteArray()
             << one(loadingFailed);
         QTest::newRow("three legend pieces for two wells")
             << Wire::rowSet({record("3;5", settings("A,B,C"))}) << false << QByteArray()
             << one(corruptedLegend);
-        QTest::newRow("no measurement rows") << good << true << Wire::integer(0)
-                                             << one(noRecords);
+        QTest::newRow("no measurement rows") << good << true << Wire::integer(0) << one(noRecords);
         QTest::newRow("a row without values")
             << good << true << Wire::rowSet({row("0.1;0.2"), row("(NULL)")}) << one(noRecords);
         QTest::newRow("a measurement row of eleven cells")
@@ -264,8 +259,8 @@ private Q_SLOTS:
     {
         GraphFixture fixture;
         MessageBoxRecorder boxes;
-        auto form = fixture.openShown("1;25;200;250;0", settings(zeros(5)),
-                                      {row("0.1;0.2;0.3;0.4;0.5")});
+        auto form =
+            fixture.openShown("1;25;200;250;0", settings(zeros(5)), {row("0.1;0.2;0.3;0.4;0.5")});
         QVERIFY(!form->LoadFailed);
         QCOMPARE(form->WellCount, 5);
         QCOMPARE(form->SeriesWells, texts({"1", "25", "200", "250", "0"}));
@@ -285,8 +280,7 @@ private Q_SLOTS:
         QCOMPARE(titles(chartOf(form.get(), "Chart1")), texts({"Well 1"}));
         QCOMPARE(titles(chartOf(form.get(), "Chart2")), texts({"Well 25"}));
         QCOMPARE(titles(chartOf(form.get(), "Chart10")), texts({"Well 200"}));
-        QCOMPARE(titles(chartOf(form.get(), "ChartSingle1")),
-                 texts({"Well 250", "Well 0"}));
+        QCOMPARE(titles(chartOf(form.get(), "ChartSingle1")), texts({"Well 250", "Well 0"}));
         QCOMPARE(boxes.count(), 0);
     }
 
@@ -355,14 +349,13 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("view");
         QTest::addColumn<int>("mode");
         QTest::addColumn<QStringList>("shown");
-        QTest::newRow("groups") << QByteArray("0") << QByteArray("0") << 1
-                                << texts({"CP1", "CP2"});
-        QTest::newRow("all in one") << QByteArray("0") << QByteArray("1") << 2
-                                    << texts({"CPSingle1"});
+        QTest::newRow("groups") << QByteArray("0") << QByteArray("0") << 1 << texts({"CP1", "CP2"});
+        QTest::newRow("all in one")
+            << QByteArray("0") << QByteArray("1") << 2 << texts({"CPSingle1"});
         QTest::newRow("custom wins over the view setting")
             << QByteArray("1") << QByteArray("0") << 3 << texts({"CPCustom1"});
-        QTest::newRow("custom flag other than 1") << QByteArray("01") << QByteArray("1") << 2
-                                                  << texts({"CPSingle1"});
+        QTest::newRow("custom flag other than 1")
+            << QByteArray("01") << QByteArray("1") << 2 << texts({"CPSingle1"});
     }
     void firstViewFromTheSettings()
     {
@@ -395,21 +388,22 @@ private Q_SLOTS:
     void viewsKeepEveryPoint()
     {
         GraphFixture fixture;
-        auto form = fixture.openShown("1;21;2;45", settings("A,B,C,D"),
-                                      rowsAtMinutes({"0.1;0.2;0.3;0.4", "0.2;0.3;0;0.5",
-                                                     "0.3;0.4;0.5;0.6"}));
+        auto form = fixture.openShown(
+            "1;21;2;45", settings("A,B,C,D"),
+            rowsAtMinutes({"0.1;0.2;0.3;0.4", "0.2;0.3;0;0.5", "0.3;0.4;0.5;0.6"}));
         const auto picture = [&] {
             QStringList lines;
             for (int i = 0; i < 10; ++i) {
                 for (const LineSeries *s : form->chart(i)->series())
-                    lines << QStringLiteral("%1: %2 %3").arg(i).arg(s->title(),
-                                                                   values(*s).join(u' '));
+                    lines << QStringLiteral("%1: %2 %3")
+                                 .arg(i)
+                                 .arg(s->title(), values(*s).join(u' '));
             }
             return lines;
         };
         const QStringList groups = picture();
         QCOMPARE(groups, texts({"0: Well 1 - A 0.1 0.2 0.3", "0: Well 2 - C 0.3 - 0.5",
-                                      "1: Well 21 - B 0.2 0.3 0.4", "2: Well 45 - D 0.4 0.5 0.6"}));
+                                "1: Well 21 - B 0.2 0.3 0.4", "2: Well 45 - D 0.4 0.5 0.6"}));
 
         item(form.get(), "SingleWindow1")->trigger();
         QCOMPARE(form->ViewMode, 2);
@@ -481,8 +475,7 @@ private Q_SLOTS:
 
         item(form.get(), "Group1")->trigger();
         for (int k = 0; k < 10; ++k) {
-            QCOMPARE(form->panel(k)->geometry(),
-                     QRect(200 * (k % 5), k < 5 ? 8 : 256, 193, 209));
+            QCOMPARE(form->panel(k)->geometry(), QRect(200 * (k % 5), k < 5 ? 8 : 256, 193, 209));
             QCOMPARE(form->panel(k)->geometry(), TGraphForm::restoreGeometry(k));
         }
 
@@ -637,7 +630,7 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("name");
         QTest::addColumn<int>("interval");
-        const char *names[] = {"N1min1", "N2min1", "N5min1", "N10min1",
+        const char *names[] = {"N1min1",  "N2min1",  "N5min1", "N10min1",
                                "N15min1", "N30min1", "N60min1"};
         const int minutes[] = {1, 2, 5, 10, 15, 30, 60};
         for (int i = 0; i < 7; ++i)
@@ -756,19 +749,19 @@ private Q_SLOTS:
             << abc << Wire::rowSet(rowsAtMinutes({"0.1;0.2", "0.3;0", "0.5;0.6", "0.7;0.8"}))
             << texts({"0.1", "0.3", "0.5", "0.7"}) << texts({"0.2", "-", "0.6", "0.8"})
             << QStringList() << true;
-        QTest::newRow("the same rows")
-            << abc << Wire::rowSet(abc) << texts({"0.1", "0.3", "0.5"})
-            << texts({"0.2", "-", "0.6"}) << QStringList() << true;
+        QTest::newRow("the same rows") << abc << Wire::rowSet(abc) << texts({"0.1", "0.3", "0.5"})
+                                       << texts({"0.2", "-", "0.6"}) << QStringList() << true;
         QTest::newRow("an earlier row changed")
             << abc << Wire::rowSet(rowsAtMinutes({"0.1;0.2", "0.35;0.45", "0.5;0.6"}))
-            << texts({"0.1", "0.35", "0.5"}) << texts({"0.2", "0.45", "0.6"})
-            << QStringList() << false;
-        QTest::newRow("fewer rows") << abc << Wire::rowSet(rowsAtMinutes({"0.1;0.2", "0.3;0"}))
-                                    << texts({"0.1", "0.3"}) << texts({"0.2", "-"})
-                                    << QStringList() << false;
+            << texts({"0.1", "0.35", "0.5"}) << texts({"0.2", "0.45", "0.6"}) << QStringList()
+            << false;
+        QTest::newRow("fewer rows")
+            << abc << Wire::rowSet(rowsAtMinutes({"0.1;0.2", "0.3;0"})) << texts({"0.1", "0.3"})
+            << texts({"0.2", "-"}) << QStringList() << false;
         QTest::newRow("a row without values in the middle")
             << abc
-            << Wire::rowSet({abc[0], row("(NULL)", "10:01:00"), abc[2], rowsAtMinutes({"1;1"}, 3)[0]})
+            << Wire::rowSet(
+                   {abc[0], row("(NULL)", "10:01:00"), abc[2], rowsAtMinutes({"1;1"}, 3)[0]})
             << texts({"0.1"}) << texts({"0.2"}) << QStringList{failed} << false;
         QTest::newRow("a server error")
             << abc << Wire::integer(-201) << QStringList() << QStringList()
@@ -783,8 +776,7 @@ private Q_SLOTS:
             << QStringList{box(QStringLiteral("Error"), rowFailed, 0x10)} << true;
         QTest::newRow("rows that came out of time order")
             << QList<QList<QByteArray>>{abc[2], abc[0]} << Wire::rowSet({abc[2], abc[0], abc[1]})
-            << texts({"0.1", "0.3", "0.5"}) << texts({"0.2", "-", "0.6"})
-            << QStringList() << false;
+            << texts({"0.1", "0.3", "0.5"}) << texts({"0.2", "-", "0.6"}) << QStringList() << false;
     }
     void refreshMatchesAFreshLoad()
     {

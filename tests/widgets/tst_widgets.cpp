@@ -504,8 +504,8 @@ void TestWidgets::captionPanelMovesClicksAndAligns()
     QTest::mousePress(panel, Qt::LeftButton, {}, onCaption);
     QTest::mouseMove(panel, onCaption + QPoint(2000, 2000));
     QTest::mouseRelease(panel, Qt::LeftButton, {}, onCaption + QPoint(2000, 2000));
-    QVERIFY(window.rect().intersects(QRect(panel->pos(), QSize(panel->width(),
-                                                               panel->captionHeight()))));
+    QVERIFY(window.rect().intersects(
+        QRect(panel->pos(), QSize(panel->width(), panel->captionHeight()))));
 
     panel->button(CaptionPanel::Button::Max)->click();
     panel->button(CaptionPanel::Button::Restore)->click();

@@ -1,5 +1,7 @@
 #include "app/zel.h"
 #include "net/securebf.h"
+#include "observer/graphdata.h"
+#include "observer/graphview.h"
 #include "observer/labsummary.h"
 #include "platform/DesktopAlert.h"
 #include "platform/ExceptionLog.h"
@@ -34,6 +36,7 @@
 #include <QLineEdit>
 #include <QMap>
 #include <QPushButton>
+#include <QTableView>
 #include <QTest>
 #include <QTreeWidget>
 
@@ -249,6 +252,11 @@ private Q_SLOTS:
         QStringList workSheet;
         QStringList legend;
         QStringList shownCells; // the Work Sheet's first row as shown
+        int sheetColumns = 0;
+        QString graphCaption;
+        int graphSeries = 0;
+        int graphPoints = 0;
+        bool graphRefreshes = true;
         DialogScript dialogs;
         dialogs
             .expect<TOpenWorkshopForm>([](TOpenWorkshopForm *picker) {
@@ -270,11 +278,29 @@ private Q_SLOTS:
                 for (const LineSeries *series : workshop->Chart1->legendEntries())
                     legend << series->title();
                 shownCells = WorkshopLook::rowTexts(workshop->WorkGrid1, 0);
+                // The chart's data sheet lists the chart's series; the channel's graph
+                // window opens with the pass phrase the workshop was given, and never
+                // refreshes by itself.
+                workshop->findChild<QAction *>(QStringLiteral("DataSheet1"))->trigger();
+                WorkshopLook::clickAnchor(workshop->DataPanel1, QStringLiteral("secondarygraph"));
                 path = folder.filePath(QStringLiteral("work.xls"));
                 workshop->findChild<QAction *>(QStringLiteral("ExcelFormat2"))->trigger();
                 path = folder.filePath(QStringLiteral("work.csv"));
                 workshop->findChild<QAction *>(QStringLiteral("CSVFormat2"))->trigger();
                 workshop->btnCancel->click();
+            })
+            .expect<TGraphDataForm>([&](TGraphDataForm *sheet) {
+                sheetColumns =
+                    sheet->findChild<QTableView *>(QStringLiteral("CG1"))->model()->columnCount();
+                sheet->reject();
+            })
+            .expect<TGraphForm>([&](TGraphForm *graph) {
+                graphCaption = graph->windowTitle();
+                graphSeries = int(graph->SeriesList.size());
+                graphPoints = graph->SeriesList.front()->count();
+                graphRefreshes =
+                    graph->findChild<QAction *>(QStringLiteral("RefreshNow1"))->isVisible();
+                graph->findChild<QAction *>(QStringLiteral("Exit1"))->trigger();
             });
         // Neither file is opened for viewing.
         boxes.answerNext(IDCANCEL);
@@ -290,6 +316,15 @@ private Q_SLOTS:
                                       stored.wellTitles.at(4)};
         QCOMPARE(workSheet, expected);
         QCOMPARE(legend, expected.mid(1));
+        // x and y of every series of the chart: the eight statistics functions (none
+        // applied) and the two curves.
+        QCOMPARE(sheetColumns, 2 * (8 + 2));
+        QVERIFY2(graphCaption.startsWith(
+                     QStringLiteral("Graphs Secondary Filter: VX-2026-0103   Device # ")),
+                 qPrintable(graphCaption));
+        QCOMPARE(graphSeries, stored.wellTitles.size());
+        QCOMPARE(graphPoints, rows);
+        QVERIFY(!graphRefreshes);
 
         const QJsonObject book =
             ResultsReadBack::readBack("xls", folder.filePath(QStringLiteral("work.xls"))).object();
