@@ -12,21 +12,17 @@
 #include "net/commandrunner.h"
 #include "net/measurements.h"
 #include "net/session.h"
+#include "observer/gridcommands.h"
 #include "platform/Help.h"
 #include "platform/grid/Grid.h"
-#include "platform/grid/GridHtmlSettingsDialog.h"
+#include "platform/grid/GridExport.h"
 #include "platform/grid/GridModel.h"
-#include "platform/grid/GridPageSetupDialog.h"
-#include "platform/grid/GridPreviewDialog.h"
 #include "platform/grid/GridView.h"
 
-#include <QAction>
-#include <QCursor>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
-#include <QMenu>
 #include <QPushButton>
 #include <QScreen>
 #include <QVBoxLayout>
@@ -122,7 +118,6 @@ void TResultForm::buildWindow()
         ResultGrid1->view()->setColumnWidth(column, DesignWidths[column]);
 
     buildButtonBar();
-    buildComponents();
 
     auto *body = new QVBoxLayout;
     body->setContentsMargins(8, 8, 8, 8);
@@ -140,12 +135,12 @@ void TResultForm::buildButtonBar()
 {
     SizeGripPanel1 = new TSizeGripPanel(this);
     SizeGripPanel1->setObjectName(QStringLiteral("SizeGripPanel1"));
-    btnSearchResult = MakeButton(SizeGripPanel1, "btnSearchResult", QStringLiteral("Search"));
-    btnCopyResult = MakeButton(SizeGripPanel1, "btnCopyResult", QStringLiteral("Copy"));
-    btnCopyResult->setToolTip(QStringLiteral("Copy Sheet to Clipboard in Excel compatible format"));
-    btnPrintResult = MakeButton(SizeGripPanel1, "btnPrintResult", QStringLiteral("Print..."));
-    btnSetupResult = MakeButton(SizeGripPanel1, "btnSetupResult", QStringLiteral("Setup..."));
-    btnExportResult = MakeButton(SizeGripPanel1, "btnExportResult", QStringLiteral("Export..."));
+    SaveDialog1 = new GridSaveDialog(this);
+    // Only a table with at least one well column is worth a file; the spreadsheet's one sheet
+    // is named after the experiment.
+    m_gridCommands =
+        new GridCommands(this, ResultGrid1, SaveDialog1,
+                         {"Result", 1, FirstWellColumn + 1, [this] { return ExperimentId; }});
     btnRefresh = MakeButton(SizeGripPanel1, "btnRefresh", QStringLiteral("Refresh"));
     btnRefresh->setEnabled(false);
     btnOk = MakeButton(SizeGripPanel1, "btnOk", QStringLiteral("Close"));
@@ -155,55 +150,15 @@ void TResultForm::buildButtonBar()
     Commands::onCommand(this, btnRefresh, &QPushButton::clicked, [this] { btnRefreshClick(); });
     Commands::onLocal(this, btnOk, &QPushButton::clicked, [this] { accept(); });
     Commands::onLocal(this, btnHelp, &QPushButton::clicked, [this] { btnHelpClick(); });
-    Commands::onLocal(this, btnSearchResult, &QPushButton::clicked,
-                      [this] { btnSearchResultClick(); });
-    Commands::onLocal(this, btnCopyResult, &QPushButton::clicked, [this] { btnCopyResultClick(); });
-    Commands::onLocal(this, btnPrintResult, &QPushButton::clicked,
-                      [this] { btnPrintResultClick(); });
-    Commands::onLocal(this, btnSetupResult, &QPushButton::clicked,
-                      [this] { btnSetupResultClick(); });
-    Commands::onLocal(this, btnExportResult, &QPushButton::clicked,
-                      [this] { btnExportResultClick(); });
 
     auto *bar = new QHBoxLayout(SizeGripPanel1);
     // Room on the right for the size grip.
     bar->setContentsMargins(8, 6, 8 + SizeGripPanel1->gripExtent(), 6);
-    for (QPushButton *button :
-         {btnSearchResult, btnCopyResult, btnPrintResult, btnSetupResult, btnExportResult})
+    for (QPushButton *button : m_gridCommands->buttons())
         bar->addWidget(button);
     bar->addStretch(1);
     for (QPushButton *button : {btnRefresh, btnOk, btnHelp})
         bar->addWidget(button);
-}
-
-void TResultForm::buildComponents()
-{
-    ResultExportPopup1 = new QMenu(this);
-    ResultExportPopup1->setObjectName(QStringLiteral("ResultExportPopup1"));
-    const QList<QAction *> exports = GridExport::addExportItems(ResultExportPopup1, 1);
-    const std::function<void()> exportCommands[] = {
-        [this] { ExcelFormat1Click(); }, [this] { CSVFormat1Click(); },
-        [this] { ASCIIFormat1Click(); }, [this] { RTFFormat1Click(); },
-        [this] { HTMLFormat1Click(); },  [this] { XMLFormat1Click(); },
-    };
-    for (int i = 0; i < exports.size(); ++i)
-        Commands::onLocal(this, exports[i], &QAction::triggered, exportCommands[i]);
-    Commands::onLocal(this, ResultExportPopup1, &QMenu::aboutToShow,
-                      [this] { ResultExportPopup1Popup(); });
-
-    ResultSetupPopup1 = new QMenu(this);
-    ResultSetupPopup1->setObjectName(QStringLiteral("ResultSetupPopup1"));
-    const QList<QAction *> setups = GridExport::addSetupItems(ResultSetupPopup1, 1);
-    Commands::onLocal(this, setups[0], &QAction::triggered, [this] { PageSetup1Click(); });
-    Commands::onLocal(this, setups[1], &QAction::triggered, [this] { HTMLSetup1Click(); });
-
-    SaveDialog1 = new GridSaveDialog(this);
-    ResultGridPreviewDialog1 = new GridPreviewDialog(ResultGrid1, this);
-    ResultGridPreviewDialog1->setObjectName(QStringLiteral("ResultGridPreviewDialog1"));
-    ResultGridPrintSettingsDialog1 = new GridPageSetupDialog(ResultGrid1, this);
-    ResultGridPrintSettingsDialog1->setObjectName(QStringLiteral("ResultGridPrintSettingsDialog1"));
-    ResultGridHTMLSettingsDialog1 = new GridHtmlSettingsDialog(ResultGrid1, this);
-    ResultGridHTMLSettingsDialog1->setObjectName(QStringLiteral("ResultGridHTMLSettingsDialog1"));
 }
 
 void TResultForm::placeOnScreen()
@@ -316,85 +271,6 @@ void TResultForm::btnRefreshClick()
 void TResultForm::btnHelpClick()
 {
     Help::showContext(HelpContext, false);
-}
-
-void TResultForm::btnSearchResultClick()
-{
-    ResultGrid1->showSearchFooter();
-}
-
-void TResultForm::btnCopyResultClick()
-{
-    ResultGrid1->copyToClipboard();
-}
-
-void TResultForm::btnPrintResultClick()
-{
-    ResultGridPreviewDialog1->execute();
-}
-
-void TResultForm::btnSetupResultClick()
-{
-    ResultSetupPopup1->popup(QCursor::pos());
-}
-
-void TResultForm::btnExportResultClick()
-{
-    ResultExportPopup1->popup(QCursor::pos());
-}
-
-void TResultForm::PageSetup1Click()
-{
-    ResultGridPrintSettingsDialog1->execute();
-}
-
-void TResultForm::HTMLSetup1Click()
-{
-    ResultGridHTMLSettingsDialog1->execute();
-}
-
-void TResultForm::ResultExportPopup1Popup()
-{
-    // Only a table with at least one well column is worth a file.
-    const bool wells = ResultGrid1->model()->columnCount() > FirstWellColumn;
-    for (QAction *item : ResultExportPopup1->actions())
-        item->setEnabled(wells);
-}
-
-void TResultForm::ExcelFormat1Click()
-{
-    exportTo(GridExportFormat::Excel);
-}
-
-void TResultForm::CSVFormat1Click()
-{
-    exportTo(GridExportFormat::Csv);
-}
-
-void TResultForm::ASCIIFormat1Click()
-{
-    exportTo(GridExportFormat::Ascii);
-}
-
-void TResultForm::RTFFormat1Click()
-{
-    exportTo(GridExportFormat::Rtf);
-}
-
-void TResultForm::HTMLFormat1Click()
-{
-    exportTo(GridExportFormat::Html);
-}
-
-void TResultForm::XMLFormat1Click()
-{
-    exportTo(GridExportFormat::Xml);
-}
-
-void TResultForm::exportTo(GridExportFormat format)
-{
-    // The spreadsheet's one sheet is named after the experiment.
-    GridExport::run(format, *ResultGrid1, *SaveDialog1, ExperimentId);
 }
 
 void TResultForm::keyPressEvent(QKeyEvent *event)

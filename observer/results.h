@@ -2,7 +2,6 @@
 #pragma once
 
 #include "common/MeasurementRecord.h"
-#include "platform/grid/GridExport.h"
 
 #include <QDialog>
 #include <QList>
@@ -14,13 +13,10 @@
 class Grid;
 class GridCellFormat;
 class GridColumn;
-class GridHtmlSettingsDialog;
-class GridPageSetupDialog;
-class GridPreviewDialog;
+class GridCommands;
 class GridSaveDialog;
 class QGroupBox;
 class QLabel;
-class QMenu;
 class QPushButton;
 class TSizeGripPanel;
 
@@ -59,20 +55,6 @@ public:
 
     void btnRefreshClick();
     void btnHelpClick();
-    void btnSearchResultClick();
-    void btnCopyResultClick();
-    void btnPrintResultClick();
-    void btnSetupResultClick();
-    void btnExportResultClick();
-    void PageSetup1Click();
-    void HTMLSetup1Click();
-    void ResultExportPopup1Popup();
-    void ExcelFormat1Click();
-    void CSVFormat1Click();
-    void ASCIIFormat1Click();
-    void RTFFormat1Click();
-    void HTMLFormat1Click();
-    void XMLFormat1Click();
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
@@ -80,7 +62,6 @@ protected:
 private:
     void buildWindow();
     void buildButtonBar();
-    void buildComponents();
     void placeOnScreen();
     // The columns before the wells; the design and a built header name the time differently.
     QList<GridColumn> leadingColumns(const QString &timeHeader) const;
@@ -88,7 +69,6 @@ private:
     bool loadRows();
     // After a load that went well: the table is ready to be read.
     void showLoadedRows();
-    void exportTo(GridExportFormat format);
 
     // The formats of the columns, read from the regional settings once.
     std::shared_ptr<const GridCellFormat> m_dateFormat;
@@ -105,17 +85,9 @@ private:
     QPushButton *btnRefresh = nullptr;
     QPushButton *btnOk = nullptr;
     QPushButton *btnHelp = nullptr;
-    QPushButton *btnSearchResult = nullptr;
-    QPushButton *btnCopyResult = nullptr;
-    QPushButton *btnPrintResult = nullptr;
-    QPushButton *btnSetupResult = nullptr;
-    QPushButton *btnExportResult = nullptr;
-    QMenu *ResultExportPopup1 = nullptr;
-    QMenu *ResultSetupPopup1 = nullptr;
     GridSaveDialog *SaveDialog1 = nullptr;
-    GridPreviewDialog *ResultGridPreviewDialog1 = nullptr;
-    GridPageSetupDialog *ResultGridPrintSettingsDialog1 = nullptr;
-    GridHtmlSettingsDialog *ResultGridHTMLSettingsDialog1 = nullptr;
+    // Search, Copy, Print..., Setup... and Export... with their popups and dialogs.
+    GridCommands *m_gridCommands = nullptr;
 };
 
 // The measurement table while one is open; set by its constructor.

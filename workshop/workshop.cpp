@@ -23,10 +23,8 @@
 #include "platform/chart/ChartNavigators.h"
 #include "platform/chart/LineSeries.h"
 #include "platform/grid/Grid.h"
-#include "platform/grid/GridHtmlSettingsDialog.h"
+#include "platform/grid/GridExport.h"
 #include "platform/grid/GridModel.h"
-#include "platform/grid/GridPageSetupDialog.h"
-#include "platform/grid/GridPreviewDialog.h"
 #include "platform/grid/GridView.h"
 #include "platform/widgets/AnchorPanel.h"
 #include "workshop/exptree.h"
@@ -222,6 +220,8 @@ void TWorkshopForm::buildWindow()
     setSizeGripEnabled(false);
 
     buildMenus();
+    // The export commands of both sheets share one save dialog.
+    SaveDialog1 = new GridSaveDialog(this);
 
     JvNetscapeSplitter1 = new QSplitter(Qt::Vertical, this);
     JvNetscapeSplitter1->setObjectName(QStringLiteral("JvNetscapeSplitter1"));
@@ -353,13 +353,19 @@ QWidget *TWorkshopForm::buildDataHalf()
     ResultGrid1 = new Grid;
     ResultGrid1->setObjectName(QStringLiteral("ResultGrid1"));
     ResultGrid1->setToolTip(QStringLiteral("Data Sheet"));
-    btnSearchResult = MakeButton(nullptr, "btnSearchResult", QStringLiteral("Search"));
-    btnCopyResult = MakeButton(nullptr, "btnCopyResult", QStringLiteral("Copy"));
-    btnPrintResult = MakeButton(nullptr, "btnPrintResult", QStringLiteral("Print..."));
-    btnSetupResult = MakeButton(nullptr, "btnSetupResult", QStringLiteral("Setup..."));
-    btnExportResult = MakeButton(nullptr, "btnExportResult", QStringLiteral("Export..."));
-    Panel5 = buttonBar("Panel5", {btnSearchResult, btnCopyResult, btnPrintResult, btnSetupResult,
-                                  btnExportResult});
+    // A loaded Data Sheet always has its time column, also once every well has gone.
+    const GridCommands *commands = bindGridCommands(ResultGrid1, {"Result", 1, 1, {}});
+    btnSearchResult = commands->search;
+    btnCopyResult = commands->copy;
+    btnPrintResult = commands->print;
+    btnSetupResult = commands->setup;
+    btnExportResult = commands->exportButton;
+    ResultSetupPopup1 = commands->setupPopup;
+    ResultExportPopup1 = commands->exportPopup;
+    ResultGridPreviewDialog1 = commands->preview;
+    ResultGridPrintSettingsDialog1 = commands->pageSetup;
+    ResultGridHTMLSettingsDialog1 = commands->htmlSettings;
+    Panel5 = buttonBar("Panel5", commands->buttons());
     Label1 = new QLabel(QStringLiteral("Data Sheet:"), Panel5);
     Label1->setObjectName(QStringLiteral("Label1"));
     SheetLabel1 = MakeValueLabel(Panel5, "SheetLabel1", QStringLiteral("-"));
@@ -390,15 +396,6 @@ QWidget *TWorkshopForm::buildDataHalf()
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(JvNetscapeSplitter2);
 
-    Commands::onLocal(this, btnSearchResult, &QPushButton::clicked,
-                      [this] { btnSearchResultClick(); });
-    Commands::onLocal(this, btnCopyResult, &QPushButton::clicked, [this] { btnCopyResultClick(); });
-    Commands::onLocal(this, btnPrintResult, &QPushButton::clicked,
-                      [this] { btnPrintResultClick(); });
-    Commands::onLocal(this, btnSetupResult, &QPushButton::clicked,
-                      [this] { btnSetupResultClick(); });
-    Commands::onLocal(this, btnExportResult, &QPushButton::clicked,
-                      [this] { btnExportResultClick(); });
     return half;
 }
 
@@ -413,15 +410,20 @@ QWidget *TWorkshopForm::buildWorkHalf()
     btnNewWork = MakeButton(nullptr, "btnNewWork", QStringLiteral("New"));
     btnNewWork->setToolTip(QStringLiteral("Reloads initial values and clears the graph"));
     btnFunctionsWork = MakeButton(nullptr, "btnFunctionsWork", QStringLiteral("Functions..."));
-    btnSearchWork = MakeButton(nullptr, "btnSearchWork", QStringLiteral("Search"));
-    btnCopyWork = MakeButton(nullptr, "btnCopyWork", QStringLiteral("Copy"));
-    btnPrintWork = MakeButton(nullptr, "btnPrintWork", QStringLiteral("Print..."));
-    btnSetupWork = MakeButton(nullptr, "btnSetupWork", QStringLiteral("Setup..."));
-    btnExportWork = MakeButton(nullptr, "btnExportWork", QStringLiteral("Export..."));
-    for (QPushButton *copy : {btnCopyResult, btnCopyWork})
-        copy->setToolTip(QStringLiteral("Copy Sheet to Clipboard in Excel compatible format"));
-    Panel8 = buttonBar("Panel8", {btnNewWork, btnFunctionsWork, btnSearchWork, btnCopyWork,
-                                  btnPrintWork, btnSetupWork, btnExportWork});
+    // The Work Sheet is worth a file once it holds a value column besides the time.
+    const GridCommands *commands = bindGridCommands(WorkGrid1, {"Work", 2, 2, {}});
+    btnSearchWork = commands->search;
+    btnCopyWork = commands->copy;
+    btnPrintWork = commands->print;
+    btnSetupWork = commands->setup;
+    btnExportWork = commands->exportButton;
+    WorkSetupPopup1 = commands->setupPopup;
+    WorkExportPopup1 = commands->exportPopup;
+    WorkGridPreviewDialog1 = commands->preview;
+    WorkGridPrintSettingsDialog1 = commands->pageSetup;
+    WorkGridHTMLSettingsDialog1 = commands->htmlSettings;
+    Panel8 = buttonBar("Panel8",
+                       QList<QPushButton *>{btnNewWork, btnFunctionsWork} + commands->buttons());
     static_cast<QHBoxLayout *>(Panel8->layout())->addStretch(1);
 
     auto *sheet = new QWidget;
@@ -447,11 +449,6 @@ QWidget *TWorkshopForm::buildWorkHalf()
     Commands::onCommand(this, btnNewWork, &QPushButton::clicked, [this] { btnNewWorkClick(); });
     Commands::onLocal(this, btnFunctionsWork, &QPushButton::clicked,
                       [this] { btnFunctionsWorkClick(); });
-    Commands::onLocal(this, btnSearchWork, &QPushButton::clicked, [this] { btnSearchWorkClick(); });
-    Commands::onLocal(this, btnCopyWork, &QPushButton::clicked, [this] { btnCopyWorkClick(); });
-    Commands::onLocal(this, btnPrintWork, &QPushButton::clicked, [this] { btnPrintWorkClick(); });
-    Commands::onLocal(this, btnSetupWork, &QPushButton::clicked, [this] { btnSetupWorkClick(); });
-    Commands::onLocal(this, btnExportWork, &QPushButton::clicked, [this] { btnExportWorkClick(); });
     return half;
 }
 
@@ -463,60 +460,13 @@ void TWorkshopForm::buildGridComponents()
         grid->model()->setColumns({GridColumn::values(QStringLiteral("Time"), m_timeFormat)});
         grid->model()->setRowCount(1);
     }
+}
 
-    const struct
-    {
-        Grid *grid;
-        int number;
-        QMenu **setup;
-        QMenu **exports;
-        const char *setupName;
-        const char *exportName;
-    } sheets[] = {
-        {ResultGrid1, 1, &ResultSetupPopup1, &ResultExportPopup1, "ResultSetupPopup1",
-         "ResultExportPopup1"},
-        {WorkGrid1, 2, &WorkSetupPopup1, &WorkExportPopup1, "WorkSetupPopup1", "WorkExportPopup1"},
-    };
-    for (const auto &sheet : sheets) {
-        Grid *grid = sheet.grid;
-        QMenu *setup = new QMenu(this);
-        setup->setObjectName(QLatin1String(sheet.setupName));
-        const QList<QAction *> setups = GridExport::addSetupItems(setup, sheet.number);
-        Commands::onLocal(this, setups[0], &QAction::triggered, [this, grid] {
-            grid == ResultGrid1 ? PageSetup1Click() : PageSetup2Click();
-        });
-        Commands::onLocal(this, setups[1], &QAction::triggered, [this, grid] {
-            grid == ResultGrid1 ? HTMLSetup1Click() : HTMLSetup2Click();
-        });
-        *sheet.setup = setup;
-
-        QMenu *exports = new QMenu(this);
-        exports->setObjectName(QLatin1String(sheet.exportName));
-        const QList<QAction *> items = GridExport::addExportItems(exports, sheet.number);
-        for (int i = 0; i < items.size(); ++i) {
-            const GridExportFormat format = GridExport::formats().at(i);
-            Commands::onLocal(this, items[i], &QAction::triggered,
-                              [this, grid, format] { ExportClick(grid, format); });
-        }
-        Commands::onLocal(this, exports, &QMenu::aboutToShow, [this, grid] {
-            grid == ResultGrid1 ? ResultExportPopup1Popup() : WorkExportPopup1Popup();
-        });
-        *sheet.exports = exports;
-    }
-
-    SaveDialog1 = new GridSaveDialog(this);
-    ResultGridPreviewDialog1 = new GridPreviewDialog(ResultGrid1, this);
-    ResultGridPreviewDialog1->setObjectName(QStringLiteral("ResultGridPreviewDialog1"));
-    WorkGridPreviewDialog1 = new GridPreviewDialog(WorkGrid1, this);
-    WorkGridPreviewDialog1->setObjectName(QStringLiteral("WorkGridPreviewDialog1"));
-    ResultGridPrintSettingsDialog1 = new GridPageSetupDialog(ResultGrid1, this);
-    ResultGridPrintSettingsDialog1->setObjectName(QStringLiteral("ResultGridPrintSettingsDialog1"));
-    WorkGridPrintSettingsDialog1 = new GridPageSetupDialog(WorkGrid1, this);
-    WorkGridPrintSettingsDialog1->setObjectName(QStringLiteral("WorkGridPrintSettingsDialog1"));
-    ResultGridHTMLSettingsDialog1 = new GridHtmlSettingsDialog(ResultGrid1, this);
-    ResultGridHTMLSettingsDialog1->setObjectName(QStringLiteral("ResultGridHTMLSettingsDialog1"));
-    WorkGridHTMLSettingsDialog1 = new GridHtmlSettingsDialog(WorkGrid1, this);
-    WorkGridHTMLSettingsDialog1->setObjectName(QStringLiteral("WorkGridHTMLSettingsDialog1"));
+GridCommands *TWorkshopForm::bindGridCommands(Grid *grid, GridCommands::Sheet sheet)
+{
+    // The spreadsheet's one sheet is named after the experiment.
+    sheet.bookName = [this] { return Setup.text(SetupItem::Name); };
+    return new GridCommands(this, grid, SaveDialog1, std::move(sheet));
 }
 
 void TWorkshopForm::placeOnScreen()
@@ -717,77 +667,7 @@ void TWorkshopForm::ParameterPanel1AnchorClick(const QString &anchor)
     }
 }
 
-// ---- grid commands -----------------------------------------------------------------------
-
-void TWorkshopForm::btnSearchResultClick()
-{
-    ResultGrid1->showSearchFooter();
-}
-
-void TWorkshopForm::btnSearchWorkClick()
-{
-    WorkGrid1->showSearchFooter();
-}
-
-void TWorkshopForm::btnCopyResultClick()
-{
-    ResultGrid1->copyToClipboard();
-}
-
-void TWorkshopForm::btnCopyWorkClick()
-{
-    WorkGrid1->copyToClipboard();
-}
-
-void TWorkshopForm::btnPrintResultClick()
-{
-    ResultGridPreviewDialog1->execute();
-}
-
-void TWorkshopForm::btnPrintWorkClick()
-{
-    WorkGridPreviewDialog1->execute();
-}
-
-void TWorkshopForm::btnSetupResultClick()
-{
-    ResultSetupPopup1->popup(QCursor::pos());
-}
-
-void TWorkshopForm::btnSetupWorkClick()
-{
-    WorkSetupPopup1->popup(QCursor::pos());
-}
-
-void TWorkshopForm::PageSetup1Click()
-{
-    ResultGridPrintSettingsDialog1->execute();
-}
-
-void TWorkshopForm::PageSetup2Click()
-{
-    WorkGridPrintSettingsDialog1->execute();
-}
-
-void TWorkshopForm::HTMLSetup1Click()
-{
-    ResultGridHTMLSettingsDialog1->execute();
-}
-
-void TWorkshopForm::HTMLSetup2Click()
-{
-    WorkGridHTMLSettingsDialog1->execute();
-}
-
-void TWorkshopForm::btnExportResultClick()
-{
-    ResultExportPopup1->popup(QCursor::pos());
-}
-
-void TWorkshopForm::btnExportWorkClick()
-{
-    WorkExportPopup1->popup(QCursor::pos());
-}
+// ---- chart and function popups -----------------------------------------------------------
 
 void TWorkshopForm::btnFunctionsWorkClick()
 {
@@ -797,28 +677,6 @@ void TWorkshopForm::btnFunctionsWorkClick()
 void TWorkshopForm::btnOptionsClick()
 {
     Chart1Popup1->popup(QCursor::pos());
-}
-
-void TWorkshopForm::ResultExportPopup1Popup()
-{
-    // A loaded Data Sheet always has its time column, also once every well has gone.
-    const bool enabled = ResultGrid1->model()->columnCount() >= 1;
-    for (QAction *item : ResultExportPopup1->actions())
-        item->setEnabled(enabled);
-}
-
-void TWorkshopForm::WorkExportPopup1Popup()
-{
-    // The Work Sheet is worth a file once it holds a value column besides the time.
-    const bool enabled = WorkGrid1->model()->columnCount() >= 2;
-    for (QAction *item : WorkExportPopup1->actions())
-        item->setEnabled(enabled);
-}
-
-void TWorkshopForm::ExportClick(Grid *grid, GridExportFormat format)
-{
-    // The spreadsheet's one sheet is named after the experiment.
-    GridExport::run(format, *grid, *SaveDialog1, Setup.text(SetupItem::Name));
 }
 
 void TWorkshopForm::btnHelpClick()

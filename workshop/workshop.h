@@ -2,7 +2,7 @@
 #pragma once
 
 #include "common/ExperimentRecord.h"
-#include "platform/grid/GridExport.h"
+#include "observer/gridcommands.h"
 
 #include <QDialog>
 #include <QString>
@@ -124,26 +124,8 @@ public:
     // ---- navigation, grid commands, help --------------------------------------------
     void DataPanel1AnchorClick(const QString &anchor);
     void ParameterPanel1AnchorClick(const QString &anchor);
-    void btnSearchResultClick();
-    void btnSearchWorkClick();
-    void btnCopyResultClick();
-    void btnCopyWorkClick();
-    void btnPrintResultClick();
-    void btnPrintWorkClick();
-    void btnSetupResultClick();
-    void btnSetupWorkClick();
-    void PageSetup1Click();
-    void PageSetup2Click();
-    void HTMLSetup1Click();
-    void HTMLSetup2Click();
-    void btnExportResultClick();
-    void btnExportWorkClick();
     void btnFunctionsWorkClick();
     void btnOptionsClick();
-    void ResultExportPopup1Popup();
-    void WorkExportPopup1Popup();
-    // One of the twelve export items: the sheet to a file of the format.
-    void ExportClick(Grid *grid, GridExportFormat format);
     void btnHelpClick();
     void Help2Click();
     void Exit1Click();
@@ -237,6 +219,8 @@ private:
     void buildWindow();
     QWidget *buildDataHalf();
     QWidget *buildWorkHalf();
+    // The grid commands of one sheet, exporting under the experiment's name.
+    GridCommands *bindGridCommands(Grid *grid, GridCommands::Sheet sheet);
     QWidget *buildChartArea();
     void buildMenus();
     void buildGridComponents();
