@@ -64,8 +64,7 @@ std::vector<double> frameTimes(Chart *chart, int frames)
 
 int main(int argc, char **argv)
 {
-    qputenv("QT_QPA_PLATFORM",
-            qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
+    preferOffscreen();
     ExceptionLog app(argc, argv);
     const int frames = argc > 1 ? std::max(4, std::atoi(argv[1])) : 40;
 

@@ -4,6 +4,7 @@
 #include "tests/support/ProcessMemory.h"
 #include "tests/support/ScriptedServer.h"
 #include "tests/support/Wire.h"
+#include "tests/support/BenchSupport.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -89,8 +90,7 @@ double load(quint16 port, NumericSheet &sheet, bool *ok)
 
 int main(int argc, char **argv)
 {
-    qputenv("QT_QPA_PLATFORM",
-            qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
+    preferOffscreen();
     QGuiApplication app(argc, argv);
     const int rounds = argc > 1 ? std::max(1, atoi(argv[1])) : 5;
     const QByteArray reply = buildReply();

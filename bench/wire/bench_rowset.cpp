@@ -2,6 +2,7 @@
 #include "platform/TcpClient.h"
 #include "tests/support/ScriptedServer.h"
 #include "tests/support/Wire.h"
+#include "tests/support/BenchSupport.h"
 
 #include <QElapsedTimer>
 #include <QGuiApplication>
@@ -91,8 +92,7 @@ double median(std::vector<double> v)
 
 int main(int argc, char **argv)
 {
-    qputenv("QT_QPA_PLATFORM",
-            qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
+    preferOffscreen();
     QGuiApplication app(argc, argv);
     const int rounds = argc > 1 ? std::max(1, atoi(argv[1])) : 9;
     const QByteArray reply = buildReply();

@@ -35,6 +35,13 @@ protected:
     }
 };
 
+// Benchmarks draw off the screen unless another window system is asked for.
+inline void preferOffscreen()
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+}
+
 // The time on the clock, in milliseconds with their fractions.
 inline double milliseconds(const QElapsedTimer &clock)
 {
