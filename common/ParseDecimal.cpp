@@ -119,5 +119,5 @@ double ParseDecimal(const QByteArray &text)
 
 double ParseDecimal(const QString &text)
 {
-    return ParseDecimal(text.toUtf8().constData());
+    return ParseDecimal(text.toUtf8());
 }

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace {
 
@@ -61,14 +62,24 @@ QChar timeSeparator(const QLocale &locale)
     return QChar(u':');
 }
 
+// value times scale, rounded half away from zero to a whole number; none when it is too
+// large for exact rounding.
+std::optional<double> roundedScaled(double value, double scale)
+{
+    const double scaled = value * scale;
+    if (!std::isfinite(scaled) || std::fabs(scaled) >= 9.0e15)
+        return std::nullopt;
+    return std::round(scaled);
+}
+
 // value rounded half away from zero to decimals places, as its digits without a mark and
 // the sign; false when the value is too large for exact rounding.
 bool roundedDigits(double value, int decimals, QString *digits, bool *negative)
 {
-    const double scaled = value * std::pow(10.0, decimals);
-    if (!std::isfinite(scaled) || std::fabs(scaled) >= 9.0e15)
+    const std::optional<double> scaled = roundedScaled(value, std::pow(10.0, decimals));
+    if (!scaled)
         return false;
-    const qint64 rounded = qint64(std::round(scaled));
+    const qint64 rounded = qint64(*scaled);
     *negative = rounded < 0;
     *digits = QString::number(rounded < 0 ? -rounded : rounded);
     if (digits->size() < decimals + 1)
@@ -166,12 +177,12 @@ QString longTimeFormat(const QLocale &locale)
 
 QString shortDateText(const QDate &date, const QLocale &locale)
 {
-    return RegionalDateTime(locale).date(date);
+    return locale.toString(date, shortDateFormat(locale));
 }
 
 QString longTimeText(const QTime &time, const QLocale &locale)
 {
-    return RegionalDateTime(locale).time(time);
+    return locale.toString(time, longTimeFormat(locale));
 }
 
 QString dateTimeText(const QDateTime &dateTime, const QLocale &locale)
@@ -233,13 +244,13 @@ QString DigitPattern::text(double value) const
 {
     if (!std::isfinite(value))
         return nonFiniteText(value);
-    const double scaled = value * m_scale;
-    if (std::fabs(scaled) >= 9.0e15) {
+    const std::optional<double> scaled = roundedScaled(value, m_scale);
+    if (!scaled) {
         // Too large for exact rounding: all digits, as the C library writes them.
         QString text = QString::number(value, 'f', m_maxDecimals);
         return text.replace(u'.', m_point);
     }
-    const qint64 rounded = qint64(std::round(scaled));
+    const qint64 rounded = qint64(*scaled);
     quint64 magnitude = quint64(rounded < 0 ? -rounded : rounded);
     // The digits, lowest first, at least one before the decimal mark.
     char digits[24];
@@ -277,10 +288,8 @@ QString DigitPattern::text(double value) const
 
 double DigitPattern::shownValue(double value) const
 {
-    const double scaled = value * m_scale;
-    if (!std::isfinite(scaled) || std::fabs(scaled) >= 9.0e15)
-        return value;
-    return std::round(scaled) / m_scale;
+    const std::optional<double> scaled = roundedScaled(value, m_scale);
+    return scaled ? *scaled / m_scale : value;
 }
 
 QString formatNumber(double value, const QLocale &locale)

@@ -25,6 +25,19 @@ std::vector<double> valuesOf(const StatSeries &series)
     return values;
 }
 
+// The times and the values of the points that have a value, in order.
+void pointsWithValues(const StatSeries &series,
+                      std::vector<double> &times,
+                      std::vector<double> &values)
+{
+    for (const StatPoint &point : series) {
+        if (hasValue(point)) {
+            times.push_back(point.x);
+            values.push_back(point.y);
+        }
+    }
+}
+
 double mean(const std::vector<double> &values)
 {
     double sum = 0;
@@ -175,22 +188,14 @@ StatSeries ApplyStatistic(StatisticFunction function, const std::vector<StatSeri
 {
     if (!StatisticAvailable(function, int(sources.size()) + 1))
         return {};
-    if (sources.size() > 1) {
-        switch (function) {
-        case StatisticFunction::Average:
-            return PointAverage(sources);
-        case StatisticFunction::Correlation:
-            return SourcesCorrelation(sources);
-        default:
-            return PointSubtract(sources);
-        }
-    }
+    // Several sources are offered only Average, Correlation and Subtract.
+    const bool several = sources.size() > 1;
     const StatSeries &series = sources.front();
     switch (function) {
     case StatisticFunction::Average:
-        return SeriesAverage(series);
+        return several ? PointAverage(sources) : SeriesAverage(series);
     case StatisticFunction::Correlation:
-        return SeriesCorrelation(series);
+        return several ? SourcesCorrelation(sources) : SeriesCorrelation(series);
     case StatisticFunction::Cumulative:
         return SeriesCumulative(series);
     case StatisticFunction::CurveFitting:
@@ -242,12 +247,7 @@ StatSeries SeriesCorrelation(const StatSeries &series)
 {
     std::vector<double> times;
     std::vector<double> values;
-    for (const StatPoint &point : series) {
-        if (hasValue(point)) {
-            times.push_back(point.x);
-            values.push_back(point.y);
-        }
-    }
+    pointsWithValues(series, times, values);
     return across(series, pearson(times, values));
 }
 
@@ -271,12 +271,7 @@ StatSeries SeriesCurveFitting(const StatSeries &series, int degree)
 {
     std::vector<double> times;
     std::vector<double> values;
-    for (const StatPoint &point : series) {
-        if (hasValue(point)) {
-            times.push_back(point.x);
-            values.push_back(point.y);
-        }
-    }
+    pointsWithValues(series, times, values);
     if (times.empty())
         return {};
     std::vector<double> distinct = times;

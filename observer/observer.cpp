@@ -35,7 +35,6 @@
 #include <QLinearGradient>
 #include <QMenu>
 #include <QPainter>
-#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSlider>
@@ -104,8 +103,7 @@ TControlForm::TControlForm(QWidget *owner, qint16 device)
         m_device = device;
         load();
     } catch (const std::exception &) {
-        MessageBox(loadErrorText(LoadError::Loading), QStringLiteral("Error"),
-                   loadErrorFlags(LoadError::Loading));
+        ShowLoadError(LoadError::Loading);
         LoadFailed = true;
     }
 }

@@ -1,8 +1,8 @@
 // The unit of TPauseInformForm, the pause notice.
 #include "observer/pauseinfo.h"
 
-#include "net/commandrunner.h"
 #include "controls/windowparts.h"
+#include "net/commandrunner.h"
 
 #include <QApplication>
 #include <QFrame>
@@ -25,13 +25,6 @@ QLabel *makeLabel(QWidget *parent, const char *name, const QString &text)
     label->setWordWrap(true);
     label->setAlignment(Qt::AlignCenter);
     return label;
-}
-
-void setTextColour(QLabel *label, const QColor &colour)
-{
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, colour);
-    label->setPalette(palette);
 }
 
 // The program's main window when it is shown, else the owner's window.
@@ -86,7 +79,7 @@ TPauseInformForm::TPauseInformForm(QWidget *owner)
         label->setWordWrap(false);
     }
     for (QLabel *label : {warning1, heating, warning2})
-        setTextColour(label, blue);
+        SetTextColor(label, blue);
 
     auto *frameLayout = new QVBoxLayout(frame);
     frameLayout->setContentsMargins(16, 14, 16, 14);
