@@ -567,11 +567,10 @@ bool ChartPlot::fitLegend()
     }
     legend->simplify();
     m_legendItems.clear();
-    legendTitle = nullptr;
 
     int row = 0;
     if (!look.title.isEmpty()) {
-        legendTitle = new QCPTextElement(this, look.title, look.titleFont);
+        auto *legendTitle = new QCPTextElement(this, look.title, look.titleFont);
         legendTitle->setTextColor(look.titleColor);
         legendTitle->setMargins(QMargins(2, 2, 2, 2));
         legendTitle->setLayer(QStringLiteral("legend"));

@@ -12,9 +12,8 @@
 class Chart;
 
 // A day number (days since 30 December 1899, the time of day as the fraction) as a date and
-// time without a time zone, and back.
+// time without a time zone.
 QDateTime chartDateTime(double dayNumber);
-double chartDayNumber(const QDateTime &dateTime);
 
 // A run of points of a series (by index) with its lowest and highest value.
 struct SeriesBucket
@@ -145,7 +144,6 @@ public:
     QCPTextElement *title = nullptr;
     QCPLayoutGrid *body = nullptr;
     QCPLayoutGrid *legendColumn = nullptr;
-    QCPTextElement *legendTitle = nullptr;
     QSharedPointer<DateTimeTicker> ticker;
 
     // Puts the title line and the legend into the layout or takes them out of it.
