@@ -52,29 +52,14 @@ void walkColumns(const QCPGraphDataContainer &data,
     while (i < last) {
         const double columnEnd =
             origin + (std::floor(((base + i)->key - origin) / width) + 1) * width;
-        int low = -1;
-        int high = -1;
-        double lowValue = 0;
-        double highValue = 0;
-        const auto take = [&](int index, double value) {
-            if (low < 0) {
-                low = high = index;
-                lowValue = highValue = value;
-            } else if (value < lowValue) {
-                low = index;
-                lowValue = value;
-            } else if (value > highValue) {
-                high = index;
-                highValue = value;
-            }
-        };
+        SeriesBucket values;
         do {
             if (i % Size == 0 && i + Size <= last && i / Size < buckets.size()) {
                 const SeriesBucket &bucket = buckets[i / Size];
                 if (!bucket.hasNull) {
                     if (bucket.low >= 0) {
-                        take(bucket.low, bucket.lowValue);
-                        take(bucket.high, bucket.highValue);
+                        values.take(bucket.low, bucket.lowValue);
+                        values.take(bucket.high, bucket.highValue);
                     }
                     i += Size;
                     continue;
@@ -82,15 +67,15 @@ void walkColumns(const QCPGraphDataContainer &data,
             }
             const double value = (base + i)->value;
             if (std::isnan(value)) {
-                column(low, high);
-                low = high = -1;
+                column(values.low, values.high);
+                values = SeriesBucket();
                 gap(i);
             } else {
-                take(i, value);
+                values.take(i, value);
             }
             ++i;
         } while (i < last && (base + i)->key < columnEnd);
-        column(low, high);
+        column(values.low, values.high);
     }
 }
 

@@ -24,6 +24,21 @@ struct SeriesBucket
     double lowValue = 0;
     double highValue = 0;
     bool hasNull = false;
+
+    // Counts the value of point index in.
+    void take(int index, double value)
+    {
+        if (low < 0) {
+            low = high = index;
+            lowValue = highValue = value;
+        } else if (value < lowValue) {
+            low = index;
+            lowValue = value;
+        } else if (value > highValue) {
+            high = index;
+            highValue = value;
+        }
+    }
 };
 
 // What a series holds, shared with the graph that draws it.

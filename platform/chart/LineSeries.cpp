@@ -23,18 +23,10 @@ void LineSeries::Private::pointAdded(qsizetype index, double y, bool appended)
     if (index % SeriesBucket::Size == 0)
         buckets.append(SeriesBucket());
     SeriesBucket &bucket = buckets.last();
-    if (std::isnan(y)) {
+    if (std::isnan(y))
         bucket.hasNull = true;
-    } else if (bucket.low < 0) {
-        bucket.low = bucket.high = int(index);
-        bucket.lowValue = bucket.highValue = y;
-    } else if (y < bucket.lowValue) {
-        bucket.low = int(index);
-        bucket.lowValue = y;
-    } else if (y > bucket.highValue) {
-        bucket.high = int(index);
-        bucket.highValue = y;
-    }
+    else
+        bucket.take(int(index), y);
 }
 
 void LineSeries::Private::recompute()
