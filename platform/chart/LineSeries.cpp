@@ -114,29 +114,27 @@ void LineSeries::setPoints(const QList<double> &xs, const QList<double> &ys, boo
     for (qsizetype i = 0; i < n; ++i)
         points[i] = QCPGraphData(xs[i], ys[i]);
     d->data->set(points, sorted);
-    d->recompute();
-    if (d->chart)
-        d->chart->seriesDataChanged();
+    pointsReplaced();
 }
 
 void LineSeries::clear()
 {
     d->data->clear();
-    d->recompute();
-    if (d->chart)
-        d->chart->seriesDataChanged();
+    pointsReplaced();
 }
 
 void LineSeries::truncate(int count)
 {
     if (count >= d->data->size())
         return;
-    if (count <= 0) {
-        clear();
-        return;
-    }
-    const QList<QCPGraphData> kept(d->data->constBegin(), d->data->constBegin() + count);
+    const QList<QCPGraphData> kept(d->data->constBegin(),
+                                   d->data->constBegin() + std::max(0, count));
     d->data->set(kept, true);
+    pointsReplaced();
+}
+
+void LineSeries::pointsReplaced()
+{
     d->recompute();
     if (d->chart)
         d->chart->seriesDataChanged();
@@ -189,10 +187,8 @@ void LineSeries::setActive(bool active)
     if (d->active == active)
         return;
     d->active = active;
-    if (d->chart) {
+    if (d->chart)
         d->chart->seriesLookChanged(this);
-        d->chart->seriesDataChanged();
-    }
     Q_EMIT activeChanged(active);
 }
 
