@@ -376,21 +376,21 @@ ChartPlot::ChartPlot(Chart *chart)
     title = new QCPTextElement(this);
     title->setMargins(QMargins(4, 4, 4, 2));
     plotLayout()->addElement(0, 0, title);
-    body = new QCPLayoutGrid;
-    plotLayout()->addElement(1, 0, body);
+    m_body = new QCPLayoutGrid;
+    plotLayout()->addElement(1, 0, m_body);
     plotLayout()->setRowSpacing(0);
-    body->addElement(0, 0, rect);
-    body->setColumnSpacing(0);
+    m_body->addElement(0, 0, rect);
+    m_body->setColumnSpacing(0);
 
     rect->insetLayout()->take(legend);
-    legendColumn = new QCPLayoutGrid;
-    legendColumn->setMargins(QMargins(2, 6, 5, 6));
-    legendColumn->addElement(0, 0, legend);
-    legendColumn->addElement(1, 0, new QCPLayoutElement(this));
-    legendColumn->setRowSpacing(0);
-    body->addElement(0, 1, legendColumn);
-    body->setColumnStretchFactor(0, 1);
-    body->setColumnStretchFactor(1, 0.0001);
+    m_legendColumn = new QCPLayoutGrid;
+    m_legendColumn->setMargins(QMargins(2, 6, 5, 6));
+    m_legendColumn->addElement(0, 0, legend);
+    m_legendColumn->addElement(1, 0, new QCPLayoutElement(this));
+    m_legendColumn->setRowSpacing(0);
+    m_body->addElement(0, 1, m_legendColumn);
+    m_body->setColumnStretchFactor(0, 1);
+    m_body->setColumnStretchFactor(1, 0.0001);
     legend->setVisible(true);
     legend->setSelectableParts(QCPLegend::spNone);
     legend->setRowSpacing(1);
@@ -427,14 +427,14 @@ void ChartPlot::setTitleShown(bool shown)
 void ChartPlot::setLegendShown(bool shown)
 {
     legend->setVisible(shown);
-    if (shown == (legendColumn->layout() != nullptr))
+    if (shown == (m_legendColumn->layout() != nullptr))
         return;
     if (shown) {
-        body->addElement(0, 1, legendColumn);
-        body->setColumnStretchFactor(1, 0.0001);
+        m_body->addElement(0, 1, m_legendColumn);
+        m_body->setColumnStretchFactor(1, 0.0001);
     } else {
-        body->take(legendColumn);
-        body->simplify();
+        m_body->take(m_legendColumn);
+        m_body->simplify();
     }
 }
 
@@ -473,7 +473,7 @@ bool ChartPlot::fitLegendWidth()
     // A legend that would take more than this share of the chart's width leaves the chart to
     // its plot (a small panel); the chart shows it again once it is wide enough.
     constexpr double MostOfWidth = 0.45;
-    const QMargins column = legendColumn->margins();
+    const QMargins column = m_legendColumn->margins();
     const int width = legend->minimumOuterSizeHint().width() + column.left() + column.right();
     const ChartLegendSettings &settings = m_chart->settings().legend;
     const bool shown =
@@ -509,7 +509,7 @@ void ChartPlot::dropLegendEntry(const LineSeries *series)
 
 int ChartPlot::legendRoom() const
 {
-    const QRect column = legendColumn->rect();
+    const QRect column = m_legendColumn->rect();
     return column.height() > 0 ? column.height() : viewport().height() - 40;
 }
 

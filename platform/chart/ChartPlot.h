@@ -157,8 +157,6 @@ public:
     explicit ChartPlot(Chart *chart);
 
     QCPTextElement *title = nullptr;
-    QCPLayoutGrid *body = nullptr;
-    QCPLayoutGrid *legendColumn = nullptr;
     QSharedPointer<DateTimeTicker> ticker;
 
     // Puts the title line and the legend into the layout or takes them out of it.
@@ -194,6 +192,9 @@ private:
     bool fitValueTicks();
 
     Chart *m_chart = nullptr;
+    // Below the title: the plot, and the legend's column on its right.
+    QCPLayoutGrid *m_body = nullptr;
+    QCPLayoutGrid *m_legendColumn = nullptr;
     QList<SeriesLegendItem *> m_legendItems;
     bool m_legendDirty = true;
     QPoint m_pressPos;
