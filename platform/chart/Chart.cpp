@@ -566,8 +566,7 @@ void Chart::seriesLookChanged(LineSeries *series)
     if (series->d->graph)
         series->d->graph->applyLook();
     d->plot->invalidateLegend();
-    d->seriesDirty = true;
-    scheduleUpdate();
+    seriesDataChanged();
 }
 
 void Chart::scheduleUpdate()

@@ -39,7 +39,6 @@ ChartGridModel::ChartGridModel(Chart *chart, QObject *parent)
         return QLocale().toString(at.date(), QLocale::ShortFormat) + u' ' +
                at.time().toString(QStringLiteral("hh:mm:ss"));
     })
-    , m_yText([](double y) { return QLocale().toString(y, 'g', QLocale::FloatingPointShortest); })
 {
     if (chart)
         connect(chart, &Chart::seriesChanged, this, &ChartGridModel::follow);
@@ -78,13 +77,6 @@ void ChartGridModel::setXFormatter(Formatter formatter)
     endResetModel();
 }
 
-void ChartGridModel::setYFormatter(Formatter formatter)
-{
-    beginResetModel();
-    m_yText = std::move(formatter);
-    endResetModel();
-}
-
 LineSeries *ChartGridModel::seriesOfColumn(int column) const
 {
     if (column < 0 || column / 2 >= m_series.size())
@@ -113,7 +105,7 @@ QVariant ChartGridModel::data(const QModelIndex &index, int role) const
         return QVariant();
     switch (role) {
     case Qt::DisplayRole:
-        return y ? m_yText(value) : m_xText(value);
+        return y ? QLocale().toString(value, 'g', QLocale::FloatingPointShortest) : m_xText(value);
     case Qt::EditRole:
         return value;
     case Qt::TextAlignmentRole:

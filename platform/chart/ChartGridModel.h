@@ -28,9 +28,8 @@ public:
 
     Chart *chart() const { return m_chart; }
     // How x values are written; by default the locale's short date and the time as hh:mm:ss.
+    // y values are written with every digit they hold, in the locale's marks.
     void setXFormatter(Formatter formatter);
-    // How y values are written; by default every digit they hold, in the locale's marks.
-    void setYFormatter(Formatter formatter);
 
     // The series of a column, and whether the column holds its y (else its x).
     LineSeries *seriesOfColumn(int column) const;
@@ -52,5 +51,4 @@ private:
     QList<QPointer<LineSeries>> m_series;
     int m_rows = 0;
     Formatter m_xText;
-    Formatter m_yText;
 };

@@ -52,29 +52,14 @@ void walkColumns(const QCPGraphDataContainer &data,
     while (i < last) {
         const double columnEnd =
             origin + (std::floor(((base + i)->key - origin) / width) + 1) * width;
-        int low = -1;
-        int high = -1;
-        double lowValue = 0;
-        double highValue = 0;
-        const auto take = [&](int index, double value) {
-            if (low < 0) {
-                low = high = index;
-                lowValue = highValue = value;
-            } else if (value < lowValue) {
-                low = index;
-                lowValue = value;
-            } else if (value > highValue) {
-                high = index;
-                highValue = value;
-            }
-        };
+        SeriesBucket values;
         do {
             if (i % Size == 0 && i + Size <= last && i / Size < buckets.size()) {
                 const SeriesBucket &bucket = buckets[i / Size];
                 if (!bucket.hasNull) {
                     if (bucket.low >= 0) {
-                        take(bucket.low, bucket.lowValue);
-                        take(bucket.high, bucket.highValue);
+                        values.take(bucket.low, bucket.lowValue);
+                        values.take(bucket.high, bucket.highValue);
                     }
                     i += Size;
                     continue;
@@ -82,15 +67,15 @@ void walkColumns(const QCPGraphDataContainer &data,
             }
             const double value = (base + i)->value;
             if (std::isnan(value)) {
-                column(low, high);
-                low = high = -1;
+                column(values.low, values.high);
+                values = SeriesBucket();
                 gap(i);
             } else {
-                take(i, value);
+                values.take(i, value);
             }
             ++i;
         } while (i < last && (base + i)->key < columnEnd);
-        column(low, high);
+        column(values.low, values.high);
     }
 }
 
@@ -391,21 +376,21 @@ ChartPlot::ChartPlot(Chart *chart)
     title = new QCPTextElement(this);
     title->setMargins(QMargins(4, 4, 4, 2));
     plotLayout()->addElement(0, 0, title);
-    body = new QCPLayoutGrid;
-    plotLayout()->addElement(1, 0, body);
+    m_body = new QCPLayoutGrid;
+    plotLayout()->addElement(1, 0, m_body);
     plotLayout()->setRowSpacing(0);
-    body->addElement(0, 0, rect);
-    body->setColumnSpacing(0);
+    m_body->addElement(0, 0, rect);
+    m_body->setColumnSpacing(0);
 
     rect->insetLayout()->take(legend);
-    legendColumn = new QCPLayoutGrid;
-    legendColumn->setMargins(QMargins(2, 6, 5, 6));
-    legendColumn->addElement(0, 0, legend);
-    legendColumn->addElement(1, 0, new QCPLayoutElement(this));
-    legendColumn->setRowSpacing(0);
-    body->addElement(0, 1, legendColumn);
-    body->setColumnStretchFactor(0, 1);
-    body->setColumnStretchFactor(1, 0.0001);
+    m_legendColumn = new QCPLayoutGrid;
+    m_legendColumn->setMargins(QMargins(2, 6, 5, 6));
+    m_legendColumn->addElement(0, 0, legend);
+    m_legendColumn->addElement(1, 0, new QCPLayoutElement(this));
+    m_legendColumn->setRowSpacing(0);
+    m_body->addElement(0, 1, m_legendColumn);
+    m_body->setColumnStretchFactor(0, 1);
+    m_body->setColumnStretchFactor(1, 0.0001);
     legend->setVisible(true);
     legend->setSelectableParts(QCPLegend::spNone);
     legend->setRowSpacing(1);
@@ -442,14 +427,14 @@ void ChartPlot::setTitleShown(bool shown)
 void ChartPlot::setLegendShown(bool shown)
 {
     legend->setVisible(shown);
-    if (shown == (legendColumn->layout() != nullptr))
+    if (shown == (m_legendColumn->layout() != nullptr))
         return;
     if (shown) {
-        body->addElement(0, 1, legendColumn);
-        body->setColumnStretchFactor(1, 0.0001);
+        m_body->addElement(0, 1, m_legendColumn);
+        m_body->setColumnStretchFactor(1, 0.0001);
     } else {
-        body->take(legendColumn);
-        body->simplify();
+        m_body->take(m_legendColumn);
+        m_body->simplify();
     }
 }
 
@@ -488,7 +473,7 @@ bool ChartPlot::fitLegendWidth()
     // A legend that would take more than this share of the chart's width leaves the chart to
     // its plot (a small panel); the chart shows it again once it is wide enough.
     constexpr double MostOfWidth = 0.45;
-    const QMargins column = legendColumn->margins();
+    const QMargins column = m_legendColumn->margins();
     const int width = legend->minimumOuterSizeHint().width() + column.left() + column.right();
     const ChartLegendSettings &settings = m_chart->settings().legend;
     const bool shown =
@@ -524,7 +509,7 @@ void ChartPlot::dropLegendEntry(const LineSeries *series)
 
 int ChartPlot::legendRoom() const
 {
-    const QRect column = legendColumn->rect();
+    const QRect column = m_legendColumn->rect();
     return column.height() > 0 ? column.height() : viewport().height() - 40;
 }
 
@@ -567,11 +552,10 @@ bool ChartPlot::fitLegend()
     }
     legend->simplify();
     m_legendItems.clear();
-    legendTitle = nullptr;
 
     int row = 0;
     if (!look.title.isEmpty()) {
-        legendTitle = new QCPTextElement(this, look.title, look.titleFont);
+        auto *legendTitle = new QCPTextElement(this, look.title, look.titleFont);
         legendTitle->setTextColor(look.titleColor);
         legendTitle->setMargins(QMargins(2, 2, 2, 2));
         legendTitle->setLayer(QStringLiteral("legend"));

@@ -12,9 +12,8 @@
 class Chart;
 
 // A day number (days since 30 December 1899, the time of day as the fraction) as a date and
-// time without a time zone, and back.
+// time without a time zone.
 QDateTime chartDateTime(double dayNumber);
-double chartDayNumber(const QDateTime &dateTime);
 
 // A run of points of a series (by index) with its lowest and highest value.
 struct SeriesBucket
@@ -25,6 +24,21 @@ struct SeriesBucket
     double lowValue = 0;
     double highValue = 0;
     bool hasNull = false;
+
+    // Counts the value of point index in.
+    void take(int index, double value)
+    {
+        if (low < 0) {
+            low = high = index;
+            lowValue = highValue = value;
+        } else if (value < lowValue) {
+            low = index;
+            lowValue = value;
+        } else if (value > highValue) {
+            high = index;
+            highValue = value;
+        }
+    }
 };
 
 // What a series holds, shared with the graph that draws it.
@@ -143,9 +157,6 @@ public:
     explicit ChartPlot(Chart *chart);
 
     QCPTextElement *title = nullptr;
-    QCPLayoutGrid *body = nullptr;
-    QCPLayoutGrid *legendColumn = nullptr;
-    QCPTextElement *legendTitle = nullptr;
     QSharedPointer<DateTimeTicker> ticker;
 
     // Puts the title line and the legend into the layout or takes them out of it.
@@ -181,6 +192,9 @@ private:
     bool fitValueTicks();
 
     Chart *m_chart = nullptr;
+    // Below the title: the plot, and the legend's column on its right.
+    QCPLayoutGrid *m_body = nullptr;
+    QCPLayoutGrid *m_legendColumn = nullptr;
     QList<SeriesLegendItem *> m_legendItems;
     bool m_legendDirty = true;
     QPoint m_pressPos;

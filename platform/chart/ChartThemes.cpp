@@ -35,7 +35,6 @@ ChartTheme theme(const char *name,
     t.backgroundStart = QColor::fromRgba(backgroundStart);
     t.backgroundEnd = QColor::fromRgba(backgroundEnd);
     t.plotBackground = QColor::fromRgba(plotBackground);
-    t.frameColor = QColor::fromRgba(axisColor);
     t.fontFamily = QLatin1String(fontFamily);
     t.titleColor = QColor::fromRgba(titleColor);
     t.textColor = QColor::fromRgba(textColor);
@@ -62,7 +61,7 @@ ChartSettings ChartTheme::appliedTo(ChartSettings s) const
     s.backgroundStart = backgroundStart;
     s.backgroundEnd = backgroundEnd;
     s.plotBackground = plotBackground;
-    s.frameColor = frameColor;
+    s.frameColor = axisColor;
     s.titleFont = withFamily(s.titleFont, fontFamily);
     s.titleColor = titleColor;
     for (ChartAxisSettings *axis : {&s.bottomAxis, &s.leftAxis}) {
@@ -183,8 +182,6 @@ ChartThemeDialog::ChartThemeDialog(Chart *chart, QWidget *parent)
     showSelection();
     resize(680, 420);
 }
-
-ChartThemeDialog::~ChartThemeDialog() = default;
 
 const ChartTheme *ChartThemeDialog::selectedTheme() const
 {

@@ -18,11 +18,10 @@ struct ChartTheme
     QColor backgroundStart;
     QColor backgroundEnd;
     QColor plotBackground; // transparent: the background shows through
-    QColor frameColor;
-    QString fontFamily; // empty: the application's
+    QString fontFamily;    // empty: the application's
     QColor titleColor;
     QColor textColor; // axis titles and labels
-    QColor axisColor;
+    QColor axisColor; // the axes and the plot's frame
     bool gridVisible = true;
     QColor gridColor;
     Qt::PenStyle gridStyle = Qt::DotLine;
@@ -55,7 +54,6 @@ class ChartThemeDialog : public QDialog
 
 public:
     explicit ChartThemeDialog(Chart *chart, QWidget *parent = nullptr);
-    ~ChartThemeDialog() override;
 
     // The theme selected now, or null.
     const ChartTheme *selectedTheme() const;

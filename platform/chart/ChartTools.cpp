@@ -31,7 +31,6 @@ void PageNumberTool::setActive(bool active)
 {
     m_active = active;
     update();
-    m_chart->canvas()->update();
     static_cast<QCustomPlot *>(m_chart->canvas())->replot(QCustomPlot::rpQueuedReplot);
 }
 
@@ -71,8 +70,7 @@ MarksTipTool::MarksTipTool(Chart *chart)
     m_timer.setSingleShot(true);
     m_timer.setInterval(250);
     connect(&m_timer, &QTimer::timeout, this, &MarksTipTool::showTip);
-    m_canvas = chart->canvas();
-    m_canvas->installEventFilter(this);
+    chart->canvas()->installEventFilter(this);
 }
 
 void MarksTipTool::setActive(bool active)
@@ -99,7 +97,7 @@ QString MarksTipTool::tipAt(const QPoint &pos) const
 
 bool MarksTipTool::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == m_canvas && m_active) {
+    if (watched == m_chart->canvas() && m_active) {
         if (event->type() == QEvent::MouseMove) {
             m_mousePos = static_cast<QMouseEvent *>(event)->position().toPoint();
             // The tip waits until the mouse rests; moving off its point takes it away.

@@ -66,7 +66,6 @@ private:
     void showTip();
 
     Chart *m_chart = nullptr;
-    QObject *m_canvas = nullptr;
     QTimer m_timer;
     QPoint m_mousePos;
     bool m_active = true;

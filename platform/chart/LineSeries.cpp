@@ -23,18 +23,10 @@ void LineSeries::Private::pointAdded(qsizetype index, double y, bool appended)
     if (index % SeriesBucket::Size == 0)
         buckets.append(SeriesBucket());
     SeriesBucket &bucket = buckets.last();
-    if (std::isnan(y)) {
+    if (std::isnan(y))
         bucket.hasNull = true;
-    } else if (bucket.low < 0) {
-        bucket.low = bucket.high = int(index);
-        bucket.lowValue = bucket.highValue = y;
-    } else if (y < bucket.lowValue) {
-        bucket.low = int(index);
-        bucket.lowValue = y;
-    } else if (y > bucket.highValue) {
-        bucket.high = int(index);
-        bucket.highValue = y;
-    }
+    else
+        bucket.take(int(index), y);
 }
 
 void LineSeries::Private::recompute()
@@ -122,29 +114,27 @@ void LineSeries::setPoints(const QList<double> &xs, const QList<double> &ys, boo
     for (qsizetype i = 0; i < n; ++i)
         points[i] = QCPGraphData(xs[i], ys[i]);
     d->data->set(points, sorted);
-    d->recompute();
-    if (d->chart)
-        d->chart->seriesDataChanged();
+    pointsReplaced();
 }
 
 void LineSeries::clear()
 {
     d->data->clear();
-    d->recompute();
-    if (d->chart)
-        d->chart->seriesDataChanged();
+    pointsReplaced();
 }
 
 void LineSeries::truncate(int count)
 {
     if (count >= d->data->size())
         return;
-    if (count <= 0) {
-        clear();
-        return;
-    }
-    const QList<QCPGraphData> kept(d->data->constBegin(), d->data->constBegin() + count);
+    const QList<QCPGraphData> kept(d->data->constBegin(),
+                                   d->data->constBegin() + std::max(0, count));
     d->data->set(kept, true);
+    pointsReplaced();
+}
+
+void LineSeries::pointsReplaced()
+{
     d->recompute();
     if (d->chart)
         d->chart->seriesDataChanged();
@@ -197,10 +187,8 @@ void LineSeries::setActive(bool active)
     if (d->active == active)
         return;
     d->active = active;
-    if (d->chart) {
+    if (d->chart)
         d->chart->seriesLookChanged(this);
-        d->chart->seriesDataChanged();
-    }
     Q_EMIT activeChanged(active);
 }
 

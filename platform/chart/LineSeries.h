@@ -77,6 +77,8 @@ Q_SIGNALS:
 private:
     // Sets one of the things that change how the series is drawn.
     template <typename T> void setLook(T &field, const T &value);
+    // Takes in points that were replaced as a whole (set, cleared, cut short).
+    void pointsReplaced();
 
     friend class Chart;
     friend class ChartPlot;

@@ -5,7 +5,6 @@
 #include "platform/chart/ChartGridModel.h"
 #include "platform/chart/ChartPlot.h"
 
-#include <QFile>
 #include <QSaveFile>
 
 namespace {
@@ -27,8 +26,6 @@ QByteArray xText(double x)
     return toAnsi(at.toString(at.time().msec() == 0 ? QStringLiteral("yyyy-MM-dd hh:mm:ss")
                                                     : QStringLiteral("yyyy-MM-dd hh:mm:ss.zzz")));
 }
-
-} // namespace
 
 void writeSeriesDataText(const Chart &chart, QIODevice &device)
 {
@@ -67,6 +64,8 @@ void writeSeriesDataText(const Chart &chart, QIODevice &device)
     }
     device.write(block);
 }
+
+} // namespace
 
 void saveSeriesDataText(const Chart &chart, const QString &fileName)
 {
