@@ -35,7 +35,7 @@ Grid::Grid(QWidget *parent)
     , m_view(new GridView(this))
 {
     m_view->setObjectName(QStringLiteral("GridView"));
-    m_view->setGridModel(m_model);
+    m_view->setModel(m_model);
     m_footer = new GridSearchFooter(m_view, this);
 
     auto *layout = new QVBoxLayout(this);

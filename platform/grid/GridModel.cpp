@@ -298,14 +298,6 @@ void GridModel::setValue(int row, int column, double value)
     Q_EMIT dataChanged(cell, cell);
 }
 
-void GridModel::clearCell(int row, int column)
-{
-    if (isTextColumn(column))
-        setText(row, column, QString());
-    else
-        setValue(row, column, emptyValue());
-}
-
 QModelIndex GridModel::find(const QString &text, int row, int column, bool backward) const
 {
     const qint64 cells = qint64(m_rows) * columnCount();

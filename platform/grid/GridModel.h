@@ -125,7 +125,6 @@ public:
     bool isNumeric(int row, int column) const;
     void setText(int row, int column, const QString &text);
     void setValue(int row, int column, double value);
-    void clearCell(int row, int column);
 
     // The next cell at or after (row, column) in reading order (left to right, then down),
     // or before it when backward, whose text holds `text` in any letter case; wraps around
