@@ -109,19 +109,24 @@ namespace GridWriters {
 void writeCsv(const QString &path, const GridModel &model)
 {
     GridOutputFile file(path);
-    QByteArray &out = file.bytes();
-    out += "\xEF\xBB\xBF";
+    file.bytes() += "\xEF\xBB\xBF";
+    writeDelimited(file, model, ',');
+    file.commit();
+}
+
+void writeDelimited(GridByteSink &sink, const GridModel &model, char delimiter)
+{
+    QByteArray &out = sink.bytes();
     for (int row = -1; row < model.rowCount(); ++row) {
         for (int column = 0; column < model.columnCount(); ++column) {
             if (column > 0)
-                out += ',';
+                out += delimiter;
             GridOutput::appendDelimited(
-                out, row < 0 ? model.header(column) : model.text(row, column), ',');
+                out, row < 0 ? model.header(column) : model.text(row, column), delimiter);
         }
         out += "\r\n";
-        file.spillWhenFull();
+        sink.spillWhenFull();
     }
-    file.commit();
 }
 
 void writeText(const QString &path, const GridModel &model)
