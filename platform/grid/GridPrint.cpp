@@ -149,9 +149,8 @@ void GridPrintLayout::layOut()
     m_widths.clear();
     double total = 0;
     for (int column = 0; column < m_model.columnCount(); ++column) {
-        const double width = qMax(header.horizontalAdvance(m_model.header(column)),
-                                  GridStyle::widestCell(m_model, column, m_font)) +
-                             2 * padding + 1;
+        const double width =
+            GridStyle::widestText(m_model, column, m_headerFont, m_font) + 2 * padding + 1;
         m_widths.append(width);
         total += width;
     }

@@ -58,4 +58,10 @@ qreal widestCell(const GridModel &model, int column, const QFont &font)
     return widest;
 }
 
+qreal widestText(const GridModel &model, int column, const QFont &headerFont, const QFont &cellFont)
+{
+    return qMax(QFontMetricsF(headerFont).horizontalAdvance(model.header(column)),
+                widestCell(model, column, cellFont));
+}
+
 } // namespace GridStyle

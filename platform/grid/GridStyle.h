@@ -35,5 +35,11 @@ QList<int> sampleRows(int rowCount);
 
 // The widest text of the column's sample rows, measured in `font`.
 qreal widestCell(const GridModel &model, int column, const QFont &font);
+// The wider of the column's header, measured in headerFont, and its widest sample cell,
+// measured in cellFont: the room the column's texts need on a page or in a file.
+qreal widestText(const GridModel &model,
+                 int column,
+                 const QFont &headerFont,
+                 const QFont &cellFont);
 
 } // namespace GridStyle

@@ -5,7 +5,6 @@
 #include "platform/grid/GridOutput.h"
 #include "platform/grid/GridStyle.h"
 
-#include <QFontMetricsF>
 #include <QList>
 
 #include <cctype>
@@ -57,11 +56,9 @@ bool isEscapeAt(const QList<uint> &text, qsizetype i)
 QList<int> rtfColumnWidths(const GridModel &model)
 {
     const QFont font = GridStyle::font();
-    const QFontMetricsF header(font);
     QList<int> widths;
     for (int column = 0; column < model.columnCount(); ++column) {
-        const qreal pixels = qMax(header.horizontalAdvance(model.header(column)),
-                                  GridStyle::widestCell(model, column, font));
+        const qreal pixels = GridStyle::widestText(model, column, font, font);
         widths.append(int(std::ceil(pixels)) * RtfTwipsPerPixel + 2 * RtfCellPadding + 30);
     }
     return widths;
