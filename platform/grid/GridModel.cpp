@@ -304,7 +304,7 @@ QModelIndex GridModel::find(const QString &text, int row, int column, bool backw
     if (text.isEmpty() || cells == 0)
         return QModelIndex();
     const int columns = columnCount();
-    qint64 start = qBound<qint64>(0, qint64(row) * columns + column, cells - 1);
+    const qint64 start = ((qint64(row) * columns + column) % cells + cells) % cells;
     for (qint64 step = 0; step < cells; ++step) {
         const qint64 at = backward ? (start - step + cells) % cells : (start + step) % cells;
         const int r = int(at / columns);

@@ -128,7 +128,9 @@ public:
 
     // The next cell at or after (row, column) in reading order (left to right, then down),
     // or before it when backward, whose text holds `text` in any letter case; wraps around
-    // the grid once. An invalid index when no cell holds it.
+    // the grid once. A start outside the grid counts on around it in reading order (the cell
+    // after the last one is the first, the one before the first is the last). An invalid
+    // index when no cell holds it.
     QModelIndex find(const QString &text, int row, int column, bool backward = false) const;
 
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;

@@ -118,19 +118,16 @@ bool GridSearchFooter::find(int offset, bool backward)
 {
     const GridModel *model = m_view->gridModel();
     const QString text = m_edit->text();
-    if (!model || text.isEmpty() || model->rowCount() == 0 || model->columnCount() == 0) {
+    if (!model || text.isEmpty()) {
         showFound(text.isEmpty());
         return false;
     }
+    // Without a focused cell, the search starts at the first cell (or, backward, at the one
+    // before it: the last).
     const QModelIndex current = m_view->currentIndex();
-    const int columns = model->columnCount();
-    const qint64 cells = qint64(model->rowCount()) * columns;
-    // Without a focused cell, the search starts at the first cell (or the last one).
-    qint64 from = current.isValid() ? qint64(current.row()) * columns + current.column() + offset
-                  : backward        ? cells - 1
-                                    : 0;
-    from = (from % cells + cells) % cells;
-    const QModelIndex found = model->find(text, int(from / columns), int(from % columns), backward);
+    const QModelIndex found =
+        current.isValid() ? model->find(text, current.row(), current.column() + offset, backward)
+                          : model->find(text, 0, backward ? -1 : 0, backward);
     if (found.isValid()) {
         m_view->setCurrentIndex(found);
         m_view->scrollTo(found);
