@@ -4,6 +4,7 @@
 #include "platform/grid/GridOutput.h"
 #include "platform/grid/GridSearchFooter.h"
 #include "platform/grid/GridView.h"
+#include "platform/grid/GridWriters.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -35,7 +36,7 @@ Grid::Grid(QWidget *parent)
     , m_view(new GridView(this))
 {
     m_view->setObjectName(QStringLiteral("GridView"));
-    m_view->setGridModel(m_model);
+    m_view->setModel(m_model);
     m_footer = new GridSearchFooter(m_view, this);
 
     auto *layout = new QVBoxLayout(this);
@@ -63,15 +64,7 @@ void Grid::copyToClipboard() const
 QMimeData *Grid::mimeData(const GridModel &model)
 {
     GridByteSink text;
-    for (int row = -1; row < model.rowCount(); ++row) {
-        for (int column = 0; column < model.columnCount(); ++column) {
-            if (column > 0)
-                text.bytes() += '\t';
-            GridOutput::appendDelimited(
-                text.bytes(), row < 0 ? model.header(column) : model.text(row, column), '\t');
-        }
-        text.bytes() += "\r\n";
-    }
+    GridWriters::writeDelimited(text, model, '\t');
     GridByteSink html;
     html.bytes() += "<html><head><meta charset=\"utf-8\"/></head><body>\n";
     // Spreadsheets take the cells and align the numbers themselves.

@@ -57,16 +57,13 @@ namespace GridExport {
 
 const QList<GridExportFormat> &formats()
 {
-    static const QList<GridExportFormat> all = {
-        GridExportFormat::Excel, GridExportFormat::Csv,  GridExportFormat::Ascii,
-        GridExportFormat::Rtf,   GridExportFormat::Html, GridExportFormat::Xml,
-    };
+    static const QList<GridExportFormat> all = [] {
+        QList<GridExportFormat> list;
+        for (const FormatInfo &format : formatTable)
+            list.append(format.format);
+        return list;
+    }();
     return all;
-}
-
-QString menuText(GridExportFormat format)
-{
-    return QLatin1String(info(format).menuText);
 }
 
 QString filter(GridExportFormat format)

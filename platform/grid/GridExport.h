@@ -25,9 +25,6 @@ enum class GridExportFormat { Excel, Csv, Ascii, Rtf, Html, Xml };
 namespace GridExport {
 
 const QList<GridExportFormat> &formats();
-// "Excel Format...", "CSV Format...", "ASCII Format...", "RTF Format...", "HTML Format...",
-// "XML Format...".
-QString menuText(GridExportFormat format);
 // The save dialog's filter: "XLS files (*.xls)" ...
 QString filter(GridExportFormat format);
 // The default extension: "xls", "csv", "txt", "rtf", "html", "xml".
@@ -47,7 +44,9 @@ void run(GridExportFormat format,
          QFileDialog &saveDialog,
          const QString &sheetName);
 
-// Adds the six items to an export menu, in order, named after the format and `number`
+// Adds the six items to an export menu, in order ("Excel Format...", "CSV Format...",
+// "ASCII Format...", "RTF Format...", "HTML Format...", "XML Format..."), named after the
+// format and `number`
 // ("ExcelFormat1", "CSVFormat1", "ASCIIFormat1", "RTFFormat1", "HTMLFormat1",
 // "XMLFormat1"); the window connects them to its commands.
 QList<QAction *> addExportItems(QMenu *menu, int number);

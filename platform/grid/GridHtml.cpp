@@ -61,6 +61,32 @@ void writeStyle(QByteArray &out, const GridHtmlSettings &settings)
     out += "</style>\n";
 }
 
+// The whole page: a well-formed XHTML document in UTF-8.
+void writePage(GridByteSink &sink, const GridModel &model, const GridHtmlSettings &settings)
+{
+    // Both files are read first: a missing one fails the export before anything is written.
+    const QByteArray header =
+        settings.headerFile.isEmpty() ? QByteArray() : fileContents(settings.headerFile);
+    const QByteArray footer =
+        settings.footerFile.isEmpty() ? QByteArray() : fileContents(settings.footerFile);
+
+    QByteArray &out = sink.bytes();
+    out += "<!DOCTYPE html>\n<html xmlns=\"http://www.w3.org/1999/xhtml\">\n<head>\n"
+           "<meta charset=\"utf-8\"/>\n<title>";
+    GridOutput::appendMarkupEscaped(out, settings.title);
+    out += "</title>\n";
+    writeStyle(out, settings);
+    out += "</head>\n<body>\n";
+    out += header;
+    GridOutput::appendUtf8(out, settings.prefix);
+    out += '\n';
+    GridHtml::writeTable(sink, model, settings);
+    GridOutput::appendUtf8(sink.bytes(), settings.suffix);
+    sink.bytes() += '\n';
+    sink.bytes() += footer;
+    sink.bytes() += "</body>\n</html>\n";
+}
+
 } // namespace
 
 namespace GridHtml {
@@ -92,31 +118,6 @@ void writeTable(GridByteSink &sink, const GridModel &model, const GridHtmlSettin
         sink.spillWhenFull();
     }
     out += "</table>\n";
-}
-
-void writePage(GridByteSink &sink, const GridModel &model, const GridHtmlSettings &settings)
-{
-    // Both files are read first: a missing one fails the export before anything is written.
-    const QByteArray header =
-        settings.headerFile.isEmpty() ? QByteArray() : fileContents(settings.headerFile);
-    const QByteArray footer =
-        settings.footerFile.isEmpty() ? QByteArray() : fileContents(settings.footerFile);
-
-    QByteArray &out = sink.bytes();
-    out += "<!DOCTYPE html>\n<html xmlns=\"http://www.w3.org/1999/xhtml\">\n<head>\n"
-           "<meta charset=\"utf-8\"/>\n<title>";
-    GridOutput::appendMarkupEscaped(out, settings.title);
-    out += "</title>\n";
-    writeStyle(out, settings);
-    out += "</head>\n<body>\n";
-    out += header;
-    GridOutput::appendUtf8(out, settings.prefix);
-    out += '\n';
-    writeTable(sink, model, settings);
-    GridOutput::appendUtf8(sink.bytes(), settings.suffix);
-    sink.bytes() += '\n';
-    sink.bytes() += footer;
-    sink.bytes() += "</body>\n</html>\n";
 }
 
 void writeFile(const QString &path, const GridModel &model, const GridHtmlSettings &settings)

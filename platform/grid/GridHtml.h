@@ -32,11 +32,10 @@ struct GridHtmlSettings
 };
 
 namespace GridHtml {
-// The whole page: a well-formed XHTML document in UTF-8 with the header row and every data
-// row of the grid. Raises Exception when a header or footer file cannot be read.
-void writePage(GridByteSink &out, const GridModel &model, const GridHtmlSettings &settings);
 // The table alone, with its header row, in the settings' colours and lines.
 void writeTable(GridByteSink &out, const GridModel &model, const GridHtmlSettings &settings);
-// The page written to a file, which is replaced only once it is complete.
+// The whole page, a well-formed XHTML document in UTF-8 with the header row and every data
+// row of the grid, written to a file, which is replaced only once it is complete. Raises
+// Exception when a header or footer file cannot be read.
 void writeFile(const QString &path, const GridModel &model, const GridHtmlSettings &settings);
 } // namespace GridHtml

@@ -298,21 +298,13 @@ void GridModel::setValue(int row, int column, double value)
     Q_EMIT dataChanged(cell, cell);
 }
 
-void GridModel::clearCell(int row, int column)
-{
-    if (isTextColumn(column))
-        setText(row, column, QString());
-    else
-        setValue(row, column, emptyValue());
-}
-
 QModelIndex GridModel::find(const QString &text, int row, int column, bool backward) const
 {
     const qint64 cells = qint64(m_rows) * columnCount();
     if (text.isEmpty() || cells == 0)
         return QModelIndex();
     const int columns = columnCount();
-    qint64 start = qBound<qint64>(0, qint64(row) * columns + column, cells - 1);
+    const qint64 start = ((qint64(row) * columns + column) % cells + cells) % cells;
     for (qint64 step = 0; step < cells; ++step) {
         const qint64 at = backward ? (start - step + cells) % cells : (start + step) % cells;
         const int r = int(at / columns);

@@ -125,11 +125,12 @@ public:
     bool isNumeric(int row, int column) const;
     void setText(int row, int column, const QString &text);
     void setValue(int row, int column, double value);
-    void clearCell(int row, int column);
 
     // The next cell at or after (row, column) in reading order (left to right, then down),
     // or before it when backward, whose text holds `text` in any letter case; wraps around
-    // the grid once. An invalid index when no cell holds it.
+    // the grid once. A start outside the grid counts on around it in reading order (the cell
+    // after the last one is the first, the one before the first is the last). An invalid
+    // index when no cell holds it.
     QModelIndex find(const QString &text, int row, int column, bool backward = false) const;
 
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;

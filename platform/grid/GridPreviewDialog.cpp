@@ -36,10 +36,9 @@ public:
         setPalette(colours);
     }
 
-    void show(const GridPrintLayout *layout, const QSizeF &paper, int page)
+    void show(const GridPrintLayout *layout, int page)
     {
         m_layout = layout;
-        m_paper = paper;
         m_page = page;
         update();
     }
@@ -47,11 +46,12 @@ public:
 protected:
     void paintEvent(QPaintEvent *) override
     {
-        if (!m_layout || m_paper.isEmpty())
+        if (!m_layout || m_layout->paperSize().isEmpty())
             return;
+        const QSizeF paper = m_layout->paperSize();
         const QRectF room = QRectF(rect()).adjusted(10, 10, -14, -14);
-        const double scale = qMin(room.width() / m_paper.width(), room.height() / m_paper.height());
-        const QSizeF shown = m_paper * scale;
+        const double scale = qMin(room.width() / paper.width(), room.height() / paper.height());
+        const QSizeF shown = paper * scale;
         const QPointF origin(room.left() + (room.width() - shown.width()) / 2,
                              room.top() + (room.height() - shown.height()) / 2);
         QPainter painter(this);
@@ -60,13 +60,12 @@ protected:
         painter.fillRect(QRectF(origin + QPointF(4, 4), shown), QColor(64, 64, 64));
         painter.translate(origin);
         painter.scale(scale, scale);
-        painter.setClipRect(QRectF(QPointF(0, 0), m_paper));
+        painter.setClipRect(QRectF(QPointF(0, 0), paper));
         m_layout->paintPage(painter, m_page);
     }
 
 private:
     const GridPrintLayout *m_layout = nullptr;
-    QSizeF m_paper;
     int m_page = 0;
 };
 
@@ -159,13 +158,9 @@ private:
 
     void layOut()
     {
-        QPrinter &printer = *m_component.printer();
-        const GridModel &model = *m_component.grid()->model();
-        const GridPrintSettings &settings = m_component.grid()->printSettings();
-        printer.setPageOrientation(settings.orientation);
-        printer.setFullPage(true);
-        m_paper = printer.paperRect(QPrinter::DevicePixel).size();
-        m_layout.emplace(model, settings, m_paper, printer.resolution());
+        m_layout.emplace(GridPrintLayout::forPrinter(*m_component.grid()->model(),
+                                                     m_component.grid()->printSettings(),
+                                                     *m_component.printer()));
         showPage(qBound(0, m_page, m_layout->pageCount() - 1));
     }
 
@@ -176,7 +171,7 @@ private:
         m_pageLabel->setText(QStringLiteral("Page %1 of %2").arg(m_page + 1).arg(count));
         m_previous->setEnabled(m_page > 0);
         m_next->setEnabled(m_page + 1 < count);
-        m_view->show(&*m_layout, m_paper, m_page);
+        m_view->show(&*m_layout, m_page);
     }
 
     void print()
@@ -213,7 +208,6 @@ private:
     QLabel *m_pageLabel = nullptr;
     PageView *m_view = nullptr;
     std::optional<GridPrintLayout> m_layout;
-    QSizeF m_paper;
     int m_page = 0;
 };
 

@@ -33,6 +33,12 @@ Qt::Alignment horizontalAlignment(GridPrintPosition position)
     }
 }
 
+// The places of the margin areas that can hold a title, the date, the time or a page number.
+constexpr GridPrintPosition MarginPositions[] = {
+    GridPrintPosition::TopLeft,    GridPrintPosition::TopCenter,    GridPrintPosition::TopRight,
+    GridPrintPosition::BottomLeft, GridPrintPosition::BottomCenter, GridPrintPosition::BottomRight,
+};
+
 // One line of a page's top or bottom margin area.
 struct MarginLine
 {
@@ -81,17 +87,24 @@ QString GridPrintLayout::pageNumberText(int page) const
     return text;
 }
 
+GridPrintLayout GridPrintLayout::forPrinter(const GridModel &model,
+                                            const GridPrintSettings &settings,
+                                            QPrinter &printer)
+{
+    printer.setPageOrientation(settings.orientation);
+    printer.setFullPage(true);
+    return GridPrintLayout(model, settings, printer.paperRect(QPrinter::DevicePixel).size(),
+                           printer.resolution());
+}
+
 void GridPrintLayout::print(const GridModel &model,
                             const GridPrintSettings &settings,
                             QPrinter &printer)
 {
-    printer.setPageOrientation(settings.orientation);
-    printer.setFullPage(true);
+    const GridPrintLayout layout = forPrinter(model, settings, printer);
     QPainter painter;
     if (!painter.begin(&printer))
         throw Exception(QStringLiteral("The printer could not be started."));
-    const GridPrintLayout layout(model, settings, printer.paperRect(QPrinter::DevicePixel).size(),
-                                 printer.resolution());
     for (int page = 0; page < layout.pageCount(); ++page) {
         if (page > 0 && !printer.newPage())
             throw Exception(QStringLiteral("The printer could not start a new page."));
@@ -120,12 +133,7 @@ void GridPrintLayout::layOut()
     // The margin areas above and below the table: the tallest of their three positions.
     double top = 0;
     double bottom = 0;
-    const GridPrintPosition positions[] = {
-        GridPrintPosition::TopLeft,      GridPrintPosition::TopCenter,
-        GridPrintPosition::TopRight,     GridPrintPosition::BottomLeft,
-        GridPrintPosition::BottomCenter, GridPrintPosition::BottomRight,
-    };
-    for (const GridPrintPosition position : positions) {
+    for (const GridPrintPosition position : MarginPositions) {
         double height = 0;
         if (!m_settings.title.isEmpty() && m_settings.titlePosition == position)
             height += title.lineSpacing() * (m_settings.title.count(u'\n') + 1);
@@ -149,9 +157,8 @@ void GridPrintLayout::layOut()
     m_widths.clear();
     double total = 0;
     for (int column = 0; column < m_model.columnCount(); ++column) {
-        const double width = qMax(header.horizontalAdvance(m_model.header(column)),
-                                  GridStyle::widestCell(m_model, column, m_font)) +
-                             2 * padding + 1;
+        const double width =
+            GridStyle::widestText(m_model, column, m_headerFont, m_font) + 2 * padding + 1;
         m_widths.append(width);
         total += width;
     }
@@ -213,13 +220,8 @@ void GridPrintLayout::paintMargins(QPainter &painter, int page) const
 {
     const QRectF content = contentRect();
     const QDateTime now = QDateTime::currentDateTime();
-    const GridPrintPosition positions[] = {
-        GridPrintPosition::TopLeft,      GridPrintPosition::TopCenter,
-        GridPrintPosition::TopRight,     GridPrintPosition::BottomLeft,
-        GridPrintPosition::BottomCenter, GridPrintPosition::BottomRight,
-    };
     painter.setPen(Qt::black);
-    for (const GridPrintPosition position : positions) {
+    for (const GridPrintPosition position : MarginPositions) {
         QList<MarginLine> lines;
         if (!m_settings.title.isEmpty() && m_settings.titlePosition == position) {
             for (const QString &line : m_settings.title.split(u'\n'))

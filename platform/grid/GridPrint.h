@@ -90,14 +90,21 @@ public:
                     const QSizeF &paperDots,
                     double dotsPerInch);
 
+    // Sets the printer's paper orientation from the settings and lays the grid out on the
+    // printer's whole paper, in its dots.
+    static GridPrintLayout
+    forPrinter(const GridModel &model, const GridPrintSettings &settings, QPrinter &printer);
+
     int pageCount() const;
+    // The paper the layout was made for, in its dots.
+    const QSizeF &paperSize() const { return m_paper; }
     void paintPage(QPainter &painter, int page) const;
 
     // The page number text of a page (from 0), as it is printed: "3/12".
     QString pageNumberText(int page) const;
 
-    // Sets the printer's paper orientation from the settings and prints every page.
-    // Raises Exception when the printer cannot be started.
+    // Prints every page of the grid's forPrinter() layout. Raises Exception when the printer
+    // cannot be started.
     static void print(const GridModel &model, const GridPrintSettings &settings, QPrinter &printer);
 
 private:

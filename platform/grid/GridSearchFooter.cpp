@@ -38,17 +38,19 @@ GridSearchFooter::GridSearchFooter(GridView *view, QWidget *parent)
     setObjectName(QStringLiteral("SearchFooter"));
     setAutoFillBackground(true);
 
-    m_close = makeButton(this, QStringLiteral("SearchClose"), QString(), QStringLiteral("Close"),
-                         QStyle::SP_DialogCloseButton);
+    QToolButton *closeButton = makeButton(this, QStringLiteral("SearchClose"), QString(),
+                                          QStringLiteral("Close"), QStyle::SP_DialogCloseButton);
     m_edit = new QLineEdit(this);
     m_edit->setObjectName(QStringLiteral("SearchEdit"));
     m_edit->setClearButtonEnabled(true);
     m_edit->setMinimumWidth(160);
     m_edit->installEventFilter(this);
-    m_next = makeButton(this, QStringLiteral("SearchNext"), QStringLiteral("Find next"),
-                        QStringLiteral("Find next occurence"), QStyle::SP_ArrowDown);
-    m_previous = makeButton(this, QStringLiteral("SearchPrevious"), QStringLiteral("Find previous"),
-                            QStringLiteral("Find previous occurence"), QStyle::SP_ArrowUp);
+    QToolButton *nextButton =
+        makeButton(this, QStringLiteral("SearchNext"), QStringLiteral("Find next"),
+                   QStringLiteral("Find next occurence"), QStyle::SP_ArrowDown);
+    QToolButton *previousButton =
+        makeButton(this, QStringLiteral("SearchPrevious"), QStringLiteral("Find previous"),
+                   QStringLiteral("Find previous occurence"), QStyle::SP_ArrowUp);
     m_highlight = new QCheckBox(QStringLiteral("Highlight"), this);
     m_highlight->setObjectName(QStringLiteral("SearchHighlight"));
     m_highlight->setToolTip(QStringLiteral("Highlight occurences"));
@@ -57,16 +59,16 @@ GridSearchFooter::GridSearchFooter(GridView *view, QWidget *parent)
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(4, 2, 4, 2);
     layout->setSpacing(6);
-    layout->addWidget(m_close);
+    layout->addWidget(closeButton);
     layout->addWidget(m_edit, 1);
-    layout->addWidget(m_next);
-    layout->addWidget(m_previous);
+    layout->addWidget(nextButton);
+    layout->addWidget(previousButton);
     layout->addWidget(m_highlight);
     layout->addStretch(1);
 
-    connect(m_close, &QToolButton::clicked, this, &GridSearchFooter::close);
-    connect(m_next, &QToolButton::clicked, this, &GridSearchFooter::findNext);
-    connect(m_previous, &QToolButton::clicked, this, &GridSearchFooter::findPrevious);
+    connect(closeButton, &QToolButton::clicked, this, &GridSearchFooter::close);
+    connect(nextButton, &QToolButton::clicked, this, &GridSearchFooter::findNext);
+    connect(previousButton, &QToolButton::clicked, this, &GridSearchFooter::findPrevious);
     connect(m_highlight, &QCheckBox::toggled, this, &GridSearchFooter::updateHighlight);
     connect(m_edit, &QLineEdit::textEdited, this, [this] {
         // Typing finds the first occurrence from the focused cell on, that cell included.
@@ -116,19 +118,16 @@ bool GridSearchFooter::find(int offset, bool backward)
 {
     const GridModel *model = m_view->gridModel();
     const QString text = m_edit->text();
-    if (!model || text.isEmpty() || model->rowCount() == 0 || model->columnCount() == 0) {
+    if (!model || text.isEmpty()) {
         showFound(text.isEmpty());
         return false;
     }
+    // Without a focused cell, the search starts at the first cell (or, backward, at the one
+    // before it: the last).
     const QModelIndex current = m_view->currentIndex();
-    const int columns = model->columnCount();
-    const qint64 cells = qint64(model->rowCount()) * columns;
-    // Without a focused cell, the search starts at the first cell (or the last one).
-    qint64 from = current.isValid() ? qint64(current.row()) * columns + current.column() + offset
-                  : backward        ? cells - 1
-                                    : 0;
-    from = (from % cells + cells) % cells;
-    const QModelIndex found = model->find(text, int(from / columns), int(from % columns), backward);
+    const QModelIndex found =
+        current.isValid() ? model->find(text, current.row(), current.column() + offset, backward)
+                          : model->find(text, 0, backward ? -1 : 0, backward);
     if (found.isValid()) {
         m_view->setCurrentIndex(found);
         m_view->scrollTo(found);

@@ -5,7 +5,6 @@
 class GridView;
 class QCheckBox;
 class QLineEdit;
-class QToolButton;
 
 // The bar under a grid that finds texts in its cells: a close button, the text to find,
 // "Find next", "Find previous" and "Highlight" (every occurrence drawn on a highlight). The
@@ -38,9 +37,6 @@ private:
     void updateHighlight();
 
     GridView *m_view;
-    QToolButton *m_close = nullptr;
     QLineEdit *m_edit = nullptr;
-    QToolButton *m_next = nullptr;
-    QToolButton *m_previous = nullptr;
     QCheckBox *m_highlight = nullptr;
 };

@@ -4,27 +4,9 @@
 
 #include <QFontMetricsF>
 
-namespace GridStyle {
+namespace {
 
-QFont font()
-{
-    QFont f;
-    // The first face of the list that is installed wins.
-    f.setFamilies({QStringLiteral("Tahoma"), QStringLiteral("Verdana"),
-                   QStringLiteral("DejaVu Sans"), QStringLiteral("Liberation Sans")});
-    f.setStyleHint(QFont::SansSerif);
-    f.setPointSize(8);
-    return f;
-}
-
-QLinearGradient verticalGradient(const QRectF &rect, const QColor &top, const QColor &bottom)
-{
-    QLinearGradient gradient(rect.topLeft(), rect.bottomLeft());
-    gradient.setColorAt(0.0, top);
-    gradient.setColorAt(1.0, bottom);
-    return gradient;
-}
-
+// The rows whose texts decide a column's width.
 QList<int> sampleRows(int rowCount)
 {
     constexpr int Ends = 50;
@@ -47,6 +29,29 @@ QList<int> sampleRows(int rowCount)
     return rows;
 }
 
+} // namespace
+
+namespace GridStyle {
+
+QFont font()
+{
+    QFont f;
+    // The first face of the list that is installed wins.
+    f.setFamilies({QStringLiteral("Tahoma"), QStringLiteral("Verdana"),
+                   QStringLiteral("DejaVu Sans"), QStringLiteral("Liberation Sans")});
+    f.setStyleHint(QFont::SansSerif);
+    f.setPointSize(8);
+    return f;
+}
+
+QLinearGradient verticalGradient(const QRectF &rect, const QColor &top, const QColor &bottom)
+{
+    QLinearGradient gradient(rect.topLeft(), rect.bottomLeft());
+    gradient.setColorAt(0.0, top);
+    gradient.setColorAt(1.0, bottom);
+    return gradient;
+}
+
 qreal widestCell(const GridModel &model, int column, const QFont &font)
 {
     const QFontMetricsF metrics(font);
@@ -56,6 +61,12 @@ qreal widestCell(const GridModel &model, int column, const QFont &font)
             widest = qMax(widest, metrics.horizontalAdvance(model.text(row, column)));
     }
     return widest;
+}
+
+qreal widestText(const GridModel &model, int column, const QFont &headerFont, const QFont &cellFont)
+{
+    return qMax(QFontMetricsF(headerFont).horizontalAdvance(model.header(column)),
+                widestCell(model, column, cellFont));
 }
 
 } // namespace GridStyle

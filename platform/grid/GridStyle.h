@@ -28,12 +28,15 @@ inline const QColor Highlight(255, 255, 0); // the search footer's highlighted o
 // A vertical gradient over rect from top to bottom.
 QLinearGradient verticalGradient(const QRectF &rect, const QColor &top, const QColor &bottom);
 
-// The rows whose texts decide a column's width: all of a small grid; the first and last
-// rows and an even spread between them of a large one, so sizing 10,000 rows costs as
-// much as sizing a few hundred.
-QList<int> sampleRows(int rowCount);
-
-// The widest text of the column's sample rows, measured in `font`.
+// The widest text of the column's sample rows, measured in `font`: all the rows of a small
+// grid; the first and last rows and an even spread between them of a large one, so sizing
+// 10,000 rows costs as much as sizing a few hundred.
 qreal widestCell(const GridModel &model, int column, const QFont &font);
+// The wider of the column's header, measured in headerFont, and its widest sample cell,
+// measured in cellFont: the room the column's texts need on a page or in a file.
+qreal widestText(const GridModel &model,
+                 int column,
+                 const QFont &headerFont,
+                 const QFont &cellFont);
 
 } // namespace GridStyle

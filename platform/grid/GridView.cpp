@@ -170,11 +170,6 @@ GridModel *GridView::gridModel() const
     return qobject_cast<GridModel *>(model());
 }
 
-void GridView::setGridModel(GridModel *model)
-{
-    setModel(model);
-}
-
 void GridView::setRangeSelection(bool on)
 {
     setSelectionMode(on ? QAbstractItemView::ContiguousSelection

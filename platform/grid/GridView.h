@@ -16,7 +16,6 @@ public:
     explicit GridView(QWidget *parent = nullptr);
 
     GridModel *gridModel() const;
-    void setGridModel(GridModel *model);
 
     // Several cells can be selected as a rectangle; otherwise one cell at a time.
     void setRangeSelection(bool on);

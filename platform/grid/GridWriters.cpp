@@ -5,7 +5,6 @@
 #include "platform/grid/GridOutput.h"
 #include "platform/grid/GridStyle.h"
 
-#include <QFontMetricsF>
 #include <QList>
 
 #include <cctype>
@@ -57,11 +56,9 @@ bool isEscapeAt(const QList<uint> &text, qsizetype i)
 QList<int> rtfColumnWidths(const GridModel &model)
 {
     const QFont font = GridStyle::font();
-    const QFontMetricsF header(font);
     QList<int> widths;
     for (int column = 0; column < model.columnCount(); ++column) {
-        const qreal pixels = qMax(header.horizontalAdvance(model.header(column)),
-                                  GridStyle::widestCell(model, column, font));
+        const qreal pixels = GridStyle::widestText(model, column, font, font);
         widths.append(int(std::ceil(pixels)) * RtfTwipsPerPixel + 2 * RtfCellPadding + 30);
     }
     return widths;
@@ -109,19 +106,24 @@ namespace GridWriters {
 void writeCsv(const QString &path, const GridModel &model)
 {
     GridOutputFile file(path);
-    QByteArray &out = file.bytes();
-    out += "\xEF\xBB\xBF";
+    file.bytes() += "\xEF\xBB\xBF";
+    writeDelimited(file, model, ',');
+    file.commit();
+}
+
+void writeDelimited(GridByteSink &sink, const GridModel &model, char delimiter)
+{
+    QByteArray &out = sink.bytes();
     for (int row = -1; row < model.rowCount(); ++row) {
         for (int column = 0; column < model.columnCount(); ++column) {
             if (column > 0)
-                out += ',';
+                out += delimiter;
             GridOutput::appendDelimited(
-                out, row < 0 ? model.header(column) : model.text(row, column), ',');
+                out, row < 0 ? model.header(column) : model.text(row, column), delimiter);
         }
         out += "\r\n";
-        file.spillWhenFull();
+        sink.spillWhenFull();
     }
-    file.commit();
 }
 
 void writeText(const QString &path, const GridModel &model)

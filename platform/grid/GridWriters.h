@@ -2,6 +2,7 @@
 
 #include <QString>
 
+class GridByteSink;
 class GridModel;
 
 // The files a grid is written to. Each writes the cells as the grid shows them, the header
@@ -15,6 +16,10 @@ namespace GridWriters {
 // UTF-8), lines ended by CR LF; a field is quoted when it holds a comma, a quote, a line
 // break or blanks at either end, with its quotes doubled.
 void writeCsv(const QString &path, const GridModel &model);
+
+// The header row and every data row as delimited text (appendDelimited's fields), lines
+// ended by CR LF: the body of the CSV file and of the clipboard's tab-separated text.
+void writeDelimited(GridByteSink &sink, const GridModel &model, char delimiter);
 
 // Plain text in UTF-8: each column as wide as its longest text, numbers aligned to the
 // right, two blanks between columns, lines ended by CR LF.

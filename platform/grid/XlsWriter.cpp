@@ -315,11 +315,10 @@ QByteArray worksheet(const GridModel &model, SharedStrings &strings, CellFormats
     QByteArray sheet;
     addRecord(sheet, BofRecord, bof(0x0010));
 
-    const QFontMetricsF metrics(GridStyle::font());
-    const qreal digit = qMax<qreal>(1, metrics.horizontalAdvance(QLatin1Char('0')));
+    const QFont font = GridStyle::font();
+    const qreal digit = qMax<qreal>(1, QFontMetricsF(font).horizontalAdvance(QLatin1Char('0')));
     for (int column = 0; column < columns; ++column) {
-        const qreal widest = qMax(metrics.horizontalAdvance(model.header(column)),
-                                  GridStyle::widestCell(model, column, GridStyle::font()));
+        const qreal widest = GridStyle::widestText(model, column, font, font);
         QByteArray data;
         add16(data, quint16(column));
         add16(data, quint16(column));

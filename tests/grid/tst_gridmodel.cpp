@@ -226,6 +226,8 @@ void TestGridModel::find_data()
     QTest::newRow("wraps to the top") << "INDIGO" << 0 << 1 << false << 0 << 0;
     QTest::newRow("backward") << "0.0" << 4 << 0 << true << 3 << 5;
     QTest::newRow("backward wraps") << "say" << 0 << 0 << true << 1 << 0;
+    QTest::newRow("before the first cell is the last") << "0" << 0 << -1 << true << 4 << 5;
+    QTest::newRow("after the last cell is the first") << "indigo" << 4 << 9 << false << 0 << 0;
     QTest::newRow("a formatted value") << "12345.679" << 0 << 0 << false << 2 << 6;
     QTest::newRow("nowhere") << "absent" << 0 << 0 << false << -1 << -1;
     QTest::newRow("nothing to find") << "" << 0 << 0 << false << -1 << -1;
