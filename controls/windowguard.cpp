@@ -10,7 +10,6 @@ namespace {
 const char DepthProperty[] = "vastelRunDepth";
 const char HideProperty[] = "vastelHideWhenDone";
 const char DeleteProperty[] = "vastelDeleteWhenDone";
-const char HoldName[] = "vastelDeleteHold";
 
 // Holds back the deferred delete of a guarded window; the last guard posts it again.
 class DeleteHold : public QObject
@@ -19,7 +18,6 @@ public:
     explicit DeleteHold(QWidget *window)
         : QObject(window)
     {
-        setObjectName(QLatin1String(HoldName));
         window->installEventFilter(this);
     }
 
@@ -69,9 +67,11 @@ int depth(const QWidget *window)
 WindowGuard::WindowGuard(QWidget *window)
     : m_window(window)
 {
-    m_window->setProperty(DepthProperty, depth(window) + 1);
-    if (!window->findChild<DeleteHold *>(QLatin1String(HoldName), Qt::FindDirectChildrenOnly))
+    const QVariant running = window->property(DepthProperty);
+    // A window's first guard gives it the delete hold, which stays for the window's life.
+    if (!running.isValid())
         new DeleteHold(window);
+    window->setProperty(DepthProperty, running.toInt() + 1);
 }
 
 WindowGuard::~WindowGuard()

@@ -10,9 +10,7 @@
 
 namespace Commands {
 
-namespace {
-
-void runGuarded(QWidget *window, const std::function<void()> &command)
+void runLocal(QWidget *window, const std::function<void()> &command)
 {
     WindowGuard guard(window);
     try {
@@ -22,19 +20,11 @@ void runGuarded(QWidget *window, const std::function<void()> &command)
     }
 }
 
-bool connectionBusy()
-{
-    const TcpClient *connection = Session::connectionIfAny();
-    return connection && connection->busy();
-}
-
-} // namespace
-
 void runUserCommand(QWidget *window, QObject *source, std::function<void()> command)
 {
     TcpClient *connection = Session::connectionIfAny();
     if (!connection || !connection->busy()) {
-        runGuarded(window, command);
+        runLocal(window, command);
         return;
     }
     QPointer<QWidget> target(window);
@@ -48,22 +38,18 @@ void runUserCommand(QWidget *window, QObject *source, std::function<void()> comm
             return;
         if (hasSource && (!from || !from->property("enabled").toBool()))
             return;
-        runGuarded(target, command);
+        runLocal(target, command);
     });
-}
-
-void runLocal(QWidget *window, const std::function<void()> &command)
-{
-    runGuarded(window, command);
 }
 
 void runTick(QWidget *window, const std::function<void()> &tick, TickSkip skip)
 {
-    if (connectionBusy() || WindowGuard::isClosed(window))
+    const TcpClient *connection = Session::connectionIfAny();
+    if ((connection && connection->busy()) || WindowGuard::isClosed(window))
         return;
     if (skip == TickSkip::AlsoWhileWindowRuns && WindowGuard::isRunning(window))
         return;
-    runGuarded(window, tick);
+    runLocal(window, tick);
 }
 
 } // namespace Commands

@@ -15,13 +15,6 @@ std::string_view view(const QByteArray &bytes)
     return std::string_view(bytes.constData(), size_t(bytes.size()));
 }
 
-// True for a reply that carried rows; a negative row count outside the server's error
-// table leaves the window nothing to show, so it fails the load as no rows do.
-bool rowsCame(const ReplyOutcome &outcome)
-{
-    return outcome.status == ReplyOutcome::Done;
-}
-
 } // namespace
 
 TExperimentRecord ReadExperimentRecord(const RowCells &row)
@@ -38,12 +31,12 @@ void ReadMeasurementRecord(const RowCells &row, TMeasurementRecord &record)
     const std::string_view values = view(row.at(MeasurementCell::Values));
     record.filterText = row.text(MeasurementCell::Filter);
     record.filter = ReadInteger(view(row.at(MeasurementCell::Filter))).value_or(NotAnInteger);
-    record.date = ParseDecimal(view(row.at(MeasurementCell::Date)));
+    record.date = ParseDecimal(row.at(MeasurementCell::Date));
     record.timeText = row.text(MeasurementCell::TimeOfDay);
     record.timeOfDay = parseTimeOfDay(record.timeText);
-    record.cassetteTemperature = ParseDecimal(view(row.at(MeasurementCell::CassetteTemperature)));
-    record.coverTemperature = ParseDecimal(view(row.at(MeasurementCell::CoverTemperature)));
-    record.blank = ParseDecimal(view(row.at(MeasurementCell::Blank)));
+    record.cassetteTemperature = ParseDecimal(row.at(MeasurementCell::CassetteTemperature));
+    record.coverTemperature = ParseDecimal(row.at(MeasurementCell::CoverTemperature));
+    record.blank = ParseDecimal(row.at(MeasurementCell::Blank));
     // Every row of an experiment names the same wells: read them again only when they change.
     const QByteArray &wells = row.at(MeasurementCell::Wells);
     if (wells != record.wellsText) {
@@ -63,7 +56,9 @@ bool LoadExperimentRecord(TcpClient &connection,
     const ReplyOutcome outcome =
         RunRowSetRequest(connection, DbapiRequest::experimentRecord(toAnsi(experimentId)),
                          [&](const RowCells &row) { last = ReadExperimentRecord(row); });
-    if (!rowsCame(outcome))
+    // Only a reply with rows counts: a negative row count outside the server's error table
+    // leaves the window nothing to show, so it fails the load as no rows do.
+    if (!outcome.succeeded())
         return false;
     record = std::move(last);
     return true;
@@ -96,5 +91,5 @@ bool LoadMeasurementRecords(TcpClient &connection,
             sink(record);
         },
         after);
-    return rowsCame(outcome) && feeding;
+    return outcome.succeeded() && feeding;
 }

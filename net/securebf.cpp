@@ -6,7 +6,6 @@
 #include "net/session.h"
 #include "platform/AnsiText.h"
 #include "platform/Errors.h"
-
 #include "platform/ExceptionLog.h"
 #include "platform/Glyphs.h"
 #include "platform/Help.h"

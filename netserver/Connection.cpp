@@ -216,10 +216,11 @@ void Connection::writeRaw(std::string_view bytes)
 
 void Connection::flush()
 {
-    if (!m_out.empty())
+    if (!m_out.empty()) {
         m_transport.send(m_out);
-    if (!m_out.empty() && m_markAt < m_out.size())
-        m_sentSinceMark = true;
+        if (m_markAt < m_out.size())
+            m_sentSinceMark = true;
+    }
     m_out.clear();
     m_markAt = 0;
 }

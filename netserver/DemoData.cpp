@@ -662,11 +662,6 @@ std::string joinList(const std::vector<std::string> &items, char sep)
     return out;
 }
 
-double absorbance(const std::string &experimentId, int index, double hours, bool secondary, int row)
-{
-    return GrowthCurve(experimentId, index, secondary).at(hours, row);
-}
-
 void fill(Database &db, const std::string &passPhraseHash, double now, int tickSeconds)
 {
     if (tickSeconds <= 0)

@@ -23,9 +23,4 @@ int advance(Database &db, double now);
 // separator or a double quote, so the client's list splitting gives the items back.
 std::string joinList(const std::vector<std::string> &items, char sep);
 
-// The absorbance of well `index` of an experiment after `hours`: a growth curve of its own
-// per well, with a little measurement noise.
-double
-absorbance(const std::string &experimentId, int index, double hours, bool secondary, int row);
-
 } // namespace DemoData

@@ -119,9 +119,13 @@ void LogonGate::admit(int socket, std::uint32_t address)
         // next round then looks at the next address.
         dropOldest(busiest, Clock::time_point::max());
     }
-    const int timeoutMs = std::min(m_limits.logonTimeoutMs, m_limits.ioTimeoutMs);
-    m_waiting.push_back(
-        {socket, address, now, now + std::chrono::milliseconds(timeoutMs), {}, false});
+    m_waiting.push_back({socket, address, now, {}, false});
+}
+
+LogonGate::Clock::time_point LogonGate::deadlineOf(Clock::time_point arrived) const
+{
+    return arrived +
+           std::chrono::milliseconds(std::min(m_limits.logonTimeoutMs, m_limits.ioTimeoutMs));
 }
 
 void LogonGate::addWaits(std::vector<pollfd> &waits) const
@@ -142,7 +146,7 @@ std::vector<ArrivedLogon> LogonGate::collect(const pollfd *waits)
         if (open && waiting.complete) {
             ++m_checkingTotal;
             arrived.push_back({waiting.socket, std::move(waiting.received)});
-        } else if (!open || now >= waiting.deadline) {
+        } else if (!open || now >= deadlineOf(waiting.arrived)) {
             ::close(waiting.socket);
         } else {
             still.push_back(std::move(waiting));
@@ -160,11 +164,8 @@ int LogonGate::msToNextDeadline() const
     if (std::any_of(m_waiting.begin(), m_waiting.end(),
                     [](const Waiting &w) { return w.complete; }))
         return 0;
-    const auto first = std::min_element(
-        m_waiting.begin(), m_waiting.end(),
-        [](const Waiting &a, const Waiting &b) { return a.deadline < b.deadline; });
-    const auto left =
-        std::chrono::duration_cast<std::chrono::milliseconds>(first->deadline - Clock::now());
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+        deadlineOf(m_waiting.front().arrived) - Clock::now());
     return int(std::max<long long>(left.count() + 1, 0));
 }
 

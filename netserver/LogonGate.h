@@ -74,11 +74,12 @@ private:
         int socket;
         std::uint32_t address;
         Clock::time_point arrived;
-        Clock::time_point deadline;
         std::string received;
         bool complete = false; // the logon has arrived whole
     };
 
+    // When the logon time of a connection that arrived at `arrived` runs out.
+    Clock::time_point deadlineOf(Clock::time_point arrived) const;
     // Reads what has arrived on the connection; false when the client has gone.
     bool pull(Waiting &waiting) const;
     // Closes the oldest connection from `address` that still waits for its logon and arrived
@@ -91,7 +92,7 @@ private:
     LogonBudget m_budget;
     ConnectionLimits m_limits;
     // Written on the gate's own thread under the lock, read there without it.
-    std::deque<Waiting> m_waiting; // oldest first
+    std::deque<Waiting> m_waiting; // oldest first, so also the first to run out of time
     mutable std::mutex m_mutex;
     int m_checkingTotal = 0; // logons handed on whose check has not ended
 };

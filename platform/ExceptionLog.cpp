@@ -72,8 +72,7 @@ bool ExceptionLog::notify(QObject *receiver, QEvent *event)
     // The program's commands catch their own failures (reportCurrent); this is the last net
     // for one that slipped through. Taken before the handler runs: a handler may free its
     // object and then fail.
-    const Receiver where{receiver ? receiver->metaObject()->className() : "",
-                         receiver ? receiver->objectName() : QString()};
+    const Receiver where = receiverOf(receiver);
     try {
         return QApplication::notify(receiver, event);
     } catch (...) {
@@ -84,8 +83,7 @@ bool ExceptionLog::notify(QObject *receiver, QEvent *event)
 
 void ExceptionLog::reportCurrent(const QObject *where)
 {
-    const Receiver receiver{where ? where->metaObject()->className() : "",
-                            where ? where->objectName() : QString()};
+    const Receiver receiver = receiverOf(where);
     if (ExceptionLog *log = instance()) {
         log->logCurrent(&receiver);
         return;
@@ -99,6 +97,12 @@ void ExceptionLog::reportCurrent(const QObject *where)
     } catch (...) {
         qWarning("Unhandled exception");
     }
+}
+
+ExceptionLog::Receiver ExceptionLog::receiverOf(const QObject *object)
+{
+    return {object ? object->metaObject()->className() : "",
+            object ? object->objectName() : QString()};
 }
 
 void ExceptionLog::logCurrent(const Receiver *where)

@@ -43,6 +43,7 @@ private:
         const char *className;
         QString objectName;
     };
+    static Receiver receiverOf(const QObject *object);
     void logCurrent(const Receiver *where);
     void write(const QString &kind, const QString &message, const Receiver *receiver);
     QString takeScreenshot(const QString &stamp) const;

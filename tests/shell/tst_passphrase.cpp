@@ -11,10 +11,8 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPointer>
 #include <QPushButton>
 #include <QTest>
-#include <QTimer>
 
 namespace {
 
@@ -25,7 +23,6 @@ QByteArray passRequest(const QByteArray &id, const QByteArray &phrase)
     return Wire::line("PASS ID=" + id) + Wire::string(phrase);
 }
 
-// Acts on each pass-phrase dialog as it comes up: the n-th showing gets the n-th step.
 } // namespace
 
 class TestPassPhrase : public QObject
