@@ -69,7 +69,6 @@ QFrame *framed(QWidget *parent, QWidget *inside)
     auto layout = new QVBoxLayout(frame);
     layout->setContentsMargins(1, 1, 1, 1);
     layout->addWidget(inside);
-    inside->setParent(frame);
     return frame;
 }
 
