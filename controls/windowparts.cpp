@@ -4,12 +4,14 @@
 #include "platform/widgets/NamedButton.h"
 
 #include <QGridLayout>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QVBoxLayout>
 
 namespace {
@@ -118,6 +120,13 @@ void LayOutBodyAndButtons(QWidget *window,
     layout->setSpacing(10);
     layout->addWidget(body, 1);
     layout->addLayout(buttons);
+}
+
+void CentreOnScreen(QWidget *window)
+{
+    if (const QScreen *area =
+            window->screen() ? window->screen() : QGuiApplication::primaryScreen())
+        window->move(area->availableGeometry().center() - window->rect().center());
 }
 
 bool SwallowEscape(QKeyEvent *event)

@@ -43,5 +43,8 @@ void LayOutBodyAndButtons(QWidget *window,
 // bars.
 void ApplyMenuBarStyle(QMenuBar *bar);
 
+// Moves a window to the centre of its screen's working area.
+void CentreOnScreen(QWidget *window);
+
 // For a window without a cancel button: takes Esc, which then does nothing. True for Esc.
 bool SwallowEscape(QKeyEvent *event);

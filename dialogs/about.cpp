@@ -11,7 +11,6 @@
 #include "platform/widgets/Shaper.h"
 #include "platform/widgets/UrlLabel.h"
 
-#include <QGuiApplication>
 #include <QLabel>
 #include <QLinearGradient>
 #include <QMouseEvent>
@@ -19,7 +18,6 @@
 #include <QPainterPath>
 #include <QPushButton>
 #include <QRadialGradient>
-#include <QScreen>
 
 const char *const TAboutForm::MakerUrl = "https://www.vastel-lab.example/";
 
@@ -195,9 +193,7 @@ void TAboutForm::OvcURL1Click()
 void TAboutForm::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
-    // Centred on the screen.
-    if (QScreen *area = screen() ? screen() : QGuiApplication::primaryScreen())
-        move(area->availableGeometry().center() - rect().center());
+    CentreOnScreen(this);
 }
 
 void TAboutForm::paintEvent(QPaintEvent *)

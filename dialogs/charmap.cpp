@@ -10,10 +10,8 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QFrame>
-#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QPushButton>
-#include <QScreen>
 #include <QVBoxLayout>
 
 TCharMapForm::TCharMapForm(QWidget *owner)
@@ -88,8 +86,7 @@ void TCharMapForm::showEvent(QShowEvent *event)
     // Centred on the screen the first time; where the user left it when shown again.
     if (!event->spontaneous() && !m_placed) {
         m_placed = true;
-        if (QScreen *area = screen() ? screen() : QGuiApplication::primaryScreen())
-            move(area->availableGeometry().center() - rect().center());
+        CentreOnScreen(this);
     }
 }
 

@@ -42,15 +42,13 @@ actionButton(QWidget *parent, const char *name, QAction *action, Glyph glyph, co
 TEditForm::TEditForm(QWidget *owner, QString *text, const QString &caption)
     : QDialog(owner,
               Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
+    , m_text(text)
     , m_printer(std::make_unique<QPrinter>(QPrinter::HighResolution))
 {
     buildWindow();
     setWindowTitle(caption);
-    m_text = text;
-    if (m_text && *m_text != NoneMarker) {
+    if (m_text && *m_text != NoneMarker)
         QERichEdit1->setPlainText(*m_text);
-        QERichEdit1->viewport()->repaint();
-    }
     // The rule also holds for the text the window opened with.
     QERichEdit1Change();
 }
@@ -60,7 +58,6 @@ TEditForm::~TEditForm() = default;
 void TEditForm::buildWindow()
 {
     setObjectName(QStringLiteral("EditForm"));
-    setWindowTitle(QStringLiteral("Quick Edit"));
     setMinimumSize(520, 466);
     resize(520, 466);
     setSizeGripEnabled(false);

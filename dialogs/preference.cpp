@@ -85,7 +85,7 @@ TPreferenceForm::TPreferenceForm(QWidget *owner, const SystemInfo *info)
         ServerName->setText(m_info->computerName());
         const NetworkState state = m_info->network();
         IP->setText(state.ip);
-        Status->setText(state.online ? QStringLiteral("online") : QStringLiteral("offline"));
+        Status->setText(state.statusText());
     } catch (const std::exception &) {
         ShowLoadError(LoadError::Loading);
         LoadFailed = true;

@@ -98,32 +98,17 @@ TProtoForm::TProtoForm(QWidget *owner, const SystemInfo *info)
 {
     buildWindow();
 
-    m_freeDiskMB = GetFreeDiskSpaceMB(m_programDrive);
-    m_speedMHz = m_info->processorSpeedMHz();
     m_processors = m_info->processorCount();
     m_memoryMB = quint32(m_info->physicalMemoryBytes() / 1024 / 1024);
-    m_osName = m_info->osName();
-    m_serviceLevel = m_info->osLevel();
-    m_computerName = m_info->computerName();
-    m_userName = m_info->userName();
-    readNetwork();
-
     lblCPU->setText(QString::number(m_processors));
-    lblSpeed->setText(withUnit(m_speedMHz, "MHz"));
-    lblOS->setText(m_osName);
-    lblLevel->setText(m_serviceLevel);
+    lblOS->setText(m_info->osName());
+    lblLevel->setText(m_info->osLevel());
     lblMemory->setText(withUnit(m_memoryMB, "MB"));
-    lblHDD->setText(withUnit(m_freeDiskMB, "MB"));
-    lblPCName->setText(m_computerName);
-    lblUserName->setText(m_userName);
-    lblIP->setText(m_ip);
-    lblStatus->setText(m_online);
-
-    WarningSpeed->hide();
-    WarningMem->hide();
-    WarningHDD->hide();
-    checkSpeed();
-    checkDisk();
+    lblPCName->setText(m_info->computerName());
+    lblUserName->setText(m_info->userName());
+    // Speed, disk space and network, which the timer refreshes, read and checked the same way
+    // now.
+    Timer1Timer();
     checkMemory();
 
     Timer1->start();
@@ -202,10 +187,10 @@ void TProtoForm::Timer1Timer()
     m_speedMHz = m_info->processorSpeedMHz();
     lblSpeed->setText(withUnit(m_speedMHz, "MHz"));
     m_freeDiskMB = GetFreeDiskSpaceMB(m_programDrive);
-    readNetwork();
-    lblIP->setText(m_ip);
-    lblStatus->setText(m_online);
     lblHDD->setText(withUnit(m_freeDiskMB, "MB"));
+    const NetworkState state = m_info->network();
+    lblIP->setText(state.ip);
+    lblStatus->setText(state.statusText());
     checkDisk();
     checkSpeed();
 }
@@ -230,13 +215,6 @@ void TProtoForm::keyPressEvent(QKeyEvent *event)
     // Close is no cancel button: Esc leaves the window open.
     if (!SwallowEscape(event))
         QDialog::keyPressEvent(event);
-}
-
-void TProtoForm::readNetwork()
-{
-    const NetworkState state = m_info->network();
-    m_ip = state.ip;
-    m_online = state.online ? QStringLiteral("online") : QStringLiteral("offline");
 }
 
 // Speed, disk space and memory compare as unsigned numbers, so a failed disk query (-1) passes

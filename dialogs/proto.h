@@ -61,7 +61,6 @@ protected:
 
 private:
     void buildWindow();
-    void readNetwork();
     void checkSpeed();
     void checkDisk();
     void checkMemory();
@@ -72,10 +71,4 @@ private:
     quint32 m_speedMHz = 0;
     int m_processors = 0;
     quint32 m_memoryMB = 0;
-    QString m_osName;
-    QString m_serviceLevel;
-    QString m_computerName;
-    QString m_userName;
-    QString m_ip;
-    QString m_online;
 };

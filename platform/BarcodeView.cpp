@@ -171,7 +171,6 @@ struct BarcodeSettings
     bool addCheckChar = true;
     BarcodeView::Code128Subset subset = BarcodeView::Code128Subset::A;
     double barWidthMils = 12.0;
-    double barToSpaceRatio = 1.0;
     QColor background = QColor(0xBC, 0xDB, 0xFF);
     QColor bars = Qt::black;
     QString caption;
@@ -496,13 +495,6 @@ void BarcodeView::setBarWidth(double mils)
     changed();
 }
 
-void BarcodeView::setBarToSpaceRatio(double ratio)
-{
-    // libzint draws every symbology at its standard ratio of wide to narrow elements; the
-    // ratio is kept as a setting of the control.
-    m_settings->barToSpaceRatio = ratio;
-}
-
 void BarcodeView::setColors(const QColor &background, const QColor &bars)
 {
     m_settings->background = background;
@@ -763,12 +755,6 @@ void BarcodeView::mouseReleaseEvent(QMouseEvent *event)
     QWidget::mouseReleaseEvent(event);
     if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
         Q_EMIT clicked();
-}
-
-void BarcodeView::resizeEvent(QResizeEvent *event)
-{
-    QWidget::resizeEvent(event);
-    update();
 }
 
 void BarcodeView::paintEvent(QPaintEvent *)

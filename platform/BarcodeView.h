@@ -106,9 +106,9 @@ public:
     void setBearerBars(bool bearers);
     void setAddCheckChar(bool add);
     void setCode128Subset(Code128Subset subset);
-    // The width of a narrow bar in thousandths of an inch, on a printer.
+    // The width of a narrow bar in thousandths of an inch, on a printer. Wide elements keep
+    // libzint's standard ratio to narrow ones for each kind.
     void setBarWidth(double mils);
-    void setBarToSpaceRatio(double ratio);
     void setColors(const QColor &background, const QColor &bars);
     QColor backgroundColor() const;
 
@@ -156,7 +156,6 @@ Q_SIGNALS:
 protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
-    void resizeEvent(QResizeEvent *event) override;
 
 private:
     struct ScreenLayout

@@ -119,8 +119,6 @@ Calculator::Calculator(QWidget *parent)
     displayRow->setContentsMargins(4, 1, 4, 1);
     displayRow->addWidget(m_memoryIndicator);
     displayRow->addWidget(m_display, 1);
-    m_display->setParent(displayPanel);
-    m_memoryIndicator->setParent(displayPanel);
 
     buildKeys();
 
@@ -289,7 +287,6 @@ void Calculator::press(Key key)
         memoryKey(key);
         break;
     case Key::ClearTape:
-        m_tape.clear();
         m_tapeView->clear();
         break;
     }
@@ -305,6 +302,14 @@ QString Calculator::displayText() const
         return text.replace(QLatin1Char('.'), QLocale().decimalPoint());
     }
     return format(m_value);
+}
+
+QStringList Calculator::tape() const
+{
+    QStringList lines;
+    for (int row = 0; row < m_tapeView->count(); ++row)
+        lines.append(m_tapeView->item(row)->text());
+    return lines;
 }
 
 double Calculator::value() const
@@ -416,9 +421,9 @@ void Calculator::takeOperator(Operation operation)
     if (m_awaiting && m_pending != Operation::None) {
         // A second operator in a row replaces the first.
         m_pending = operation;
-        if (!m_tape.isEmpty()) {
-            m_tape.last() = format(m_accumulator) + QLatin1Char(' ') + markOf(operation);
-            m_tapeView->item(m_tapeView->count() - 1)->setText(m_tape.last());
+        if (m_tapeView->count() > 0) {
+            m_tapeView->item(m_tapeView->count() - 1)
+                ->setText(format(m_accumulator) + QLatin1Char(' ') + markOf(operation));
         }
         return;
     }
@@ -615,8 +620,7 @@ double Calculator::apply(double left, Operation operation, double right)
 
 void Calculator::record(double value, const QString &mark)
 {
-    m_tape.append(format(value) + QLatin1Char(' ') + mark);
-    auto item = new QListWidgetItem(m_tape.last(), m_tapeView);
+    auto item = new QListWidgetItem(format(value) + QLatin1Char(' ') + mark, m_tapeView);
     item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
     m_tapeView->scrollToBottom();
 }
@@ -640,7 +644,6 @@ void Calculator::refresh()
     m_memoryIndicator->setText(m_memory != 0 ? QStringLiteral("M") : QString());
     m_itemCountLabel->setText(QStringLiteral("Items: %1").arg(m_itemCount));
     updateMemoryKeys();
-    Q_EMIT displayChanged();
 }
 
 void Calculator::updateMemoryKeys()

@@ -89,11 +89,9 @@ public:
     double value() const;
     double memory() const { return m_memory; }
     bool hasError() const { return m_error; }
-    QStringList tape() const { return m_tape; }
+    // The tape's lines, oldest first.
+    QStringList tape() const;
     int itemCount() const { return m_itemCount; }
-
-Q_SIGNALS:
-    void displayChanged();
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
@@ -143,6 +141,5 @@ private:
     double m_lastOperand = 0;
     bool m_error = false;
     double m_memory = 0;
-    QStringList m_tape;
     int m_itemCount = 0;
 };

@@ -12,6 +12,12 @@ struct NetworkState
     QString ip;
     // True when such an address was found.
     bool online = false;
+
+    // "online" or "offline", as the windows show the state.
+    QString statusText() const
+    {
+        return online ? QStringLiteral("online") : QStringLiteral("offline");
+    }
 };
 
 // The facts about the workstation that the Settings and Computer Information windows show.

@@ -69,7 +69,6 @@ QFrame *framed(QWidget *parent, QWidget *inside)
     auto layout = new QVBoxLayout(frame);
     layout->setContentsMargins(1, 1, 1, 1);
     layout->addWidget(inside);
-    inside->setParent(frame);
     return frame;
 }
 
@@ -213,7 +212,6 @@ BarcodeView *TForm1::makeSymbol(const char *name, BarcodeKind kind, const QStrin
     symbol->setObjectName(QLatin1String(name));
     symbol->setColors(SymbolBackground, Qt::black);
     symbol->setAddCheckChar(true);
-    symbol->setBarToSpaceRatio(1.0);
     symbol->setBarWidth(12.0);
     symbol->setShowCode(true);
     symbol->setShowGuardChars(false);
@@ -342,11 +340,16 @@ void TForm1::buildUpcEanPage()
         Commands::onLocal(this, option, &QCheckBox::clicked, apply);
 }
 
-void TForm1::buildLinearPages()
+void (TForm1::*TForm1::linearHandler(int page))()
 {
     void (TForm1::*const handlers[])() = {&TForm1::btnUpdate2Click, &TForm1::btnUpdate3Click,
                                           &TForm1::btnUpdate4Click, &TForm1::btnUpdate5Click,
                                           &TForm1::btnUpdate6Click, &TForm1::btnUpdate7Click};
+    return handlers[page - 1];
+}
+
+void TForm1::buildLinearPages()
+{
     for (int i = 0; i < int(std::size(LinearPages)); ++i) {
         const LinearPage &design = LinearPages[i];
         const int index = i + 1;
@@ -373,8 +376,8 @@ void TForm1::buildLinearPages()
             shown.append(option);
         layOutPage(page, shown);
         NB->addPage(page.widget, tabCaption(design.tab));
-        bindPage(page, handlers[i]);
-        auto run = [this, handler = handlers[i]] { (this->*handler)(); };
+        bindPage(page, linearHandler(index));
+        auto run = [this, handler = linearHandler(index)] { (this->*handler)(); };
         if (design.kind == BarcodeKind::Code11) {
             // The Code 11 symbol follows its check box when the focus leaves the box.
             page.showCode->installEventFilter(this);
@@ -486,59 +489,46 @@ void TForm1::btnUpdate1Click()
     symbol->setShowCode(page.showCode->isChecked());
     symbol->setTallGuardBars(cbTallGuardBars->isChecked());
     symbol->setCode(page.code->text());
-    if (cbSupp->isChecked()) {
-        symbol->setSupplementalCode(edSupp->text());
-        edSupp->setEnabled(true);
-    } else {
-        symbol->setSupplementalCode(QString());
-        edSupp->setEnabled(false);
-    }
+    symbol->setSupplementalCode(cbSupp->isChecked() ? edSupp->text() : QString());
+    edSupp->setEnabled(cbSupp->isChecked());
+}
+
+void TForm1::applyCode(int page)
+{
+    m_pages[page].symbol->setCode(m_pages[page].code->text());
+    m_pages[page].symbol->setShowCode(m_pages[page].showCode->isChecked());
 }
 
 void TForm1::btnUpdate2Click()
 {
-    const Page &page = m_pages[1];
-    page.symbol->setCode(page.code->text());
-    page.symbol->setShowCode(page.showCode->isChecked());
-    page.symbol->setBearerBars(cbBearerBars->isChecked());
+    applyCode(1);
+    m_pages[1].symbol->setBearerBars(cbBearerBars->isChecked());
 }
 
 void TForm1::btnUpdate3Click()
 {
-    const Page &page = m_pages[2];
-    page.symbol->setCode(page.code->text());
-    page.symbol->setShowCode(page.showCode->isChecked());
-    page.symbol->setShowGuardChars(cbShowGuardChars3->isChecked());
+    applyCode(2);
+    m_pages[2].symbol->setShowGuardChars(cbShowGuardChars3->isChecked());
 }
-
-namespace {
-
-void applyCodeAndShowCode(BarcodeView *symbol, const QLineEdit *code, const QCheckBox *showCode)
-{
-    symbol->setCode(code->text());
-    symbol->setShowCode(showCode->isChecked());
-}
-
-} // namespace
 
 void TForm1::btnUpdate4Click()
 {
-    applyCodeAndShowCode(m_pages[3].symbol, m_pages[3].code, m_pages[3].showCode);
+    applyCode(3);
 }
 
 void TForm1::btnUpdate5Click()
 {
-    applyCodeAndShowCode(m_pages[4].symbol, m_pages[4].code, m_pages[4].showCode);
+    applyCode(4);
 }
 
 void TForm1::btnUpdate6Click()
 {
-    applyCodeAndShowCode(m_pages[5].symbol, m_pages[5].code, m_pages[5].showCode);
+    applyCode(5);
 }
 
 void TForm1::btnUpdate7Click()
 {
-    applyCodeAndShowCode(m_pages[6].symbol, m_pages[6].code, m_pages[6].showCode);
+    applyCode(6);
 }
 
 void TForm1::edCodePDF417Exit()
@@ -559,28 +549,28 @@ void TForm1::btnUpdateMaxiCodeClick()
     page.symbol->setCaption(page.showCode->isChecked() ? page.code->text() : QString());
 }
 
+void TForm1::setMaxiCodeMode(int mode)
+{
+    // Only modes 2 and 3 encode the carrier fields.
+    for (QLineEdit *field : {edMCCountryCode, edMCPostalCode, edMCServiceClass})
+        field->setEnabled(mode == 2);
+    m_pages[MaxiCodePage].symbol->setMode(mode);
+    btnUpdateMaxiCodeClick();
+}
+
 void TForm1::radMCMode23Click()
 {
-    for (QLineEdit *field : {edMCCountryCode, edMCPostalCode, edMCServiceClass})
-        field->setEnabled(true);
-    m_pages[MaxiCodePage].symbol->setMode(2);
-    btnUpdateMaxiCodeClick();
+    setMaxiCodeMode(2);
 }
 
 void TForm1::radMCMode4Click()
 {
-    for (QLineEdit *field : {edMCCountryCode, edMCPostalCode, edMCServiceClass})
-        field->setEnabled(false);
-    m_pages[MaxiCodePage].symbol->setMode(4);
-    btnUpdateMaxiCodeClick();
+    setMaxiCodeMode(4);
 }
 
 void TForm1::radMCMode5Click()
 {
-    for (QLineEdit *field : {edMCCountryCode, edMCPostalCode, edMCServiceClass})
-        field->setEnabled(false);
-    m_pages[MaxiCodePage].symbol->setMode(5);
-    btnUpdateMaxiCodeClick();
+    setMaxiCodeMode(5);
 }
 
 void TForm1::NBChange(int NewTab)
@@ -653,14 +643,10 @@ void TForm1::applyForPrint(int page)
     case MaxiCodePage:
         btnUpdateMaxiCodeClick();
         break;
-    default: {
-        void (TForm1::*const handlers[])() = {&TForm1::btnUpdate2Click, &TForm1::btnUpdate3Click,
-                                              &TForm1::btnUpdate4Click, &TForm1::btnUpdate5Click,
-                                              &TForm1::btnUpdate6Click, &TForm1::btnUpdate7Click};
+    default:
         m_pages[page].symbol->setKind(LinearPages[page - 1].kind);
-        (this->*handlers[page - 1])();
+        (this->*linearHandler(page))();
         break;
-    }
     }
 }
 

@@ -108,6 +108,12 @@ private:
     QCheckBox *makeOption(const Page &page, const char *name, const QString &caption, bool checked);
     BarcodeView *makeSymbol(const char *name, BarcodeKind kind, const QString &code);
     void bindPage(const Page &page, void (TForm1::*apply)());
+    // The handler that applies linear page 1 to 6.
+    static void (TForm1::*linearHandler(int page))();
+    // Applies a page's code and its "Show code" box to its symbol.
+    void applyCode(int page);
+    // Sets the MaxiCode symbol's mode; the carrier fields are open in mode 2 only.
+    void setMaxiCodeMode(int mode);
     // The symbol of the page on show.
     BarcodeView *currentSymbol() const;
     // Applies the page as its handler does, the kind of pages 1 to 6 set again too.

@@ -1,8 +1,8 @@
 #include "tools/toolwindow.h"
 
 #include "controls/windowguard.h"
+#include "controls/windowparts.h"
 
-#include <QScreen>
 #include <QShowEvent>
 
 namespace {
@@ -38,6 +38,5 @@ void ToolWindow::showEvent(QShowEvent *event)
     if (event->spontaneous() || m_placed)
         return;
     m_placed = true;
-    if (const QScreen *screen = this->screen())
-        move(screen->availableGeometry().center() - rect().center());
+    CentreOnScreen(this);
 }

@@ -21,16 +21,16 @@ TabbedNotebook::TabbedNotebook(QWidget *parent)
     setFocusPolicy(Qt::TabFocus);
     auto next = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Tab), this);
     next->setContext(Qt::WidgetWithChildrenShortcut);
-    connect(next, &QShortcut::activated, this, [this] {
-        if (count() > 0)
-            setCurrentIndex((m_current + 1) % count());
-    });
+    connect(next, &QShortcut::activated, this, [this] { step(1); });
     auto previous = new QShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab), this);
     previous->setContext(Qt::WidgetWithChildrenShortcut);
-    connect(previous, &QShortcut::activated, this, [this] {
-        if (count() > 0)
-            setCurrentIndex((m_current + count() - 1) % count());
-    });
+    connect(previous, &QShortcut::activated, this, [this] { step(-1); });
+}
+
+void TabbedNotebook::step(int delta)
+{
+    if (count() > 0)
+        setCurrentIndex((currentIndex() + count() + delta) % count());
 }
 
 void TabbedNotebook::setTabsPerRow(int tabs)
@@ -41,12 +41,9 @@ void TabbedNotebook::setTabsPerRow(int tabs)
 
 int TabbedNotebook::addPage(QWidget *page, const QString &caption)
 {
+    // The first page added becomes the current one.
     m_pages->addWidget(page);
     m_captions.append(caption);
-    if (m_current < 0) {
-        m_current = 0;
-        m_pages->setCurrentIndex(0);
-    }
     layoutTabs();
     return count() - 1;
 }
@@ -56,11 +53,15 @@ QWidget *TabbedNotebook::page(int index) const
     return m_pages->widget(index);
 }
 
+int TabbedNotebook::currentIndex() const
+{
+    return m_pages->currentIndex();
+}
+
 void TabbedNotebook::setCurrentIndex(int index)
 {
-    if (index < 0 || index >= count() || index == m_current)
+    if (index < 0 || index >= count() || index == currentIndex())
         return;
-    m_current = index;
     m_pages->setCurrentIndex(index);
     layoutTabs();
     update();
@@ -86,7 +87,7 @@ void TabbedNotebook::layoutTabs()
 {
     const int rows = rowCount();
     const int height = tabHeight();
-    const int currentRow = m_current >= 0 ? m_current / m_tabsPerRow : 0;
+    const int currentRow = qMax(0, currentIndex()) / m_tabsPerRow;
     m_tabRects.clear();
     for (int index = 0; index < count(); ++index) {
         const int row = index / m_tabsPerRow;
@@ -105,18 +106,20 @@ void TabbedNotebook::layoutTabs()
                          qMax(0, this->height() - rows * height - 2 * FrameWidth));
 }
 
-QSize TabbedNotebook::sizeHint() const
+QSize TabbedNotebook::aroundPages(const QSize &pages) const
 {
-    const QSize pages = m_pages->sizeHint();
     return {pages.width() + 2 * FrameWidth,
             pages.height() + rowCount() * tabHeight() + 2 * FrameWidth};
 }
 
+QSize TabbedNotebook::sizeHint() const
+{
+    return aroundPages(m_pages->sizeHint());
+}
+
 QSize TabbedNotebook::minimumSizeHint() const
 {
-    const QSize pages = m_pages->minimumSizeHint();
-    return {pages.width() + 2 * FrameWidth,
-            pages.height() + rowCount() * tabHeight() + 2 * FrameWidth};
+    return aroundPages(m_pages->minimumSizeHint());
 }
 
 void TabbedNotebook::resizeEvent(QResizeEvent *event)
@@ -149,13 +152,14 @@ void TabbedNotebook::paintEvent(QPaintEvent *)
     painter.drawPrimitive(QStyle::PE_FrameTabWidget, frame);
 
     // The chosen tab last, so that it stands over its neighbours and joins the pages.
+    const int current = currentIndex();
     QList<int> order;
     for (int index = 0; index < count(); ++index) {
-        if (index != m_current)
+        if (index != current)
             order.append(index);
     }
-    if (m_current >= 0)
-        order.append(m_current);
+    if (current >= 0)
+        order.append(current);
     for (int index : order) {
         QStyleOptionTab tab;
         tab.initFrom(this);
@@ -164,7 +168,7 @@ void TabbedNotebook::paintEvent(QPaintEvent *)
         tab.rect = m_tabRects.at(index);
         tab.position = QStyleOptionTab::Middle;
         tab.state &= ~QStyle::State_HasFocus;
-        if (index == m_current) {
+        if (index == current) {
             tab.state |= QStyle::State_Selected;
             if (hasFocus())
                 tab.state |= QStyle::State_HasFocus;

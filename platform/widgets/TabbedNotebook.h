@@ -22,7 +22,7 @@ public:
     int count() const { return int(m_captions.size()); }
     QWidget *page(int index) const;
     QString tabText(int index) const { return m_captions.value(index); }
-    int currentIndex() const { return m_current; }
+    int currentIndex() const;
     void setCurrentIndex(int index);
     // Where a tab is drawn, in the notebook's coordinates.
     QRect tabRect(int index) const;
@@ -41,11 +41,14 @@ protected:
 private:
     int rowCount() const;
     int tabHeight() const;
+    // The notebook's size around pages of the given size: tab rows above, frame around.
+    QSize aroundPages(const QSize &pages) const;
+    // Shows the page delta steps from the chosen one, round the end.
+    void step(int delta);
     void layoutTabs();
 
     QStackedWidget *m_pages = nullptr;
     QStringList m_captions;
     QList<QRect> m_tabRects;
     int m_tabsPerRow = 4;
-    int m_current = -1;
 };
