@@ -1,6 +1,7 @@
 // The unit of TLoginForm, the connect dialog.
 #include "net/login.h"
 
+#include "controls/windowparts.h"
 #include "net/commandrunner.h"
 #include "platform/ExceptionLog.h"
 #include "platform/Glyphs.h"
@@ -14,14 +15,12 @@
 
 #include <QCheckBox>
 #include <QGridLayout>
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
-#include <QScreen>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -178,8 +177,7 @@ TLoginForm::TLoginForm(QWidget *owner)
     if (!HostEdit1->text().isEmpty())
         PWEdit1->setFocus();
 
-    if (QScreen *screen = QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - rect().center());
+    CentreOnScreen(this);
 }
 
 void TLoginForm::loadProfile()

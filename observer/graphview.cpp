@@ -30,7 +30,6 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMenuBar>
-#include <QScreen>
 #include <QScrollBar>
 #include <QShowEvent>
 #include <QTimer>
@@ -408,8 +407,7 @@ void TGraphForm::buildPanel(int index)
 void TGraphForm::placeOnScreen()
 {
     resize(1010, 556);
-    if (const QScreen *screen = this->screen())
-        move(screen->availableGeometry().center() - rect().center());
+    CentreOnScreen(this);
 }
 
 QRect TGraphForm::restoreGeometry(int index)

@@ -17,7 +17,6 @@
 #include "platform/TcpClient.h"
 
 #include <QGroupBox>
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -26,7 +25,6 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QScopedValueRollback>
-#include <QScreen>
 #include <QStyle>
 #include <QStyleOptionViewItem>
 #include <QStandardItemModel>
@@ -471,6 +469,5 @@ void TObserverForm::buildWindow()
     Commands::onLocal(this, DeviceListBox1, &QListWidget::itemClicked,
                       [this] { DeviceListBox1Click(); });
 
-    if (QScreen *screen = QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - rect().center());
+    CentreOnScreen(this);
 }
