@@ -2,10 +2,10 @@
 
 #include "platform/chart/Chart.h"
 #include "platform/chart/LineSeries.h"
+#include "tests/support/ExternalProgram.h"
 
 #include <QColor>
 #include <QImage>
-#include <QProcess>
 #include <QTest>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -116,15 +116,6 @@ inline QList<bool> enabledButtons(const QWidget &navigator)
     return enabled;
 }
 
-// The text of a PDF file, read by poppler's pdftotext.
-inline QString pdfText(const QString &fileName)
-{
-    QProcess reader;
-    reader.start(QStringLiteral("pdftotext"),
-                 {QStringLiteral("-layout"), fileName, QStringLiteral("-")});
-    if (!reader.waitForFinished(20000) || reader.exitCode() != 0)
-        return QStringLiteral("<pdftotext failed: %1>").arg(reader.errorString());
-    return QString::fromUtf8(reader.readAllStandardOutput());
-}
+using ::pdfText;
 
 } // namespace ChartFixture

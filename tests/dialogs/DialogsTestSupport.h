@@ -3,12 +3,12 @@
 #include "platform/Help.h"
 #include "platform/HelpWindow.h"
 #include "platform/SystemInfo.h"
+#include "tests/support/ExternalProgram.h"
 
 #include <QApplication>
 #include <QByteArray>
 #include <QDialog>
 #include <QFile>
-#include <QProcess>
 #include <QString>
 #include <QStringList>
 #include <QTest>
@@ -57,35 +57,6 @@ public:
 inline qint64 megabytes(qint64 mb)
 {
     return mb * 1024 * 1024;
-}
-
-// Runs one of poppler's PDF readers (independent of the writer) on a file; a null text when it
-// fails.
-inline QString popplerOutput(const QString &tool, const QStringList &arguments)
-{
-    QProcess reader;
-    reader.start(tool, arguments);
-    if (!reader.waitForFinished(30000) || reader.exitCode() != 0)
-        return QString();
-    return QString::fromUtf8(reader.readAllStandardOutput());
-}
-
-// The text of a PDF's pages.
-inline QString pdfText(const QString &path)
-{
-    return popplerOutput(QStringLiteral("pdftotext"),
-                         {QStringLiteral("-layout"), path, QStringLiteral("-")});
-}
-
-// One field of a PDF's document information ("Title", "Pages").
-inline QString pdfInfo(const QString &path, const QString &field)
-{
-    const QString prefix = field + u':';
-    for (const QString &line : popplerOutput(QStringLiteral("pdfinfo"), {path}).split(u'\n')) {
-        if (line.startsWith(prefix))
-            return line.mid(prefix.size()).trimmed();
-    }
-    return QString();
 }
 
 inline QByteArray readAll(const QString &path)

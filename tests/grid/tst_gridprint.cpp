@@ -6,6 +6,7 @@
 #include "platform/grid/GridPrint.h"
 #include "tests/grid/GridFixture.h"
 #include "tests/support/DialogScript.h"
+#include "tests/support/ExternalProgram.h"
 
 #include <QDate>
 #include <QDoubleSpinBox>
@@ -13,7 +14,6 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPrinter>
-#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
@@ -27,21 +27,10 @@ namespace {
 const QSizeF a4(9917.0, 14033.0);
 constexpr double printerDpi = 1200.0;
 
-QString run(const QString &program, const QStringList &arguments)
-{
-    QProcess process;
-    process.start(program, arguments);
-    if (!process.waitForFinished(30000) || process.exitCode() != 0)
-        return QStringLiteral("failed: ") + QString::fromUtf8(process.readAllStandardError());
-    return QString::fromUtf8(process.readAllStandardOutput());
-}
-
 // What pdftotext reads from each page of a PDF, one entry per page.
 QStringList pdfPages(const QString &path)
 {
-    QStringList pages =
-        run(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path, QStringLiteral("-")})
-            .split(u'\f');
+    QStringList pages = pdfText(path).split(u'\f');
     if (!pages.isEmpty() && pages.last().trimmed().isEmpty())
         pages.removeLast();
     return pages;
@@ -49,12 +38,8 @@ QStringList pdfPages(const QString &path)
 
 int pdfPageCount(const QString &path)
 {
-    const QString info = run(QStringLiteral("pdfinfo"), {path});
-    for (const QString &line : info.split(u'\n')) {
-        if (line.startsWith(QLatin1String("Pages:")))
-            return line.mid(6).trimmed().toInt();
-    }
-    return -1;
+    const QString pages = pdfInfo(path, QStringLiteral("Pages"));
+    return pages.isEmpty() ? -1 : pages.toInt();
 }
 
 QPushButton *button(QWidget *window, const char *name)
@@ -293,17 +278,19 @@ void TestGridPrint::pageSetupChangesThePrintout()
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(path(QStringLiteral("setup.pdf")));
     GridPrintLayout::print(*grid.model(), settings, printer);
-    const QString info = run(QStringLiteral("pdfinfo"), {path(QStringLiteral("setup.pdf"))});
-    const QRegularExpression pageSize(QStringLiteral("Page size:\\s+([0-9.]+) x ([0-9.]+)"));
-    const QRegularExpressionMatch match = pageSize.match(info);
+    const QString size = pdfInfo(path(QStringLiteral("setup.pdf")), QStringLiteral("Page size"));
+    const QRegularExpression pageSize(QStringLiteral("^([0-9.]+) x ([0-9.]+)"));
+    const QRegularExpressionMatch match = pageSize.match(size);
     QVERIFY(match.hasMatch());
     QVERIFY2(match.captured(1).toDouble() > match.captured(2).toDouble(), "landscape");
     QVERIFY(pdfPages(path(QStringLiteral("setup.pdf")))
                 .first()
                 .contains(QStringLiteral("Workshop data sheet")));
     const QString bbox =
-        run(QStringLiteral("pdftotext"),
-            {QStringLiteral("-bbox"), path(QStringLiteral("setup.pdf")), QStringLiteral("-")});
+        QString::fromUtf8(runProgram(QStringLiteral("pdftotext"),
+                                     {QStringLiteral("-bbox"), path(QStringLiteral("setup.pdf")),
+                                      QStringLiteral("-")})
+                              .out);
     // The first cell's header starts 40 mm (113 points) from the paper's left edge.
     const QRegularExpression word(QStringLiteral("xMin=\"([0-9.]+)\"[^>]*>Well</word>"));
     const QRegularExpressionMatch first = word.match(bbox);

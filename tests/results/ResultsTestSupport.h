@@ -22,12 +22,6 @@ inline QJsonDocument readBack(const char *kind, const QString &path)
     return QJsonDocument::fromJson(result.out);
 }
 
-// The text pdftotext reads from a PDF.
-inline QString pdfText(const QString &path)
-{
-    return QString::fromUtf8(runProgram(QStringLiteral("pdftotext"),
-                                        {QStringLiteral("-layout"), path, QStringLiteral("-")})
-                                 .out);
-}
+using ::pdfText;
 
 } // namespace ResultsReadBack
