@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <iterator>
+#include <numbers>
 
 namespace {
 
@@ -67,9 +68,17 @@ constexpr double Acre = 4046.8564224;
 constexpr double CubicInch = Inch * Inch * Inch;
 constexpr double CubicFoot = Foot * Foot * Foot;
 constexpr double FluidGallon = 0.003785411784;
-constexpr double DryGallon = 0.004404880106449155;
+// 268.8025 cubic inches exactly.
+constexpr double DryGallon = 0.00440488377086;
 constexpr double UKGallon = 0.00454609;
 constexpr double Ounce = 28.349523125;
+
+// Astronomical lengths by their current definitions, which older tables round or predate:
+// the astronomical unit fixed by the IAU in 2012, the light-year as the distance light
+// travels in a Julian year of 365.25 days, the parsec as 648,000/pi astronomical units.
+constexpr double AstronomicalUnit = 149597870700.0;
+constexpr double LightYear = 299792458.0 * 86400 * 365.25;
+constexpr double Parsec = AstronomicalUnit * 648000 / std::numbers::pi;
 
 // The registry itself, family by family in the order of registration.
 constexpr Unit Units[] = {
@@ -91,9 +100,9 @@ constexpr Unit Units[] = {
     {Distance, "Yards", 3 * Foot},
     {Distance, "Miles", 1609.344},
     {Distance, "NauticalMiles", 1852},
-    {Distance, "AstronomicalUnits", 1.49598e11},
-    {Distance, "LightYears", 9.460528404879358e15},
-    {Distance, "Parsecs", 3.0856802484953068e16},
+    {Distance, "AstronomicalUnits", AstronomicalUnit},
+    {Distance, "LightYears", LightYear},
+    {Distance, "Parsecs", Parsec},
     {Distance, "Cubits", 18 * Inch},
     {Distance, "Fathoms", 6 * Foot},
     {Distance, "Furlongs", 660 * Foot},

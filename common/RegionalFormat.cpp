@@ -1,6 +1,7 @@
 #include "common/RegionalFormat.h"
 
 #include "platform/Errors.h"
+#include "platform/NumberText.h"
 
 #include <QTimeZone>
 
@@ -72,38 +73,11 @@ std::optional<double> roundedScaled(double value, double scale)
     return std::round(scaled);
 }
 
-// value rounded half away from zero to decimals places, as its digits without a mark and
-// the sign; false when the value is too large for exact rounding.
-bool roundedDigits(double value, int decimals, QString *digits, bool *negative)
-{
-    const std::optional<double> scaled = roundedScaled(value, std::pow(10.0, decimals));
-    if (!scaled)
-        return false;
-    const qint64 rounded = qint64(*scaled);
-    *negative = rounded < 0;
-    *digits = QString::number(rounded < 0 ? -rounded : rounded);
-    if (digits->size() < decimals + 1)
-        digits->prepend(QString(decimals + 1 - digits->size(), u'0'));
-    return true;
-}
-
 QString nonFiniteText(double value)
 {
     if (std::isnan(value))
         return QStringLiteral("NAN");
     return value < 0 ? QStringLiteral("-INF") : QStringLiteral("INF");
-}
-
-QString groupThousands(const QString &digits, const QString &separator)
-{
-    QString out;
-    const qsizetype n = digits.size();
-    for (qsizetype i = 0; i < n; ++i) {
-        if (i > 0 && (n - i) % 3 == 0)
-            out += separator;
-        out += digits.at(i);
-    }
-    return out;
 }
 
 // Reads 1 to maxDigits ASCII digits as a number; -1 when the text is not that.
@@ -296,16 +270,7 @@ QString formatNumber(double value, const QLocale &locale)
 {
     if (!std::isfinite(value))
         return nonFiniteText(value);
-    QString digits;
-    bool negative = false;
-    if (!roundedDigits(value, 2, &digits, &negative)) {
-        QLocale grouped = locale;
-        grouped.setNumberOptions(QLocale::DefaultNumberOptions);
-        return grouped.toString(value, 'f', 2);
-    }
-    return (negative ? QStringLiteral("-") : QString()) +
-           groupThousands(digits.left(digits.size() - 2), locale.groupSeparator()) +
-           locale.decimalPoint() + digits.right(2);
+    return NumberText::fixedOrExponent(value, 2, locale, true);
 }
 
 QDateTime dateTimeFromDayNumber(double dayNumber)

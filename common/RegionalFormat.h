@@ -61,7 +61,10 @@ private:
     int m_maxDecimals = 0;
     double m_scale = 1.0;
 };
-// "%n": thousands separators and two decimals, in the locale's marks ("1,000,000.00").
+// "%n": thousands separators and two decimals, in the locale's marks ("1,000,000.00"). A
+// value of more than fifteen digits shows no digit beyond what a double holds: it keeps
+// fewer decimals ("12,345,678,901,234.6"), and past fifteen whole digits takes the exponent
+// form ("9.4607304725808E15").
 QString formatNumber(double value, const QLocale &locale = QLocale());
 
 // Day numbers: days since 30 December 1899, the time of day as the fraction. For a day

@@ -172,8 +172,23 @@ void TestRegionalFormat::formatNumber_data()
                                     << "0,00";
     QTest::newRow("four groups") << 1234567890.125 << "1,234,567,890.13"
                                  << "1.234.567.890,13";
-    QTest::newRow("huge") << 1e17 << "100,000,000,000,000,000.00"
-                          << "100.000.000.000.000.000,00";
+    // No digit beyond the fifteen that a double holds: fewer decimals, then the exponent.
+    QTest::newRow("thirteen whole digits") << 9460730472580.8 << "9,460,730,472,580.80"
+                                           << "9.460.730.472.580,80";
+    QTest::newRow("fourteen whole digits") << 12345678901234.567 << "12,345,678,901,234.6"
+                                           << "12.345.678.901.234,6";
+    QTest::newRow("fifteen whole digits") << -123456789012345.6 << "-123,456,789,012,346"
+                                          << "-123.456.789.012.346";
+    QTest::newRow("rounding up to fourteen digits") << 9999999999999.996 << "10,000,000,000,000.0"
+                                                    << "10.000.000.000.000,0";
+    QTest::newRow("sixteen whole digits") << 9460730472580800.0 << "9.4607304725808E15"
+                                          << "9,4607304725808E15";
+    QTest::newRow("huge") << 1e17 << "1E17"
+                          << "1E17";
+    QTest::newRow("1e23 is a little less") << 1e23 << "1E23"
+                                           << "1E23";
+    QTest::newRow("negative huge") << -1.5e200 << "-1.5E200"
+                                   << "-1,5E200";
 }
 
 void TestRegionalFormat::formatNumber()

@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QSet>
 #include <QTabBar>
 #include <QTest>
 #include <QToolButton>
@@ -50,6 +51,139 @@ QStringList listTexts(const QListWidget *list)
         texts.append(list->item(row)->text());
     return texts;
 }
+
+// Every unit that is a multiple of its family's base, with the number of base units (metres,
+// square metres, cubic metres, grams, days) in one of it, written from the unit's definition.
+const struct
+{
+    const char *unit;
+    double factor;
+} Factors[] = {
+    {"Micromicrons", 1e-12},
+    {"Angstroms", 1e-10},
+    {"Millimicrons", 1e-9},
+    {"Microns", 1e-6},
+    {"Millimeters", 0.001},
+    {"Centimeters", 0.01},
+    {"Decimeters", 0.1},
+    {"Meters", 1.0},
+    {"Decameters", 10.0},
+    {"Hectometers", 100.0},
+    {"Kilometers", 1000.0},
+    {"Megameters", 1e6},
+    {"Gigameters", 1e9},
+    {"Inches", 0.0254}, // international inch
+    {"Feet", 0.3048},
+    {"Yards", 0.9144},                     // 3 feet
+    {"Miles", 1609.344},                   // 5,280 feet
+    {"NauticalMiles", 1852.0},             // international nautical mile
+    {"AstronomicalUnits", 149597870700.0}, // IAU 2012
+    {"LightYears", 9460730472580800.0},    // c × 365.25 days
+    {"Parsecs", 3.0856775814913673e16},    // 648,000/π astronomical units
+    {"Cubits", 0.4572},                    // 18 inches
+    {"Fathoms", 1.8288},                   // 6 feet
+    {"Furlongs", 201.168},                 // 660 feet
+    {"Hands", 0.1016},                     // 4 inches
+    {"Paces", 0.762},                      // 30 inches
+    {"Rods", 5.0292},                      // 16.5 feet
+    {"Chains", 20.1168},                   // 66 feet
+    {"Links", 0.201168},                   // 0.66 feet
+    {"Picas", 0.0042175176},               // printer's pica, 0.166044 inches
+    {"Points", 0.0003514598},              // a twelfth of a pica
+    {"SquareMillimeters", 1e-6},
+    {"SquareCentimeters", 1e-4},
+    {"SquareDecimeters", 0.01},
+    {"SquareMeters", 1.0},
+    {"SquareDecameters", 100.0},
+    {"SquareHectometers", 1e4},
+    {"SquareKilometers", 1e6},
+    {"SquareInches", 0.00064516},
+    {"SquareFeet", 0.09290304},
+    {"SquareYards", 0.83612736},
+    {"SquareMiles", 2589988.110336}, // (1,609.344 m)²
+    {"Acres", 4046.8564224},         // international acre
+    {"Centares", 1.0},
+    {"Ares", 100.0},
+    {"Hectares", 1e4},
+    {"SquareRods", 25.29285264}, // (5.0292 m)²
+    {"CubicMillimeters", 1e-9},
+    {"CubicCentimeters", 1e-6},
+    {"CubicDecimeters", 1e-3},
+    {"CubicMeters", 1.0},
+    {"CubicDecameters", 1e3},
+    {"CubicHectometers", 1e6},
+    {"CubicKilometers", 1e9},
+    {"CubicInches", 1.6387064e-5}, // (0.0254 m)³
+    {"CubicFeet", 0.028316846592},
+    {"CubicYards", 0.764554857984},
+    {"CubicMiles", 4168181825.440579584}, // (1,609.344 m)³
+    {"MilliLiters", 1e-6},
+    {"CentiLiters", 1e-5},
+    {"DeciLiters", 1e-4},
+    {"Liters", 1e-3},
+    {"DecaLiters", 1e-2},
+    {"HectoLiters", 0.1},
+    {"KiloLiters", 1.0},
+    {"AcreFeet", 1233.48183754752},  // acre × foot
+    {"AcreInches", 102.79015312896}, // acre × inch
+    {"Cords", 3.624556363776},       // 128 cubic feet
+    {"CordFeet", 0.453069545472},    // 16 cubic feet
+    {"Decisteres", 0.1},
+    {"Steres", 1.0},
+    {"Decasteres", 10.0},
+    {"FluidGallons", 0.003785411784}, // 231 cubic inches
+    {"FluidQuarts", 0.000946352946},
+    {"FluidPints", 0.000473176473},
+    {"FluidCups", 0.0002365882365},          // half a pint
+    {"FluidGills", 0.00011829411825},        // a quarter pint
+    {"FluidOunces", 2.95735295625e-5},       // 1/128 gallon
+    {"FluidTablespoons", 1.478676478125e-5}, // half a fluid ounce
+    {"FluidTeaspoons", 4.92892159375e-6},    // a third of a tablespoon
+    {"DryGallons", 0.00440488377086},        // 268.8025 cubic inches
+    {"DryQuarts", 0.001101220942715},
+    {"DryPints", 0.0005506104713575},
+    {"DryPecks", 0.00880976754172},   // 2 dry gallons
+    {"DryBuckets", 0.01761953508344}, // 4 dry gallons
+    {"DryBushels", 0.03523907016688}, // 8 dry gallons
+    {"UKGallons", 0.00454609},        // 4.54609 litres
+    {"UKPottle", 0.002273045},        // half a gallon
+    {"UKQuarts", 0.0011365225},
+    {"UKPints", 0.00056826125},
+    {"UKGill", 0.0001420653125}, // a quarter pint
+    {"UKOunces", 2.84130625e-5}, // 1/160 gallon
+    {"UKPecks", 0.00909218},     // 2 gallons
+    {"UKBuckets", 0.01818436},   // 4 gallons
+    {"UKBushels", 0.03636872},   // 8 gallons
+    {"Nanograms", 1e-9},
+    {"Micrograms", 1e-6},
+    {"Milligrams", 1e-3},
+    {"Centigrams", 0.01},
+    {"Decigrams", 0.1},
+    {"Grams", 1.0},
+    {"Decagrams", 10.0},
+    {"Hectograms", 100.0},
+    {"Kilograms", 1000.0},
+    {"MetricTons", 1e6},
+    {"Drams", 1.7718451953125}, // 1/16 ounce
+    {"Grains", 0.06479891},     // 1/7,000 pound
+    {"Tons", 907184.74},        // 2,000 pounds
+    {"LongTons", 1016046.9088}, // 2,240 pounds
+    {"Ounces", 28.349523125},   // 1/16 pound
+    {"Pounds", 453.59237},      // international pound
+    {"MilliSeconds", 1.0 / 86400000},
+    {"Seconds", 1.0 / 86400},
+    {"Minutes", 1.0 / 1440},
+    {"Hours", 1.0 / 24},
+    {"Days", 1.0},
+    {"Weeks", 7.0},
+    {"Fortnights", 14.0},
+    {"Months", 30.4375}, // a twelfth of a Julian year
+    {"Years", 365.25},
+    {"Decades", 3652.5},
+    {"Centuries", 36525.0},
+    {"Millennia", 365250.0},
+    {"DateTime", 1.0},
+};
 
 // A shown converter, as the Tools menu shows it.
 struct ShownConverter
@@ -106,6 +240,7 @@ private Q_SLOTS:
     void registry_data();
     void registry();
     void registryErrors();
+    void everyFactorByItsDefinition();
     void conversionLines_data();
     void conversionLines();
     void overflowEndsTheLines();
@@ -186,6 +321,42 @@ void TestConvert::registryErrors()
     QCOMPARE(Conversions::convert(huge, typeNamed(QStringLiteral("Parsecs")),
                                   typeNamed(QStringLiteral("Parsecs"))),
              huge);
+}
+
+void TestConvert::everyFactorByItsDefinition()
+{
+    const QHash<QString, QString> bases = {
+        {QStringLiteral("Distance"), QStringLiteral("Meters")},
+        {QStringLiteral("Area"), QStringLiteral("SquareMeters")},
+        {QStringLiteral("Volume"), QStringLiteral("CubicMeters")},
+        {QStringLiteral("Mass"), QStringLiteral("Grams")},
+        {QStringLiteral("Time"), QStringLiteral("Days")}};
+    QSet<TypeId> checked;
+    for (const auto &row : Factors) {
+        const TypeId unit = typeNamed(QLatin1String(row.unit));
+        const TypeId base =
+            typeNamed(bases.value(Conversions::familyDescription(Conversions::familyOf(unit))));
+        const double factor = Conversions::convert(1, unit, base);
+        // Closer than the last of fifteen digits: a wrong digit anywhere shows.
+        QVERIFY2(std::fabs(factor - row.factor) <= 1e-15 * row.factor,
+                 qPrintable(QStringLiteral("%1: %2, not %3")
+                                .arg(QLatin1String(row.unit))
+                                .arg(factor, 0, 'g', 17)
+                                .arg(row.factor, 0, 'g', 17)));
+        // And back again.
+        QVERIFY2(std::fabs(Conversions::convert(row.factor, base, unit) - 1) <= 1e-15, row.unit);
+        checked.insert(unit);
+    }
+    // No unit of those families is left out of the table.
+    for (const int family : Conversions::families()) {
+        if (!bases.contains(Conversions::familyDescription(family)))
+            continue;
+        for (TypeId unit : Conversions::types(family)) {
+            const QString name = Conversions::typeDescription(unit);
+            if (!name.contains(QLatin1String("Julian")))
+                QVERIFY2(checked.contains(unit), qPrintable(name));
+        }
+    }
 }
 
 void TestConvert::conversionLines_data()
@@ -277,6 +448,27 @@ void TestConvert::conversionLines_data()
     QTest::newRow("decimal point in a comma locale is no number")
         << german << "1.5"
         << "Kilometers" << strings({"Meters"}) << strings({"0,00 Meters"});
+    // Large values show no digit beyond the fifteen a double holds.
+    QTest::newRow("a light-year")
+        << us << "1"
+        << "LightYears" << strings({"Kilometers", "Meters", "AstronomicalUnits", "Parsecs"})
+        << strings({"9,460,730,472,580.80 Kilometers", "9.4607304725808E15 Meters",
+                    "63,241.08 AstronomicalUnits", "0.31 Parsecs"});
+    QTest::newRow("a light-year, decimal comma")
+        << german << "1"
+        << "LightYears" << strings({"Kilometers", "Meters"})
+        << strings({"9.460.730.472.580,80 Kilometers", "9,4607304725808E15 Meters"});
+    QTest::newRow("beyond fifteen digits")
+        << us << "1e23"
+        << "Meters" << strings({"Meters", "Kilometers", "Parsecs"})
+        << strings({"1E23 Meters", "1E20 Kilometers", "3,240,779.29 Parsecs"});
+    QTest::newRow("fourteen digits keep one decimal")
+        << us << "90000000000000"
+        << "Meters" << strings({"Meters", "Millimeters"})
+        << strings({"90,000,000,000,000.0 Meters", "9E16 Millimeters"});
+    QTest::newRow("a dry gallon") << us << "1"
+                                  << "DryGallons" << strings({"CubicInches", "Liters"})
+                                  << strings({"268.80 CubicInches", "4.40 Liters"});
     QTest::newRow("value too large for a double")
         << us << "1e999"
         << "Meters" << strings({"Meters"}) << strings({"Cannot parse value"});
@@ -302,7 +494,7 @@ void TestConvert::overflowEndsTheLines()
                                     QStringLiteral("Micromicrons"), QStringLiteral("Meters")}),
                         us);
     QCOMPARE(lines.size(), 3);
-    QVERIFY(lines.at(0).endsWith(QLatin1String(".00 Parsecs")));
+    QCOMPARE(lines.at(0), QStringLiteral("1E290 Parsecs"));
     QVERIFY(lines.at(1).endsWith(QLatin1String(" Kilometers")));
     QCOMPARE(lines.at(2), QStringLiteral("Cannot parse value"));
 }
