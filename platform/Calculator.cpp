@@ -1,13 +1,17 @@
 #include "platform/Calculator.h"
 
+#include "platform/NumberText.h"
+
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QEvent>
 #include <QHash>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
 #include <QLocale>
 #include <QPushButton>
+#include <QStyle>
 #include <QVBoxLayout>
 
 #include <cmath>
@@ -72,7 +76,14 @@ const KeyInfo &infoOf(Key key)
     return Keys[0];
 }
 
-constexpr int MaxDigits = 15;
+constexpr int MaxDigits = NumberText::MaxSignificantDigits;
+// The display shows exponents of two digits at most: from this size on a result is an error.
+constexpr double DisplayRange = 1e100;
+// The smallest font of a narrow display.
+constexpr double MinimumDisplayPoints = 7;
+// What a tape line keeps besides its text: the value and the key's mark.
+constexpr int TapeValueRole = Qt::UserRole;
+constexpr int TapeMarkRole = Qt::UserRole + 1;
 
 void setCaptionColor(QPushButton *button, QPalette::ColorGroup group, const QColor &color)
 {
@@ -98,6 +109,8 @@ Calculator::Calculator(QWidget *parent)
     tapeFont.setStyleHint(QFont::Monospace);
     tapeFont.setFamily(QStringLiteral("DejaVu Sans Mono"));
     m_tapeView->setFont(tapeFont);
+    // The viewport narrows when the scroll bar comes.
+    m_tapeView->viewport()->installEventFilter(this);
 
     m_itemCountLabel = new QLabel(this);
     m_itemCountLabel->setObjectName(QStringLiteral("ItemCount"));
@@ -105,12 +118,19 @@ Calculator::Calculator(QWidget *parent)
     m_display = new QLabel(this);
     m_display->setObjectName(QStringLiteral("Display"));
     m_display->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    QFont displayFont = m_display->font();
-    displayFont.setPointSizeF(displayFont.pointSizeF() * 1.4);
-    displayFont.setBold(true);
-    m_display->setFont(displayFont);
+    m_displayFont = m_display->font();
+    m_displayFont.setPointSizeF(m_displayFont.pointSizeF() * 1.4);
+    m_displayFont.setBold(true);
+    m_display->setFont(m_displayFont);
+    // A smaller font for a narrow display leaves the display's height as it is.
+    m_display->setMinimumHeight(QFontMetrics(m_displayFont).height());
+    // The number is fitted to the display, never the display to the number.
+    m_display->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    m_display->installEventFilter(this);
     m_memoryIndicator = new QLabel(QStringLiteral("M"), this);
     m_memoryIndicator->setObjectName(QStringLiteral("MemoryIndicator"));
+    // As wide with the M as without it, so that the display keeps its width.
+    m_memoryIndicator->setFixedWidth(m_memoryIndicator->sizeHint().width());
     auto displayPanel = new QFrame(this);
     displayPanel->setObjectName(QStringLiteral("DisplayPanel"));
     displayPanel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
@@ -293,15 +313,54 @@ void Calculator::press(Key key)
     refresh();
 }
 
+QString Calculator::entryText(const QString &entry) const
+{
+    QString text = entry;
+    return text.replace(QLatin1Char('.'), QLocale().decimalPoint());
+}
+
+void Calculator::fitDisplayFont()
+{
+    // A narrow display takes a smaller font, so that a full entry (sign, fifteen digits and
+    // the decimal mark) still fits; larger numbers take the exponent form.
+    const QString fullEntry =
+        QLatin1Char('-') + QString(MaxDigits, u'8') + QLocale().decimalPoint();
+    const int room = m_display->contentsRect().width();
+    QFont font = m_displayFont;
+    if (room > 0 && font.pointSizeF() > 0) {
+        const int needed = QFontMetrics(font).horizontalAdvance(fullEntry);
+        if (needed > room)
+            font.setPointSizeF(qMax(MinimumDisplayPoints, font.pointSizeF() * room / needed));
+        while (font.pointSizeF() > MinimumDisplayPoints &&
+               QFontMetrics(font).horizontalAdvance(fullEntry) > room)
+            font.setPointSizeF(qMax(MinimumDisplayPoints, font.pointSizeF() - 0.25));
+    }
+    if (font != m_display->font())
+        m_display->setFont(font);
+}
+
+bool Calculator::fitsDisplay(const QString &text) const
+{
+    if (!m_display->isVisible())
+        return true;
+    return m_display->fontMetrics().horizontalAdvance(text) <= m_display->contentsRect().width();
+}
+
 QString Calculator::displayText() const
 {
     if (m_error)
         return QStringLiteral("Error");
+    const auto fits = [this](const QString &text) { return fitsDisplay(text); };
     if (m_typing) {
-        QString text = m_entryText;
-        return text.replace(QLatin1Char('.'), QLocale().decimalPoint());
+        const QString typed = entryText(m_entryText);
+        if (fits(typed))
+            return typed;
+        // Only a display made narrower after typing gets here: the entry as a number that fits.
+        const qsizetype point = m_entryText.indexOf(QLatin1Char('.'));
+        const int typedDecimals = point < 0 ? 0 : int(m_entryText.size() - point - 1);
+        return NumberText::fitted(m_entryText.toDouble(), typedDecimals, QLocale(), fits);
     }
-    return format(m_value);
+    return NumberText::fitted(m_value, m_decimals, QLocale(), fits);
 }
 
 QStringList Calculator::tape() const
@@ -349,6 +408,20 @@ void Calculator::keyPressEvent(QKeyEvent *event)
     QWidget::keyPressEvent(event);
 }
 
+bool Calculator::eventFilter(QObject *watched, QEvent *event)
+{
+    // What fits depends on the width of the display and the tape.
+    const bool resized = event->type() == QEvent::Resize || event->type() == QEvent::Show;
+    if (resized && watched == m_display) {
+        fitDisplayFont();
+        m_display->setText(displayText());
+    } else if (resized && watched == m_tapeView->viewport()) {
+        for (int row = 0; row < m_tapeView->count(); ++row)
+            renderTapeLine(row);
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
 void Calculator::startNewCalculationIfDone()
 {
     if (!m_done)
@@ -369,22 +442,26 @@ void Calculator::enterDigit(const QString &digit)
         m_entered = true;
         m_awaiting = false;
     }
+    QString entry = m_entryText;
     if (digit == QLatin1String(".")) {
-        if (!m_entryText.contains(QLatin1Char('.')))
-            m_entryText += digit;
-        return;
+        if (!entry.contains(QLatin1Char('.')))
+            entry += digit;
+    } else {
+        int digits = 0;
+        for (const QChar c : entry)
+            digits += c.isDigit() ? 1 : 0;
+        if (digits >= MaxDigits)
+            return;
+        if (entry == QLatin1String("0"))
+            entry = digit;
+        else if (entry == QLatin1String("-0"))
+            entry = QLatin1Char('-') + digit;
+        else
+            entry += digit;
     }
-    int digits = 0;
-    for (const QChar c : m_entryText)
-        digits += c.isDigit() ? 1 : 0;
-    if (digits >= MaxDigits)
-        return;
-    if (m_entryText == QLatin1String("0"))
-        m_entryText = digit;
-    else if (m_entryText == QLatin1String("-0"))
-        m_entryText = QLatin1Char('-') + digit;
-    else
-        m_entryText += digit;
+    // A display full even at its smallest font takes no more digits, as on a desk calculator.
+    if (fitsDisplay(entryText(entry)))
+        m_entryText = entry;
 }
 
 void Calculator::takeEntry()
@@ -422,8 +499,10 @@ void Calculator::takeOperator(Operation operation)
         // A second operator in a row replaces the first.
         m_pending = operation;
         if (m_tapeView->count() > 0) {
-            m_tapeView->item(m_tapeView->count() - 1)
-                ->setText(format(m_accumulator) + QLatin1Char(' ') + markOf(operation));
+            QListWidgetItem *last = m_tapeView->item(m_tapeView->count() - 1);
+            last->setData(TapeValueRole, m_accumulator);
+            last->setData(TapeMarkRole, markOf(operation));
+            renderTapeLine(m_tapeView->count() - 1);
         }
         return;
     }
@@ -483,7 +562,10 @@ void Calculator::percent()
     const double entry = m_value;
     record(entry, QStringLiteral("%"));
     const bool ofFirstOperand = m_pending == Operation::Add || m_pending == Operation::Subtract;
-    showValue(ofFirstOperand ? m_accumulator * entry / 100 : entry / 100);
+    const double result = ofFirstOperand ? m_accumulator * entry / 100 : entry / 100;
+    if (!checkRange(result))
+        return;
+    showValue(result);
     m_awaiting = false;
 }
 
@@ -497,7 +579,10 @@ void Calculator::applyFunction(Key key)
         setError();
         return;
     }
-    showValue(root ? std::sqrt(x) : 1 / x);
+    const double result = root ? std::sqrt(x) : 1 / x;
+    if (!checkRange(result))
+        return;
+    showValue(result);
     m_awaiting = false;
 }
 
@@ -569,10 +654,8 @@ void Calculator::memoryKey(Key key)
         mark = QStringLiteral("M-");
     }
     record(m_value, mark);
-    if (!std::isfinite(memory)) {
-        setError();
+    if (!checkRange(memory))
         return;
-    }
     m_memory = memory;
 }
 
@@ -587,6 +670,14 @@ void Calculator::setError()
     m_error = true;
     m_typing = false;
     m_pending = Operation::None;
+}
+
+bool Calculator::checkRange(double value)
+{
+    if (std::isfinite(value) && std::fabs(value) < DisplayRange)
+        return true;
+    setError();
+    return false;
 }
 
 double Calculator::apply(double left, Operation operation, double right)
@@ -613,29 +704,36 @@ double Calculator::apply(double left, Operation operation, double right)
         result = right;
         break;
     }
-    if (!std::isfinite(result))
-        setError();
+    checkRange(result);
     return result;
 }
 
 void Calculator::record(double value, const QString &mark)
 {
-    auto item = new QListWidgetItem(format(value) + QLatin1Char(' ') + mark, m_tapeView);
+    auto item = new QListWidgetItem(m_tapeView);
     item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    item->setData(TapeValueRole, value);
+    item->setData(TapeMarkRole, mark);
+    renderTapeLine(m_tapeView->count() - 1);
     m_tapeView->scrollToBottom();
 }
 
-QString Calculator::format(double value) const
+void Calculator::renderTapeLine(int row)
 {
-    const double scale = std::pow(10.0, m_decimals);
-    double rounded = std::round(value * scale) / scale;
-    if (!std::isfinite(rounded))
-        rounded = value;
-    if (rounded == 0)
-        rounded = 0; // no "-0.00"
-    QLocale locale;
-    locale.setNumberOptions(QLocale::OmitGroupSeparator);
-    return locale.toString(rounded, 'f', m_decimals);
+    QListWidgetItem *item = m_tapeView->item(row);
+    const QString mark = QLatin1Char(' ') + item->data(TapeMarkRole).toString();
+    // The room inside the tape, less the margins that the list keeps around a line's text.
+    const int margin =
+        2 *
+        (m_tapeView->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, m_tapeView) + 1);
+    const int room = m_tapeView->viewport()->width() - margin;
+    const QFontMetrics metrics(m_tapeView->font());
+    const auto fits = [&](const QString &text) {
+        return !m_tapeView->isVisible() || metrics.horizontalAdvance(text + mark) <= room;
+    };
+    item->setText(
+        NumberText::fitted(item->data(TapeValueRole).toDouble(), m_decimals, QLocale(), fits) +
+        mark);
 }
 
 void Calculator::refresh()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QColor>
+#include <QFont>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -20,9 +21,12 @@ class QPushButton;
 //   × or ÷ it is the entry divided by 100 (200 × 10 % = gives 20), on its own it divides the
 //   entry by 100;
 // - values keep their full precision; the display and the tape show them rounded (half away
-//   from zero) to the display's decimals;
-// - division by zero, the root of a negative number and a result too large show "Error",
-//   which only C or CE clears;
+//   from zero) to the display's decimals, never with more than fifteen significant digits:
+//   a value that does not fit the display's width at its current size (or has more digits)
+//   drops decimals, then takes the exponent form ("1.52415787501905E16"); a narrow display
+//   takes a smaller font, so that a full entry of fifteen digits still fits;
+// - division by zero, the root of a negative number and a result of 1E100 or more in size
+//   (beyond the exponent's two digits) show "Error", which only C or CE clears;
 // - the memory keys act on the displayed value; MC and MR are disabled while the memory holds
 //   0, as a desk calculator's memory indicator goes out;
 // - the tape records each value entered with the key that took it ("2.00 +", "3.00 =") and
@@ -95,6 +99,7 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     enum class Operation { None, Add, Subtract, Multiply, Divide };
@@ -115,10 +120,19 @@ private:
     void startNewCalculationIfDone();
     void showValue(double value);
     void setError();
+    // Shows "Error" for a value beyond the display's range; true when the value is in it.
+    bool checkRange(double value);
     double apply(double left, Operation operation, double right);
     void record(double value, const QString &mark);
+    // Rewrites a tape line from the value and mark it keeps, to fit the tape's width.
+    void renderTapeLine(int row);
     static QString markOf(Operation operation);
-    QString format(double value) const;
+    // The typed entry with the locale's decimal mark.
+    QString entryText(const QString &entry) const;
+    // The display's font, made smaller where the display is too narrow for a full entry.
+    void fitDisplayFont();
+    // Whether a text fits the display's width; any text does while it is not shown.
+    bool fitsDisplay(const QString &text) const;
     void refresh();
     void updateMemoryKeys();
 
@@ -126,6 +140,7 @@ private:
     QListWidget *m_tapeView = nullptr;
     QLabel *m_itemCountLabel = nullptr;
     QLabel *m_display = nullptr;
+    QFont m_displayFont; // at a display wide enough
     QLabel *m_memoryIndicator = nullptr;
 
     int m_decimals = 2;

@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QTabBar>
 #include <QTest>
@@ -35,6 +36,15 @@ int main(int argc, char *argv[])
     save(&convert, folder, QStringLiteral("convert"));
     convert.findChild<QTabBar *>(QStringLiteral("ConvFamilies"))->setCurrentIndex(3);
     save(&convert, folder, QStringLiteral("convert-temperature"));
+    // A light-year in every distance: the long values in fifteen digits at most.
+    auto tabs = convert.findChild<QTabBar *>(QStringLiteral("ConvFamilies"));
+    for (int i = 0; i < tabs->count(); ++i) {
+        if (tabs->tabText(i) == QLatin1String("Distance"))
+            tabs->setCurrentIndex(i);
+    }
+    auto units = convert.findChild<QListWidget *>(QStringLiteral("ConvTypes"));
+    units->setCurrentItem(units->findItems(QStringLiteral("LightYears"), Qt::MatchExactly).first());
+    save(&convert, folder, QStringLiteral("convert-lightyear"));
 
     TCalcForm calc;
     save(&calc, folder, QStringLiteral("calc"));
@@ -44,6 +54,26 @@ int main(int argc, char *argv[])
     save(&calc, folder, QStringLiteral("calc-used"));
     calc.resize(180, 210);
     save(&calc, folder, QStringLiteral("calc-smallest"));
+    // Long numbers: a full entry at the smallest size, then a result beyond fifteen digits
+    // at the smallest and the default size.
+    const auto press = [&calc](const char *keys) {
+        for (const char *key = keys; *key; ++key) {
+            const QString name = *key == '*'   ? QStringLiteral("btnMultiply")
+                                 : *key == '+' ? QStringLiteral("btnAdd")
+                                 : *key == '=' ? QStringLiteral("btnEquals")
+                                 : *key == 'C' ? QStringLiteral("btnClear")
+                                               : QStringLiteral("btn") + QLatin1Char(*key);
+            calc.findChild<QPushButton *>(name)->click();
+        }
+    };
+    press("C123456789012345");
+    save(&calc, folder, QStringLiteral("calc-smallest-entry"));
+    press("+1=");
+    save(&calc, folder, QStringLiteral("calc-smallest-fifteen"));
+    press("C123456789*123456789=");
+    save(&calc, folder, QStringLiteral("calc-smallest-long"));
+    calc.resize(240, 290);
+    save(&calc, folder, QStringLiteral("calc-default-long"));
 
     TForm1 barcodes;
     auto notebook = barcodes.findChild<TabbedNotebook *>(QStringLiteral("NB"));

@@ -5,7 +5,10 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTest>
+
+#include <cmath>
 
 namespace {
 
@@ -108,6 +111,10 @@ private Q_SLOTS:
     void keyboard();
     void escapeClosesTheWindow();
     void windowSizes();
+    void longNumbersFitTheDisplay_data();
+    void longNumbersFitTheDisplay();
+    void fullEntryFitsTheSmallestDisplay();
+    void tapeLinesFitTheTape();
 };
 
 void TestCalc::arithmetic_data()
@@ -390,6 +397,123 @@ void TestCalc::windowSizes()
             QVERIFY2(key->height() >= 16, qPrintable(key->objectName()));
         }
     }
+}
+
+void TestCalc::longNumbersFitTheDisplay_data()
+{
+    QTest::addColumn<QLocale>("locale");
+    QTest::addColumn<QString>("keys");
+    QTest::addColumn<QString>("display"); // at the smallest and at the default size
+    QTest::addColumn<QString>("exact");   // the true result, for the digits shown
+
+    const QLocale german(QLocale::German, QLocale::Germany);
+    QTest::newRow("fifteen digits: no decimals left") << us << "123456789012345 + 1 ="
+                                                      << "123456789012346"
+                                                      << "123456789012346";
+    QTest::newRow("fourteen digits: one decimal") << us << "98765432109876 +/- - 1000000000000 ="
+                                                  << "-99765432109876.0"
+                                                  << "-99765432109876";
+    QTest::newRow("thirteen digits: both decimals") << us << "1234567890123 + 0.25 ="
+                                                    << "1234567890123.25"
+                                                    << "1234567890123.25";
+    QTest::newRow("more digits than a double holds") << us << "123456789 * 123456789 ="
+                                                     << "1.524157875019E16"
+                                                     << "15241578750190521";
+    QTest::newRow("decimal comma") << german << "123456789 * 123456789 ="
+                                   << "1,524157875019E16"
+                                   << "15241578750190521";
+    QTest::newRow("negative, beyond fifteen digits") << us << "123456789012345 +/- * 1000 ="
+                                                     << "-1.234567890123E17"
+                                                     << "-123456789012345000";
+    QTest::newRow("rounded up to a power of ten") << us << "999999999999999 * = * ="
+                                                  << "1E60"
+                                                  << "9.99999999999996e59";
+    QTest::newRow("a fraction keeps the decimals") << us << "2 / 3 ="
+                                                   << "0.67"
+                                                   << "0.666666666666666667";
+    QTest::newRow("beyond the display's range, in one step") << us << "999999999999999 * = * = * ="
+                                                             << "Error"
+                                                             << "";
+    QTest::newRow("beyond the display's range, in memory")
+        << us
+        << "999999999999999 * = * = * 999999999999999 = * 999999999999999 = * 6000000000 = M+ M+"
+        << "Error"
+        << "";
+}
+
+void TestCalc::longNumbersFitTheDisplay()
+{
+    QFETCH(QLocale, locale);
+    QFETCH(QString, keys);
+    QFETCH(QString, display);
+    QFETCH(QString, exact);
+    QLocale::setDefault(locale);
+    const auto restore = qScopeGuard([] { QLocale::setDefault(us); });
+    for (const QSize size : {QSize(180, 210), QSize()}) {
+        ShownCalculator shown;
+        if (size.isValid()) {
+            shown.form.resize(size);
+            QTRY_COMPARE(shown.form.size(), size);
+        }
+        press(shown.calculator, keys);
+        auto label = shown.calculator->findChild<QLabel *>(QStringLiteral("Display"));
+        const QString text = label->text();
+        QCOMPARE(text, display);
+        // The whole text fits its label: nothing is cut.
+        QVERIFY2(label->fontMetrics().horizontalAdvance(text) <= label->contentsRect().width(),
+                 qPrintable(text));
+        if (exact.isEmpty())
+            continue;
+        // At most fifteen significant digits, and those of the true value, rounded.
+        QString mantissa = text.section(u'E', 0, 0);
+        mantissa.remove(u'-').remove(locale.decimalPoint());
+        while (mantissa.startsWith(u'0'))
+            mantissa.remove(0, 1);
+        QVERIFY2(mantissa.size() <= 15, qPrintable(text));
+        const double value = locale.toDouble(QString(text).replace(u'E', u'e'));
+        const double truth = exact.toDouble();
+        const double lastDigit = std::pow(10.0, std::floor(std::log10(std::fabs(truth))) -
+                                                    qMax(1, int(mantissa.size())) + 1);
+        QVERIFY2(std::fabs(value - truth) <= lastDigit / 2 * (1 + 1e-9), qPrintable(text));
+    }
+}
+
+void TestCalc::fullEntryFitsTheSmallestDisplay()
+{
+    // Fifteen digits, a sign and a decimal mark fit the display at its smallest, and stay
+    // when the window is made smaller after typing.
+    for (const QSize typedAt : {QSize(180, 210), QSize(400, 300)}) {
+        ShownCalculator shown;
+        shown.form.resize(typedAt);
+        QTRY_COMPARE(shown.form.size(), typedAt);
+        press(shown.calculator, QStringLiteral("123456789012345 +/- ."));
+        shown.form.resize(180, 210);
+        QTRY_COMPARE(shown.form.size(), QSize(180, 210));
+        auto display = shown.calculator->findChild<QLabel *>(QStringLiteral("Display"));
+        QCOMPARE(display->text(), QStringLiteral("-123456789012345."));
+        QVERIFY(display->fontMetrics().horizontalAdvance(display->text()) <=
+                display->contentsRect().width());
+        press(shown.calculator, QStringLiteral("+ 1 ="));
+        QCOMPARE(shown.calculator->value(), -123456789012344.0);
+        QCOMPARE(display->text(), QStringLiteral("-123456789012344"));
+    }
+}
+
+void TestCalc::tapeLinesFitTheTape()
+{
+    ShownCalculator shown;
+    shown.form.resize(180, 210);
+    QTRY_COMPARE(shown.form.size(), QSize(180, 210));
+    press(shown.calculator, QStringLiteral("123456789012345 * 123456789 ="));
+    auto tape = shown.calculator->findChild<QListWidget *>(QStringLiteral("Tape"));
+    const QStringList lines = tapeOf(shown.calculator);
+    QCOMPARE(lines.size(), 3);
+    for (const QString &line : lines) {
+        QVERIFY2(tape->fontMetrics().horizontalAdvance(line) <= tape->viewport()->width(),
+                 qPrintable(line));
+    }
+    QVERIFY2(lines.at(2).endsWith(QLatin1String(" *")) && lines.at(2).contains(u'E'),
+             qPrintable(lines.at(2)));
 }
 
 QTEST_MAIN(TestCalc)
