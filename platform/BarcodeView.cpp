@@ -201,6 +201,15 @@ void checkCode(BarcodeKind kind, const QString &code, const QString &supplement)
         if (c.unicode() > 0xFF)
             fail(QStringLiteral("invalid character in code"));
     }
+    if (kind == BarcodeKind::Code39) {
+        // Code 39 has capitals only: a lower-case letter would be read back as a capital.
+        static const QString characters =
+            QStringLiteral("0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ-. $/+%");
+        for (const QChar c : code) {
+            if (!characters.contains(c))
+                fail(QStringLiteral("'%1' is not a Code 39 character").arg(c));
+        }
+    }
     if (!isUpcEan(kind))
         return;
     if (!allDigits(code))

@@ -15,6 +15,7 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QFileDialog>
+#include <QFocusEvent>
 #include <QFrame>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -287,8 +288,15 @@ TForm1::makeOption(const Page &page, const char *name, const QString &caption, b
 void TForm1::bindPage(const Page &page, void (TForm1::*apply)())
 {
     auto run = [this, apply] { (this->*apply)(); };
-    Commands::onLocal(this, page.code, &QLineEdit::editingFinished, run);
+    bindExit(page.code, apply);
+    Commands::onLocal(this, page.code, &QLineEdit::returnPressed, run);
     Commands::onLocal(this, page.update, &QPushButton::clicked, run);
+}
+
+void TForm1::bindExit(QWidget *control, void (TForm1::*apply)())
+{
+    m_exitHandlers.insert(control, apply);
+    control->installEventFilter(this);
 }
 
 void TForm1::buildUpcEanPage()
@@ -334,7 +342,8 @@ void TForm1::buildUpcEanPage()
     NB->addPage(page.widget, tabCaption("UPC/EAN"));
     bindPage(page, &TForm1::btnUpdate1Click);
     auto apply = [this] { btnUpdate1Click(); };
-    Commands::onLocal(this, edSupp, &QLineEdit::editingFinished, apply);
+    bindExit(edSupp, &TForm1::btnUpdate1Click);
+    Commands::onLocal(this, edSupp, &QLineEdit::returnPressed, apply);
     Commands::onLocal(this, m_typeButtons, &QButtonGroup::idClicked, apply);
     for (QCheckBox *option : {cbSupp, page.showCode, cbTallGuardBars})
         Commands::onLocal(this, option, &QCheckBox::clicked, apply);
@@ -380,7 +389,7 @@ void TForm1::buildLinearPages()
         auto run = [this, handler = linearHandler(index)] { (this->*handler)(); };
         if (design.kind == BarcodeKind::Code11) {
             // The Code 11 symbol follows its check box when the focus leaves the box.
-            page.showCode->installEventFilter(this);
+            bindExit(page.showCode, &TForm1::btnUpdate4Click);
         } else {
             options.append(page.showCode);
         }
@@ -462,8 +471,14 @@ void TForm1::buildMaxiCodePage()
 
 bool TForm1::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() == QEvent::FocusOut && watched == m_pages[3].showCode)
-        Commands::runLocal(this, [this] { btnUpdate4Click(); });
+    // Leaving a control for another one of the window applies its page, whether or not its
+    // text changed; a switch to another window is no exit.
+    if (event->type() == QEvent::FocusOut) {
+        const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
+        const auto apply = m_exitHandlers.value(watched);
+        if (apply && reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
+            Commands::runLocal(this, [this, apply] { (this->*apply)(); });
+    }
     return ToolWindow::eventFilter(watched, event);
 }
 

@@ -4,6 +4,7 @@
 #include "platform/BarcodeView.h"
 #include "tools/toolwindow.h"
 
+#include <QHash>
 #include <QList>
 #include <QString>
 
@@ -107,7 +108,10 @@ private:
     void buildMaxiCodePage();
     QCheckBox *makeOption(const Page &page, const char *name, const QString &caption, bool checked);
     BarcodeView *makeSymbol(const char *name, BarcodeKind kind, const QString &code);
+    // Binds a page's handler to its code field's exit, Return and "Update Symbol" button.
     void bindPage(const Page &page, void (TForm1::*apply)());
+    // Runs apply whenever the focus leaves the control for another control of the window.
+    void bindExit(QWidget *control, void (TForm1::*apply)());
     // The handler that applies linear page 1 to 6.
     static void (TForm1::*linearHandler(int page))();
     // Applies a page's code and its "Show code" box to its symbol.
@@ -153,4 +157,5 @@ private:
     QPushButton *btnHelp = nullptr;
     QFileDialog *SaveDialog1 = nullptr;
     std::unique_ptr<QPrinter> m_printer;
+    QHash<const QObject *, void (TForm1::*)()> m_exitHandlers;
 };

@@ -153,6 +153,7 @@ private Q_SLOTS:
     void supplement();
     void carrierFields();
     void pagesFollowTheirOptions();
+    void leavingACodeFieldAppliesItsPage();
     void savedBitmapHasLibzintModules_data();
     void savedBitmapHasLibzintModules();
     void savedSymbolsDecode_data();
@@ -430,25 +431,44 @@ void TestBarcodes::invalidCodesRaise_data()
                                            << "123";
     QTest::newRow("upc-e of 5") << K::UpcE << "12345"
                                 << "";
+    QTest::newRow("upc-e letters") << K::UpcE << "12345A"
+                                   << "";
     QTest::newRow("ean-13 too long") << K::Ean13 << "12345678901234"
                                      << "";
     QTest::newRow("ean-13 wrong check digit") << K::Ean13 << "7376221357460"
                                               << "";
+    QTest::newRow("ean-13 letters") << K::Ean13 << "73762213574X"
+                                    << "";
     QTest::newRow("ean-8 letters") << K::Ean8 << "123A567"
                                    << "";
     QTest::newRow("interleaved letters") << K::Interleaved2of5 << "12A4"
                                          << "";
     QTest::newRow("codabar without start and stop") << K::Codabar << "123456"
                                                     << "";
+    QTest::newRow("codabar hash") << K::Codabar << "c12#4d"
+                                  << "";
+    QTest::newRow("codabar start letter inside") << K::Codabar << "c12a4d"
+                                                 << "";
     QTest::newRow("code 11 letters") << K::Code11 << "12AB"
                                      << "";
     QTest::newRow("code 39 hash") << K::Code39 << "12#4"
                                   << "";
+    // Code 39 has no lower case: "abc" would be read back as "ABC".
+    QTest::newRow("code 39 lower case") << K::Code39 << "abc"
+                                        << "";
+    QTest::newRow("code 39 one lower-case letter") << K::Code39 << "LAB 7b"
+                                                   << "";
+    QTest::newRow("code 39 start character") << K::Code39 << "*AB*"
+                                             << "";
     QTest::newRow("code 93 beyond ascii") << K::Code93 << QString::fromUtf8("CODE\xc3\xa9") << "";
     QTest::newRow("code 128 lower case in subset a") << K::Code128 << "Code 128"
                                                      << "";
     QTest::newRow("code 128 beyond latin-1")
         << K::Code128 << QString::fromUtf8("\xe2\x82\xac") << "";
+    QTest::newRow("interleaved blank") << K::Interleaved2of5 << "12 4"
+                                       << "";
+    QTest::newRow("code 11 point") << K::Code11 << "12.4"
+                                   << "";
     QTest::newRow("empty code") << K::Code39 << ""
                                 << "";
 }
@@ -481,11 +501,16 @@ void TestBarcodes::validateReportsToTheLog()
     shown.openPage(4);
     shown.click("btnValidate");
     QVERIFY(log().isEmpty());
-    shown.typeCode("edCode5", QStringLiteral("12#4"));
-    QCOMPARE(shown.symbol("BarCode5")->code(), QStringLiteral("12#4"));
-    shown.click("btnValidate");
-    const QByteArray written = log();
-    QVERIFY2(written.contains("BarcodeError") && written.contains("Code 39"), written.constData());
+    // A character outside Code 39, and lower case, which it would silently make capitals.
+    for (const QString &code : {QStringLiteral("12#4"), QStringLiteral("lab 7")}) {
+        QFile::remove(ExceptionLog::instance()->logFile());
+        shown.typeCode("edCode5", code);
+        QCOMPARE(shown.symbol("BarCode5")->code(), code);
+        shown.click("btnValidate");
+        const QByteArray written = log();
+        QVERIFY2(written.contains("BarcodeError") && written.contains("Code 39"),
+                 written.constData());
+    }
     QCOMPARE(boxes.count(), 0);
 }
 
@@ -622,16 +647,19 @@ void TestBarcodes::pagesFollowTheirOptions()
     shown.openPage(3);
     BarcodeView *code11 = shown.symbol("BarCode4");
     auto box = shown.child<QCheckBox>("cbShowCode4");
-    box->setFocus();
+    auto field = shown.child<QLineEdit>("edCode4");
+    field->setFocus();
+    box->setFocus(); // leaving the code field applies the page: no code under the bars
+    QVERIFY(!code11->showCode());
     QTest::keyClick(box, Qt::Key_Space);
     QVERIFY(box->isChecked());
-    QVERIFY(code11->showCode()); // the design value, not yet applied
-    shown.child<QLineEdit>("edCode4")->setFocus();
+    QVERIFY(!code11->showCode()); // not yet applied
+    field->setFocus();
     QVERIFY(code11->showCode());
     box->setFocus();
     QTest::keyClick(box, Qt::Key_Space);
     QVERIFY(code11->showCode());
-    shown.child<QLineEdit>("edCode4")->setFocus();
+    field->setFocus();
     QVERIFY(!code11->showCode());
 
     // PDF417: the caption follows Show code, and a click on the symbol applies the page.
@@ -645,6 +673,54 @@ void TestBarcodes::pagesFollowTheirOptions()
     QVERIFY(pdf417->shapes().size.width() > truncatedWidth);
     shown.click("cbShowCodePDF417");
     QCOMPARE(pdf417->caption(), QStringLiteral("123456789"));
+}
+
+void TestBarcodes::leavingACodeFieldAppliesItsPage()
+{
+    ShownDesigner shown;
+    // The sample sheet leaves its own codes in the symbols.
+    shown.printToPdf(path(QStringLiteral("samples.pdf")));
+    shown.print("btnPrintSample", true);
+    shown.form.activateWindow();
+    QTRY_VERIFY(shown.form.isActiveWindow());
+    const struct
+    {
+        int page;
+        const char *field;
+        const char *symbol;
+        const char *code;
+    } pages[] = {
+        {0, "edCode1", "BarCode1", "012345678820"},
+        {2, "edCode3", "BarCode3", "c123456d"},
+        {4, "edCode5", "BarCode5", "123456789"},
+        {6, "edCode7", "BarCode7", "123456789ABCD"},
+        {7, "edCodePDF417", "StPDF417Barcode1", "123456789"},
+        {8, "edCodeMaxiCode", "StMaxiCodeBarcode1", "123456789"},
+    };
+    for (const auto &page : pages) {
+        shown.openPage(page.page);
+        BarcodeView *symbol = shown.symbol(page.symbol);
+        QVERIFY2(symbol->code() != QLatin1String(page.code), page.symbol);
+        // Tabbing through the field, its text unchanged, applies the page.
+        auto field = shown.child<QLineEdit>(page.field);
+        field->setFocus();
+        QVERIFY(field->hasFocus());
+        QTest::keyClick(field, Qt::Key_Tab);
+        QVERIFY(!field->hasFocus());
+        QCOMPARE(symbol->code(), QLatin1String(page.code));
+    }
+    QCOMPARE(shown.symbol("BarCode1")->kind(), BarcodeKind::UpcA);
+    // Leaving the window is no exit from the field.
+    shown.openPage(4);
+    auto field = shown.child<QLineEdit>("edCode5");
+    field->setFocus();
+    field->setText(QStringLiteral("NOT YET"));
+    QWidget other;
+    other.show();
+    other.activateWindow();
+    QTRY_VERIFY(!shown.form.isActiveWindow());
+    QCOMPARE(shown.symbol("BarCode5")->code(), QStringLiteral("123456789"));
+    QVERIFY(log().isEmpty());
 }
 
 void TestBarcodes::savedBitmapHasLibzintModules_data()
