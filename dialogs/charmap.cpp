@@ -48,6 +48,9 @@ TCharMapForm::TCharMapForm(QWidget *owner)
             [this](Qt::MouseButton button, const QPoint &position) {
                 Commands::runLocal(this, [=, this] { CharMap1MouseDown(button, position); });
             });
+    // Nothing to copy while a code without a character is selected.
+    connect(CharMap1, &CharMap::selectedCodeChanged, btnCopy,
+            [this](int code) { btnCopy->setEnabled(CharMap::hasCharacter(code)); });
     Commands::onLocal(this, btnCopy, &QPushButton::clicked, [this] { btnCopyClick(); });
     Commands::onLocal(this, btnOk, &QPushButton::clicked, [this] { btnOkClick(); });
     Commands::onLocal(this, btnHelp, &QPushButton::clicked, [this] { btnHelpClick(); });
@@ -63,8 +66,12 @@ void TCharMapForm::CharMap1MouseDown(Qt::MouseButton button, const QPoint &)
 
 void TCharMapForm::btnCopyClick()
 {
-    // The character of the code's low eight bits, which for the codes shown is the code itself.
-    QApplication::clipboard()->setText(QString(CharMap::character(CharMap1->selectedCode())));
+    // The character of the code's low eight bits in the ANSI code page; a code that has none
+    // leaves the clipboard as it was (Copy is disabled then).
+    const QChar selected = CharMap::character(CharMap1->selectedCode());
+    if (selected.isNull())
+        return;
+    QApplication::clipboard()->setText(QString(selected));
 }
 
 void TCharMapForm::btnOkClick()

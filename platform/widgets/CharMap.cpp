@@ -33,8 +33,10 @@ protected:
         big.setPixelSize(height() * 11 / 20);
         p.setFont(big);
         p.setPen(Qt::black);
-        p.drawText(rect().adjusted(0, 0, 0, -height() / 6), Qt::AlignCenter,
-                   QString(m_map->selectedChar()));
+        // A code without a character shows none, as its cell does.
+        if (m_map->selectedChar().isPrint())
+            p.drawText(rect().adjusted(0, 0, 0, -height() / 6), Qt::AlignCenter,
+                       QString(m_map->selectedChar()));
         QFont small = font();
         small.setPixelSize(qMax(9, height() / 8));
         p.setFont(small);
@@ -65,7 +67,16 @@ CharMap::CharMap(QWidget *parent)
 
 QChar CharMap::character(int code)
 {
-    return QChar(char16_t(code & 0xFF));
+    // Windows-1252 from 128 to 159; 0 where the code page assigns nothing.
+    static constexpr char16_t Western[32] = {
+        0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+        0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+        0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178,
+    };
+    const int byte = code & 0xFF;
+    if (byte >= 0x80 && byte < 0xA0)
+        return QChar(Western[byte - 0x80]);
+    return QChar(char16_t(byte));
 }
 
 void CharMap::setSelectedCode(int code)
@@ -146,7 +157,7 @@ void CharMap::paintEvent(QPaintEvent *event)
         p.setPen(grid);
         p.drawRect(cell.adjusted(0, 0, -1, -1));
         p.setPen(palette().color(selected ? QPalette::HighlightedText : QPalette::Text));
-        // A control code has no picture: its cell stays empty, shaded.
+        // A code without a character has no picture: its cell stays empty, shaded.
         if (shown.isPrint())
             p.drawText(inner, Qt::AlignCenter, QString(shown));
         if (selected && hasFocus()) {

@@ -2,8 +2,8 @@
 
 #include <QWidget>
 
-// A grid of the characters of the codes 33 to 255, one of them selected, with a zoom panel
-// that shows the selected character enlarged over its cell. A left press selects the cell
+// A grid of the characters of the codes 33 to 255 (Windows-1252), one of them selected, with a zoom
+// panel that shows the selected character enlarged over its cell. A left press selects the cell
 // under the mouse; the arrow keys, Home and End move the selection.
 class CharMap : public QWidget
 {
@@ -16,9 +16,12 @@ public:
     static constexpr int LastCode = 255;
     static constexpr int Columns = 20;
 
-    // The character of a code: the program's texts are single-byte Latin-1, so the code is
-    // the character's own.
+    // The character of a code in the Western ANSI code page (Windows-1252): Latin-1, but for
+    // the codes 128 to 159, which hold the euro sign, dashes, quotes and a few letters. The
+    // five codes that the code page leaves unassigned (129, 141, 143, 144, 157) have none:
+    // a null QChar.
     static QChar character(int code);
+    static bool hasCharacter(int code) { return !character(code).isNull(); }
 
     int selectedCode() const { return m_selected; }
     QChar selectedChar() const { return character(m_selected); }

@@ -76,6 +76,11 @@ int main(int argc, char **argv)
         map.CharMap1->setSelectedCode(0xB5);
         map.CharMap1->setShowZoomPanel(true);
         save(map, out, QStringLiteral("charmap"));
+        // The codes 128 to 159: the trade mark sign zoomed, then an unassigned code.
+        map.CharMap1->setSelectedCode(153);
+        save(map, out, QStringLiteral("charmap-western"));
+        map.CharMap1->setSelectedCode(157);
+        save(map, out, QStringLiteral("charmap-unassigned"));
     }
     return 0;
 }

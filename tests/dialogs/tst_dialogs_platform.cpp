@@ -26,6 +26,7 @@ private Q_SLOTS:
     void ellipsisLabel_data();
     void ellipsisLabel();
     void charMapCells();
+    void charMapWesternCodePage();
     void charMapMouseAndKeys();
     void charMapZoomPanel();
 };
@@ -178,6 +179,56 @@ void TestDialogsPlatform::charMapCells()
     QCOMPARE(CharMap::character(65), QLatin1Char('A'));
     QCOMPARE(CharMap::character(169), QChar(0xA9));
     QCOMPARE(CharMap::character(255), QChar(0xFF));
+}
+
+void TestDialogsPlatform::charMapWesternCodePage()
+{
+    // Codes 128 to 159 as the Western ANSI code page (Windows-1252) has them; 0 where it
+    // assigns no character.
+    const char16_t western[32] = {
+        u'\u20ac', 0,         u'\u201a', u'\u0192', u'\u201e', u'\u2026', u'\u2020', u'\u2021',
+        u'\u02c6', u'\u2030', u'\u0160', u'\u2039', u'\u0152', 0,         u'\u017d', 0,
+        0,         u'\u2018', u'\u2019', u'\u201c', u'\u201d', u'\u2022', u'\u2013', u'\u2014',
+        u'\u02dc', u'\u2122', u'\u0161', u'\u203a', u'\u0153', 0,         u'\u017e', u'\u0178'};
+    for (int code = 128; code < 160; ++code) {
+        QCOMPARE(CharMap::character(code), QChar(western[code - 128]));
+        QCOMPARE(CharMap::hasCharacter(code), western[code - 128] != 0);
+    }
+    QCOMPARE(CharMap::character(127), QChar(0x7F)); // around them, Latin-1
+    QCOMPARE(CharMap::character(160), QChar(0xA0));
+
+    // The cells show their characters; an unassigned code's cell stays blank.
+    CharMap map;
+    map.resize(map.sizeHint());
+    const QImage shown = map.grab().toImage();
+    const auto inkIn = [&](int code) {
+        const QRect cell = map.cellRect(code).adjusted(3, 3, -3, -3);
+        int ink = 0;
+        for (int y = cell.top(); y <= cell.bottom(); ++y) {
+            for (int x = cell.left(); x <= cell.right(); ++x)
+                ink += qGray(shown.pixel(x, y)) < 128 ? 1 : 0;
+        }
+        return ink;
+    };
+    for (const int code : {128, 150, 153, 0x8A, 0x9F})
+        QVERIFY2(inkIn(code) > 3, qPrintable(QString::number(code)));
+    for (const int code : {129, 141, 143, 144, 157})
+        QVERIFY2(inkIn(code) == 0, qPrintable(QString::number(code)));
+
+    // So does the zoom panel, above the code it names.
+    map.setShowZoomPanel(true);
+    const auto zoomInk = [&](int code) {
+        map.setSelectedCode(code);
+        const QImage zoom = map.zoomPanel()->grab().toImage();
+        int ink = 0;
+        for (int y = 4; y < zoom.height() * 2 / 3; ++y) {
+            for (int x = 4; x < zoom.width() - 4; ++x)
+                ink += qGray(zoom.pixel(x, y)) < 128 ? 1 : 0;
+        }
+        return ink;
+    };
+    QVERIFY(zoomInk(128) > 10);
+    QCOMPARE(zoomInk(157), 0);
 }
 
 void TestDialogsPlatform::charMapMouseAndKeys()

@@ -454,6 +454,14 @@ void TestDialogsQuickEdit::charMapCopiesOneCharacter_data()
     QTest::newRow("degree") << 0xB0 << QStringLiteral("\u00b0");
     QTest::newRow("micro") << 0xB5 << QStringLiteral("\u00b5");
     QTest::newRow("last") << 255 << QStringLiteral("\u00ff");
+    // 128 to 159 as the Western ANSI code page has them.
+    QTest::newRow("euro") << 128 << QStringLiteral("\u20ac");
+    QTest::newRow("en dash") << 150 << QStringLiteral("\u2013");
+    QTest::newRow("trade mark") << 153 << QStringLiteral("\u2122");
+    QTest::newRow("z with caron") << 158 << QStringLiteral("\u017e");
+    // An unassigned code copies nothing: Copy is disabled, the clipboard stays.
+    QTest::newRow("unassigned 129") << 129 << QString();
+    QTest::newRow("unassigned 157") << 157 << QString();
 }
 
 void TestDialogsQuickEdit::charMapCopiesOneCharacter()
@@ -462,11 +470,17 @@ void TestDialogsQuickEdit::charMapCopiesOneCharacter()
     TCharMapForm form;
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
-    QApplication::clipboard()->setText(QStringLiteral("what was there before"));
+    QFETCH(QString, copied);
+    const QString before = QStringLiteral("what was there before");
+    QApplication::clipboard()->setText(before);
     QTest::mouseClick(form.CharMap1, Qt::LeftButton, {}, form.CharMap1->cellRect(code).center());
+    QCOMPARE(form.btnCopy->isEnabled(), !copied.isEmpty());
     QTest::mouseClick(form.btnCopy, Qt::LeftButton);
-    QTEST(QApplication::clipboard()->text(), "copied");
-    QCOMPARE(QApplication::clipboard()->text().size(), 1);
+    form.btnCopyClick(); // also when called while disabled
+    QCOMPARE(QApplication::clipboard()->text(), copied.isEmpty() ? before : copied);
+    // Another code with a character enables Copy again.
+    QTest::mouseClick(form.CharMap1, Qt::LeftButton, {}, form.CharMap1->cellRect('A').center());
+    QVERIFY(form.btnCopy->isEnabled());
 }
 
 void TestDialogsQuickEdit::charMapCloses_data()
