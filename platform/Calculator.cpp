@@ -2,9 +2,9 @@
 
 #include "platform/NumberText.h"
 
+#include <QEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QEvent>
 #include <QHash>
 #include <QKeyEvent>
 #include <QLabel>
@@ -355,7 +355,8 @@ QString Calculator::displayText() const
         const QString typed = entryText(m_entryText);
         if (fits(typed))
             return typed;
-        // Only a display made narrower after typing gets here: the entry as a number that fits.
+        // Only a display too narrow even for its smallest font gets here: the entry as a
+        // number that fits.
         const qsizetype point = m_entryText.indexOf(QLatin1Char('.'));
         const int typedDecimals = point < 0 ? 0 : int(m_entryText.size() - point - 1);
         return NumberText::fitted(m_entryText.toDouble(), typedDecimals, QLocale(), fits);
