@@ -30,6 +30,7 @@ ChartSettings graphChartSettings(ChartSettings settings, const QString &title)
 void setUpGraphChart(Chart *chart, ChartCommander *commander, const QString &title)
 {
     chart->setSettings(graphChartSettings(chart->settings(), title));
+    chart->setView3D(false);
     chart->setPointsPerPage(0);
     chart->pageNumberTool()->setActive(false);
     if (commander) {

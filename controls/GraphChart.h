@@ -17,7 +17,7 @@ class ChartCommander;
 // The settings with the template's look and the given title.
 ChartSettings graphChartSettings(ChartSettings settings, const QString &title);
 
-// Gives the chart the template's look with the title, and the commander above it the full
-// set of buttons, bound to the chart. The page-number tool starts inactive and every point
-// is on one page.
+// Gives the chart the template's look with the title, flat, and the commander above it the
+// full set of buttons (rotate and 3-D among them), bound to the chart. The page-number tool
+// starts inactive and every point is on one page.
 void setUpGraphChart(Chart *chart, ChartCommander *commander, const QString &title);

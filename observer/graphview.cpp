@@ -474,8 +474,8 @@ void TGraphForm::CreateWellSeries()
 
 void TGraphForm::SetupGraphCharts()
 {
-    // The commanders of the group and custom charts with the zoom button, the single
-    // chart's without; the charts are 2-D, so neither has rotation or a 3-D switch.
+    // The commanders of the group and custom charts carry rotate, zoom and 3-D; the single
+    // chart's bar is the short one without them.
     for (int index = 0; index < PanelCount; ++index) {
         m_panels[size_t(index)].commander->setButtons(index == SinglePanel
                                                           ? ChartCommander::compactButtons()

@@ -14,9 +14,10 @@
 
 // Builds a chart of 200 series x 10,000 points (2 million points) the way a loading window
 // does, one measurement row at a time, shows it, then pans and zooms it step by step and
-// times each redraw. Prints the build time (to the first picture), the median time of one
-// redraw and the peak memory. Usage: bench_chart [series] [points] [frames]
-// (QT_QPA_PLATFORM=offscreen is fine).
+// times each redraw; then turns its 3-D view step by step, as a rotating drag does, and
+// times each redraw again. Prints the build time (to the first picture), the median time of
+// one flat redraw, the 3-D redraw's median against it, and the peak memory.
+// Usage: bench_chart [series] [points] [frames]   (QT_QPA_PLATFORM=offscreen is fine).
 namespace {
 
 double median(std::vector<double> values)
@@ -102,6 +103,19 @@ int main(int argc, char **argv)
     // The graph window opens with point markers shown: the figure that counts. Lines
     // alone for comparison.
     const std::vector<double> withPoints = frameTimes();
+    // A rotating drag: the angles move a few degrees a step, back and forth, one redraw each.
+    chart.setView3D(true);
+    chart.replotNow();
+    std::vector<double> turning;
+    for (int f = 0; f < frames; ++f) {
+        const double step = (f % 20 < 10 ? f % 10 : 10 - f % 10) * 3.0;
+        chart.setViewAngles(Chart::DefaultRotation + step, Chart::DefaultElevation + step / 2);
+        QElapsedTimer frame;
+        frame.start();
+        plot->replot(QCustomPlot::rpImmediateRefresh);
+        turning.push_back(frame.nsecsElapsed() / 1e6);
+    }
+    chart.setView3D(false);
     for (const auto &s : series)
         s->setPointsVisible(false);
     chart.replotNow();
@@ -109,7 +123,8 @@ int main(int argc, char **argv)
     std::printf("series=%d points=%d frames=%d lines_only_frame_ms=%.1f fastest_frame_ms=%.1f\n",
                 seriesCount, points, frames, median(linesOnly),
                 *std::min_element(withPoints.begin(), withPoints.end()));
-    std::printf("build_ms=%.0f frame_ms=%.1f peak_mb=%ld\n", buildMs, median(withPoints),
-                peakMegabytes());
+    std::printf("frame3d_ms=%.1f\n", median(turning));
+    std::printf("build_ms=%.0f frame_ms=%.1f frame3d_ratio=%.2f peak_mb=%ld\n", buildMs,
+                median(withPoints), median(turning) / median(withPoints), peakMegabytes());
     return 0;
 }

@@ -54,6 +54,9 @@ struct Chart::Private
     int page = 1;
     int legendFirst = 0;
     MouseMode mouseMode = MouseMode::Normal;
+    bool view3D = false;
+    double rotation = DefaultRotation;
+    double elevation = DefaultElevation;
     // The axes follow the series (or the page) until the user pans or zooms.
     bool autoRange = true;
     bool settingRange = false;
@@ -163,8 +166,11 @@ void Chart::applySettings()
     const ChartSettings &s = d->settings;
     ChartPlot *plot = d->plot;
     plot->setBackground(verticalGradient(s.backgroundStart, s.backgroundEnd));
-    plot->axisRect()->setBackground(s.plotBackground.alpha() > 0 ? QBrush(s.plotBackground)
-                                                                 : QBrush(Qt::NoBrush));
+    // The 3-D view draws its own walls, grid and box in place of the flat plot's area,
+    // grid and frame.
+    const bool flat = !d->view3D;
+    plot->axisRect()->setBackground(flat && s.plotBackground.alpha() > 0 ? QBrush(s.plotBackground)
+                                                                         : QBrush(Qt::NoBrush));
 
     // An empty title still keeps its line, as a blank would.
     plot->setTitleShown(s.titleVisible);
@@ -172,7 +178,7 @@ void Chart::applySettings()
     plot->title->setFont(s.titleFont);
     plot->title->setTextColor(s.titleColor);
 
-    const auto applyAxis = [](QCPAxis *axis, const ChartAxisSettings &a) {
+    const auto applyAxis = [flat](QCPAxis *axis, const ChartAxisSettings &a) {
         axis->setLabel(a.title);
         axis->setLabelFont(a.titleFont);
         axis->setLabelColor(a.titleColor);
@@ -182,14 +188,16 @@ void Chart::applySettings()
         axis->setBasePen(line);
         axis->setTickPen(line);
         axis->setSubTickPen(line);
-        axis->grid()->setVisible(a.gridVisible);
+        axis->grid()->setVisible(flat && a.gridVisible);
         axis->grid()->setPen(QPen(a.gridColor, 1, a.gridStyle));
         axis->grid()->setZeroLinePen(Qt::NoPen);
     };
     applyAxis(plot->xAxis, s.bottomAxis);
     applyAxis(plot->yAxis, s.leftAxis);
-    for (QCPAxis *frame : {plot->xAxis2, plot->yAxis2})
+    for (QCPAxis *frame : {plot->xAxis2, plot->yAxis2}) {
         frame->setBasePen(QPen(s.frameColor, 1));
+        frame->setVisible(flat);
+    }
     plot->ticker->setFormat(s.dateTimeFormat);
     plot->ticker->setMultiLine(s.labelsMultiLine);
 
@@ -313,14 +321,75 @@ QRect Chart::legendEntryRect(const LineSeries *series) const
 void Chart::setMouseMode(MouseMode mode)
 {
     d->mouseMode = mode;
-    if (mode == MouseMode::Zoom) {
+    // Turning a flat chart starts with its 3-D view.
+    if (mode == MouseMode::Rotate && !d->view3D)
+        setView3D(true);
+    switch (mode) {
+    case MouseMode::Zoom:
         d->plot->setInteractions(QCP::iRangeZoom);
         d->plot->setSelectionRectMode(QCP::srmCustom);
-    } else {
+        d->plot->unsetCursor();
+        break;
+    case MouseMode::Rotate:
+        d->plot->setInteractions(QCP::iRangeZoom);
+        d->plot->setSelectionRectMode(QCP::srmNone);
+        d->plot->setCursor(Qt::OpenHandCursor);
+        break;
+    case MouseMode::Normal:
         d->plot->setInteractions(QCP::iRangeDrag | QCP::iRangeZoom);
         d->plot->setSelectionRectMode(QCP::srmNone);
+        d->plot->unsetCursor();
+        break;
     }
     Q_EMIT mouseModeChanged(mode);
+}
+
+void Chart::setView3D(bool on)
+{
+    if (on == d->view3D)
+        return;
+    d->view3D = on;
+    if (!on) {
+        d->rotation = DefaultRotation;
+        d->elevation = DefaultElevation;
+        // A flat chart has nothing to turn.
+        if (d->mouseMode == MouseMode::Rotate)
+            setMouseMode(MouseMode::Normal);
+    }
+    applySettings();
+    applyUpdate();
+    Q_EMIT view3DChanged(on);
+}
+
+bool Chart::isView3D() const
+{
+    return d->view3D;
+}
+
+void Chart::setViewAngles(double rotation, double elevation)
+{
+    rotation = std::clamp(rotation, 0.0, MaxAngle);
+    elevation = std::clamp(elevation, 0.0, MaxAngle);
+    if (rotation == d->rotation && elevation == d->elevation)
+        return;
+    d->rotation = rotation;
+    d->elevation = elevation;
+    if (!d->view3D)
+        return;
+    if (isVisible())
+        d->plot->replot(QCustomPlot::rpQueuedReplot);
+    else
+        d->replotOnShow = true;
+}
+
+double Chart::rotation() const
+{
+    return d->rotation;
+}
+
+double Chart::elevation() const
+{
+    return d->elevation;
 }
 
 Chart::MouseMode Chart::mouseMode() const
@@ -370,29 +439,59 @@ QPointF Chart::pixelOf(double x, double y) const
     return QPointF(d->plot->xAxis->coordToPixel(x), d->plot->yAxis->coordToPixel(y));
 }
 
+QPointF Chart::pixelOf(const LineSeries *series, int index) const
+{
+    return pixelOf(series->x(index), series->y(index)) + depthOf(series).first;
+}
+
+std::pair<QPointF, QPointF> Chart::depthOf(const LineSeries *series) const
+{
+    if (!d->view3D)
+        return {QPointF(), QPointF()};
+    int slot = -1;
+    int slots = 0;
+    for (const LineSeries *s : d->series) {
+        if (s == series)
+            slot = slots;
+        slots += s->isActive() ? 1 : 0;
+    }
+    if (slot < 0 || !series->isActive())
+        return {QPointF(), QPointF()};
+    return depthSlot(d->plot->depth(), slot, slots);
+}
+
 std::optional<Chart::PointHit> Chart::pointAt(const QPoint &pos) const
 {
-    if (!d->plot->axisRect()->rect().contains(pos))
-        return std::nullopt;
     QCPAxis *xAxis = d->plot->xAxis;
     QCPAxis *yAxis = d->plot->yAxis;
-    const double key = xAxis->pixelToCoord(pos.x());
-    const double reach = std::fabs(xAxis->pixelToCoord(pos.x() + HitRadius) - key);
+    const QRect face = d->plot->axisRect()->rect();
     std::optional<PointHit> best;
     double bestDistance = HitRadius * HitRadius;
-    // The series drawn last lies on top: it wins a tie.
-    for (auto s = d->series.crbegin(); s != d->series.crend(); ++s) {
-        LineSeries *series = *s;
+    // The series drawn last lies on top: it wins a tie. In the 3-D view that is the front
+    // series, whose points are drawn on its front edge.
+    const auto order = [this] {
+        QList<LineSeries *> list = d->series;
+        if (!d->view3D)
+            std::reverse(list.begin(), list.end());
+        return list;
+    }();
+    for (LineSeries *series : order) {
         if (!series->isActive())
             continue;
+        // Where pos lies on the front face, seen through the series' depth.
+        const QPointF onFace = QPointF(pos) - depthOf(series).first;
+        if (!face.contains(onFace.toPoint()))
+            continue;
+        const double key = xAxis->pixelToCoord(onFace.x());
+        const double reach = std::fabs(xAxis->pixelToCoord(onFace.x() + HitRadius) - key);
         const QCPGraphDataContainer &data = *series->d->data;
         const auto begin = data.findBegin(key - reach, false);
         const auto end = data.findEnd(key + reach, false);
         for (auto it = begin; it != end; ++it) {
             if (std::isnan(it->value))
                 continue;
-            const double dx = xAxis->coordToPixel(it->key) - pos.x();
-            const double dy = yAxis->coordToPixel(it->value) - pos.y();
+            const double dx = xAxis->coordToPixel(it->key) - onFace.x();
+            const double dy = yAxis->coordToPixel(it->value) - onFace.y();
             const double distance = dx * dx + dy * dy;
             if (distance < bestDistance) {
                 bestDistance = distance;

@@ -16,10 +16,11 @@ class MarksTipTool;
 class PageNumberTool;
 class QPrinter;
 
-// A 2-D line chart of date-time curves, drawn by QCustomPlot: line series over a date-time
+// A line chart of date-time curves, drawn by QCustomPlot: line series over a date-time
 // bottom axis and a value left axis, a title, a legend with an entry per series, page-wise
-// viewing, mouse panning and zooming, and output to pictures, PDF, printers and the
-// clipboard. Each chart carries one page-number tool and one marks-tip tool.
+// viewing, mouse panning, zooming and rotating, a flat or a 3-D view, and output to
+// pictures, PDF, printers and the clipboard. Each chart carries one page-number tool and
+// one marks-tip tool.
 //
 // The chart kit, in brief (each header says more):
 //   Chart                a chart widget; ChartSettings its look (Chart::assign copies it)
@@ -28,8 +29,8 @@ class QPrinter;
 //   MarksTipTool         a point's label or value as a tool tip when the mouse rests on it
 //   ChartPageNavigator   first, previous, next and last page buttons for a chart
 //   ChartGridNavigator   the same buttons for the rows of the data sheet's table
-//   ChartCommander       the tool bar above a chart (pan, zoom, print preview, copy, save,
-//                        and a label that says what the mouse is over)
+//   ChartCommander       the tool bar above a chart (pan, rotate, zoom, 3-D, print preview,
+//                        copy, save, and a label that says what the mouse is over)
 //   ChartTheme           named looks; ChartThemeSelector asks for one, ApplyChartTheme
 //                        applies it and leaves the series' colours alone
 //   ChartGridModel       every series' x and y as a table model for a QTableView
@@ -53,6 +54,12 @@ class QPrinter;
 // Axis ranges follow the series by themselves (only active series count) until the user
 // pans or zooms; "undo zoom" (a double click, or a zoom rectangle dragged to the left)
 // returns to them. With paging on, the bottom axis shows one page of points.
+//
+// The 3-D view gives the plot depth in the manner of office charts: the axes stay on the
+// front face, a back wall, a floor and a left wall with grid lines stand behind it, and
+// each active series is a ribbon (a line where there is no room for ribbons) at a depth of
+// its own, the first series in front. It is an oblique projection: the depth leans to the
+// right by the rotation and upwards by the elevation. Charts start flat.
 class Chart : public QWidget
 {
     Q_OBJECT
@@ -98,10 +105,25 @@ public:
     QRect legendEntryRect(const LineSeries *series) const;
 
     // What a left drag does: Normal pans, Zoom draws a rectangle to zoom into (dragged to
-    // the left it undoes the zoom). The wheel zooms in both modes.
-    enum class MouseMode { Normal, Zoom };
+    // the left it undoes the zoom), Rotate turns the 3-D view (and switches it on). The
+    // wheel zooms in every mode.
+    enum class MouseMode { Normal, Rotate, Zoom };
     void setMouseMode(MouseMode mode);
     MouseMode mouseMode() const;
+    // The 3-D view. Switching it off returns the angles to their defaults (and a rotating
+    // mouse to Normal); while it is on the angles stay as the user turned them.
+    void setView3D(bool on);
+    bool isView3D() const;
+    // The angles of the 3-D view, in degrees, each kept within 0 ... MaxAngle: the rotation
+    // about the vertical axis (how far the depth leans right) and the elevation (how far
+    // the view looks down on the floor).
+    static constexpr double MaxAngle = 80;
+    static constexpr double DefaultRotation = 25;
+    static constexpr double DefaultElevation = 20;
+    void setViewAngles(double rotation, double elevation);
+    double rotation() const;
+    double elevation() const;
+
     // Returns from a pan or zoom to the ranges that follow the series (or to the page).
     void undoZoom();
     bool isZoomed() const;
@@ -109,8 +131,12 @@ public:
     std::pair<double, double> xRange() const;
     std::pair<double, double> yRange() const;
 
-    // Where the chart draws the value (x, y), in canvas() coordinates.
+    // Where the chart draws the value (x, y), in canvas() coordinates; in the 3-D view, on
+    // the front face.
     QPointF pixelOf(double x, double y) const;
+    // Where the chart draws point index of the series, at the series' own depth in the 3-D
+    // view.
+    QPointF pixelOf(const LineSeries *series, int index) const;
     // The point under pos (canvas() coordinates), within a few pixels, of an active series.
     struct PointHit
     {
@@ -156,6 +182,8 @@ Q_SIGNALS:
     void hoverTextChanged(const QString &text);
     // The mouse mode changed.
     void mouseModeChanged(Chart::MouseMode mode);
+    // The 3-D view was switched on or off.
+    void view3DChanged(bool on);
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
@@ -177,6 +205,9 @@ private:
     void setHoverText(const QString &text);
     void fitCanvas();
     void zoomToRectangle(const QRect &rectangle);
+    // How far the series is drawn from the front face in the 3-D view, in pixels: its
+    // front edge and its back edge (the same for a line); nothing in the flat view.
+    std::pair<QPointF, QPointF> depthOf(const LineSeries *series) const;
 
     struct Private;
     std::unique_ptr<Private> d;

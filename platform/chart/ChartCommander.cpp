@@ -27,8 +27,12 @@ ButtonLook lookOf(ChartCommander::Button kind)
     switch (kind) {
     case ChartCommander::Button::Normal:
         return {"btnNormal", ChartIcon::Normal, "Normal: drag to move the chart, wheel to zoom"};
+    case ChartCommander::Button::Rotate:
+        return {"btnRotate", ChartIcon::Rotate, "Rotate: drag to turn the 3-D view"};
     case ChartCommander::Button::Zoom:
         return {"btnZoom", ChartIcon::Zoom, "Zoom: drag a rectangle to zoom in"};
+    case ChartCommander::Button::View3D:
+        return {"btn3D", ChartIcon::View3D, "3D: show the chart in three dimensions"};
     case ChartCommander::Button::PrintPreview:
         return {"btnPrintPreview", ChartIcon::PrintPreview, "Print Preview..."};
     case ChartCommander::Button::Copy:
@@ -38,6 +42,20 @@ ButtonLook lookOf(ChartCommander::Button kind)
     default:
         return {"", ChartIcon::Normal, ""};
     }
+}
+
+// The button of a mouse mode.
+ChartCommander::Button buttonOf(Chart::MouseMode mode)
+{
+    switch (mode) {
+    case Chart::MouseMode::Rotate:
+        return ChartCommander::Button::Rotate;
+    case Chart::MouseMode::Zoom:
+        return ChartCommander::Button::Zoom;
+    case Chart::MouseMode::Normal:
+        break;
+    }
+    return ChartCommander::Button::Normal;
 }
 
 // The file types the chart can be saved as: filter text and suffix.
@@ -56,9 +74,9 @@ const QList<std::pair<QString, QString>> &saveTypes()
 
 QList<ChartCommander::Button> ChartCommander::fullButtons()
 {
-    return {Button::Normal,    Button::Separator,    Button::Zoom,
-            Button::Separator, Button::PrintPreview, Button::Copy,
-            Button::Save,      Button::Separator,    Button::Label};
+    return {Button::Normal, Button::Separator, Button::Rotate,       Button::Zoom,
+            Button::View3D, Button::Separator, Button::PrintPreview, Button::Copy,
+            Button::Save,   Button::Separator, Button::Label};
 }
 
 QList<ChartCommander::Button> ChartCommander::compactButtons()
@@ -98,18 +116,25 @@ void ChartCommander::setChart(Chart *chart)
             m_hover = text;
             updateLabel();
         });
-        connect(chart, &Chart::mouseModeChanged, this, [this](Chart::MouseMode mode) {
-            if (QAbstractButton *b =
-                    button(mode == Chart::MouseMode::Zoom ? Button::Zoom : Button::Normal))
-                b->setChecked(true);
-            updateLabel();
-        });
-        // A bar without a zoom button leaves no way out of zooming: the chart pans.
-        if (!button(Button::Zoom))
+        connect(chart, &Chart::mouseModeChanged, this, [this] { showChartState(); });
+        connect(chart, &Chart::view3DChanged, this, [this] { showChartState(); });
+        // A bar without a button for the chart's mode, or without the 3-D switch, leaves no
+        // way back: the chart pans, and flat.
+        if (!button(buttonOf(chart->mouseMode())))
             chart->setMouseMode(Chart::MouseMode::Normal);
-        if (QAbstractButton *b = button(
-                chart->mouseMode() == Chart::MouseMode::Zoom ? Button::Zoom : Button::Normal))
+        if (!button(Button::View3D))
+            chart->setView3D(false);
+    }
+    showChartState();
+}
+
+void ChartCommander::showChartState()
+{
+    if (m_chart) {
+        if (QAbstractButton *b = button(buttonOf(m_chart->mouseMode())))
             b->setChecked(true);
+        if (QAbstractButton *b = button(Button::View3D))
+            b->setChecked(m_chart->isView3D());
     }
     updateLabel();
 }
@@ -157,13 +182,22 @@ void ChartCommander::rebuild()
         m_layout->addWidget(b);
         switch (kind) {
         case Button::Normal:
+        case Button::Rotate:
         case Button::Zoom:
             b->setCheckable(true);
             m_modes->addButton(b);
             connect(b, &QToolButton::clicked, this, [this, kind] {
                 if (m_chart)
-                    m_chart->setMouseMode(kind == Button::Zoom ? Chart::MouseMode::Zoom
-                                                               : Chart::MouseMode::Normal);
+                    m_chart->setMouseMode(kind == Button::Zoom     ? Chart::MouseMode::Zoom
+                                          : kind == Button::Rotate ? Chart::MouseMode::Rotate
+                                                                   : Chart::MouseMode::Normal);
+            });
+            break;
+        case Button::View3D:
+            b->setCheckable(true);
+            connect(b, &QToolButton::clicked, this, [this](bool checked) {
+                if (m_chart)
+                    m_chart->setView3D(checked);
             });
             break;
         case Button::PrintPreview:
@@ -190,9 +224,17 @@ void ChartCommander::updateLabel()
         return;
     QString text = m_hover;
     if (text.isEmpty() && m_chart) {
-        text = m_chart->mouseMode() == Chart::MouseMode::Zoom
-                   ? QStringLiteral("Drag a rectangle to zoom in, to the left to zoom out")
-                   : QStringLiteral("Drag to move the chart, turn the wheel to zoom");
+        switch (m_chart->mouseMode()) {
+        case Chart::MouseMode::Zoom:
+            text = QStringLiteral("Drag a rectangle to zoom in, to the left to zoom out");
+            break;
+        case Chart::MouseMode::Rotate:
+            text = QStringLiteral("Drag to turn the 3-D view");
+            break;
+        case Chart::MouseMode::Normal:
+            text = QStringLiteral("Drag to move the chart, turn the wheel to zoom");
+            break;
+        }
     }
     m_label->setText(text);
 }

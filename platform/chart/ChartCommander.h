@@ -15,23 +15,26 @@ class QPrinter;
 
 // The tool bar above a chart. Its buttons, in the order given:
 //   Normal        the mouse moves the chart (drag) and zooms it (wheel)      "btnNormal"
+//   Rotate        a drag turns the 3-D view (switching it on)                 "btnRotate"
 //   Zoom          a dragged rectangle zooms in, dragged to the left it zooms
 //                 out again; the wheel zooms                                   "btnZoom"
+//   View3D        switches the 3-D view on and off (pressed while it is on)   "btn3D"
 //   PrintPreview  the print preview of the chart, which prints it             "btnPrintPreview"
 //   Copy          the chart to the clipboard as a picture                     "btnCopy"
 //   Save          the chart to a PNG, JPEG, BMP or PDF file                   "btnSave"
 //   Label         what the mouse is over (or what a drag does now)            "lblCommander"
 //   Separator     a gap
-// A 2-D chart has no rotation or 3-D view, so the bar has no buttons for them.
+// Normal, Rotate and Zoom are the mouse modes: one of them is pressed.
 class ChartCommander : public QFrame
 {
     Q_OBJECT
 
 public:
-    enum class Button { Normal, Separator, Zoom, PrintPreview, Copy, Save, Label };
-    // Normal, Zoom, print preview, copy, save and the label, with separators.
+    enum class Button { Normal, Separator, Rotate, Zoom, View3D, PrintPreview, Copy, Save, Label };
+    // Normal, rotate, zoom and 3-D, print preview, copy and save, and the label, with
+    // separators between the groups.
     static QList<Button> fullButtons();
-    // The same without Zoom.
+    // Normal, print preview, copy, save and the label: no rotation, zoom rectangle or 3-D.
     static QList<Button> compactButtons();
 
     explicit ChartCommander(QWidget *parent = nullptr);
@@ -55,6 +58,8 @@ public:
 
 private:
     void rebuild();
+    // Presses the button of the chart's mouse mode and the 3-D switch as the chart stands.
+    void showChartState();
     void updateLabel();
 
     QPointer<Chart> m_chart;

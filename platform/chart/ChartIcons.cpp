@@ -77,9 +77,34 @@ void paint(QPainter &p, ChartIcon icon)
         }
         break;
     }
+    case ChartIcon::Rotate: {
+        // A circling arrow: the view turns with the mouse.
+        p.setPen(QPen(Ink, 1.6, Qt::SolidLine, Qt::RoundCap));
+        p.setBrush(Qt::NoBrush);
+        p.drawArc(QRectF(2.5, 3.5, 11, 9), 200 * 16, 290 * 16);
+        p.setPen(Qt::NoPen);
+        p.setBrush(Accent);
+        const QPointF head[] = {QPointF(0.8, 6.2), QPointF(5.2, 6.6), QPointF(2.4, 10.4)};
+        p.drawPolygon(head, 3);
+        break;
+    }
     case ChartIcon::Zoom:
         magnifier(p, QPointF(6.5, 6.5), 4.2, true);
         break;
+    case ChartIcon::View3D: {
+        // A box seen from above and the side.
+        const QPolygonF front({QPointF(2, 6), QPointF(10, 6), QPointF(10, 14), QPointF(2, 14)});
+        const QPolygonF top({QPointF(2, 6), QPointF(6, 2), QPointF(14, 2), QPointF(10, 6)});
+        const QPolygonF side({QPointF(10, 6), QPointF(14, 2), QPointF(14, 10), QPointF(10, 14)});
+        p.setPen(QPen(Ink, 1, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
+        p.setBrush(QColor(220, 235, 250));
+        p.drawPolygon(top);
+        p.setBrush(Accent);
+        p.drawPolygon(side);
+        p.setBrush(Paper);
+        p.drawPolygon(front);
+        break;
+    }
     case ChartIcon::PrintPreview:
         sheet(p, QRectF(2.5, 1.5, 9, 12));
         magnifier(p, QPointF(10, 10), 2.6, false);

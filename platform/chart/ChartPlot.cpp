@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <numbers>
 
 namespace {
 
@@ -22,6 +23,15 @@ constexpr int EntryGap = 3;
 
 // The width of a point marker, in pixels.
 constexpr int DiamondSize = 7;
+
+// The depth of the 3-D view at full angle, as a share of the smaller side of the plot.
+constexpr double DepthShare = 0.32;
+// A ribbon leaves this share of its slot free before and behind it, and is drawn only when
+// it would be at least this many pixels deep.
+constexpr double RibbonGap = 0.15;
+constexpr double ThinnestRibbon = 3.0;
+// A rotating drag turns the view by this many degrees per pixel.
+constexpr double DegreesPerPixel = 0.5;
 
 // The length of an axis in pixels.
 double axisPixels(const QCPAxis *axis)
@@ -119,6 +129,94 @@ void SeriesGraph::applyLook()
 
 void SeriesGraph::draw(QCPPainter *painter)
 {
+    const Chart *chart = m_series->d->chart;
+    if (chart && chart->isView3D())
+        return;
+    drawFlat(painter);
+}
+
+void SeriesGraph::drawFlat(QCPPainter *painter)
+{
+    prepareDiamonds(painter);
+    QCPGraph::draw(painter);
+    if (m_series->d->marksVisible)
+        drawMarks(painter);
+}
+
+void SeriesGraph::drawInDepth(QCPPainter *painter, QPointF front, QPointF back, const QRectF &face)
+{
+    painter->save();
+    // The slice of the box the series stands in (its corners a little generous).
+    painter->setClipRect(face.translated(front).united(face.translated(back)).toAlignedRect());
+    painter->translate(front);
+    if (front == back) {
+        drawFlat(painter);
+        painter->restore();
+        return;
+    }
+    // The ribbon: the sampled line swept back through the depth. Pieces that show their
+    // upper side are drawn in the series' colour, those that show their under side darker.
+    // A run of pieces that show the same side is one polygon, the line there and back along
+    // the sweep, whose pieces all turn the same way: filled by winding, they fill wherever
+    // they overlap rather than cancel.
+    const QPointF sweep = back - front;
+    QVector<QPointF> lines;
+    getLines(&lines, QCPDataRange(0, dataCount()));
+    QList<QPolygonF> upper;
+    QList<QPolygonF> under;
+    QPolygonF run;
+    bool runShowsUpper = true;
+    const auto endRun = [&] {
+        if (run.size() >= 2) {
+            for (qsizetype i = run.size() - 1; i >= 0; --i)
+                run.append(run[i] + sweep);
+            (runShowsUpper ? upper : under).append(run);
+        }
+        run.clear();
+    };
+    for (qsizetype i = 1; i < lines.size(); ++i) {
+        const QPointF a = lines[i - 1];
+        const QPointF b = lines[i];
+        if (std::isnan(a.x()) || std::isnan(a.y()) || std::isnan(b.x()) || std::isnan(b.y())) {
+            endRun();
+            continue;
+        }
+        const QPointF piece = b - a;
+        const bool showsUpper = piece.x() * sweep.y() - piece.y() * sweep.x() <= 0;
+        if (!run.isEmpty() && showsUpper != runShowsUpper)
+            endRun();
+        if (run.isEmpty()) {
+            run.append(a);
+            runShowsUpper = showsUpper;
+        }
+        run.append(b);
+    }
+    endRun();
+    const QColor colour = m_series->d->color;
+    painter->setAntialiasing(false);
+    painter->setPen(Qt::NoPen);
+    painter->setBrush(colour.darker(150));
+    for (const QPolygonF &polygon : std::as_const(under))
+        painter->drawPolygon(polygon, Qt::WindingFill);
+    painter->setBrush(colour);
+    for (const QPolygonF &polygon : std::as_const(upper))
+        painter->drawPolygon(polygon, Qt::WindingFill);
+    // The front edge darker, so the ribbon's shape reads against its own colour.
+    painter->setPen(QPen(colour.darker(170), 1));
+    drawLinePlot(painter, lines);
+    if (m_series->d->pointsVisible) {
+        prepareDiamonds(painter);
+        QVector<QPointF> scatters;
+        getScatters(&scatters, QCPDataRange(0, dataCount()));
+        drawScatterPlot(painter, scatters, mScatterStyle);
+    }
+    if (m_series->d->marksVisible)
+        drawMarks(painter);
+    painter->restore();
+}
+
+void SeriesGraph::prepareDiamonds(QCPPainter *painter)
+{
     if (m_series->d->pointsVisible) {
         // On the screen tens of thousands of diamonds are stamped from one small picture;
         // printers and files get the shape itself.
@@ -145,9 +243,6 @@ void SeriesGraph::draw(QCPPainter *painter)
             setScatterStyle(m_diamondStamp);
         }
     }
-    QCPGraph::draw(painter);
-    if (m_series->d->marksVisible)
-        drawMarks(painter);
 }
 
 void SeriesGraph::getOptimizedLineData(QVector<QCPGraphData> *lineData,
@@ -258,6 +353,124 @@ void SeriesGraph::drawMarks(QCPPainter *painter) const
         painter->setPen(Qt::black);
         painter->drawText(box, Qt::AlignCenter, text);
     }
+}
+
+// --- The 3-D view --------------------------------------------------------------------------
+
+std::pair<QPointF, QPointF> depthSlot(QPointF depth, int slot, int slots)
+{
+    if (slots <= 0 || depth.isNull())
+        return {QPointF(), QPointF()};
+    // Whole pixels: the curves keep their crisp look, and the clip stays a plain rectangle.
+    const auto at = [share = depth / slots](double place) {
+        return QPointF(std::round(share.x() * place), std::round(share.y() * place));
+    };
+    const QPointF front = at(slot + RibbonGap);
+    const QPointF back = at(slot + 1 - RibbonGap);
+    const QPointF width = back - front;
+    if (std::hypot(width.x(), width.y()) < ThinnestRibbon) {
+        const QPointF middle = at(slot + 0.5);
+        return {middle, middle};
+    }
+    return {front, back};
+}
+
+DepthScene::DepthScene(QCustomPlot *plot, Chart *chart)
+    : QCPLayerable(plot, QStringLiteral("main"))
+    , m_chart(chart)
+{}
+
+void DepthScene::applyDefaultAntialiasingHint(QCPPainter *painter) const
+{
+    painter->setAntialiasing(false);
+}
+
+void DepthScene::draw(QCPPainter *painter)
+{
+    if (!m_chart->isView3D())
+        return;
+    auto *plot = static_cast<ChartPlot *>(mParentPlot);
+    // The face as the axes draw its edges: on the last row and column of the axis rectangle.
+    const QRect face = plot->axisRect()->rect();
+    const QRectF front(QPointF(face.left(), face.top()), QPointF(face.right(), face.bottom()));
+    const QPointF depth = plot->depth();
+    drawWalls(painter, front, depth);
+    QList<LineSeries *> shown;
+    for (LineSeries *s : m_chart->series()) {
+        if (s->isActive())
+            shown.append(s);
+    }
+    // From the back to the front, so that nearer series cover farther ones.
+    for (int slot = int(shown.size()) - 1; slot >= 0; --slot) {
+        SeriesGraph *graph = shown[slot]->d->graph;
+        if (!graph)
+            continue;
+        const auto [near, far] = depthSlot(depth, slot, int(shown.size()));
+        graph->drawInDepth(painter, near, far, front);
+    }
+}
+
+void DepthScene::drawWalls(QCPPainter *painter, const QRectF &front, QPointF depth) const
+{
+    const ChartSettings &s = m_chart->settings();
+    const QRectF back = front.translated(depth);
+    // The walls: a light pane over the chart's background unless the plot has a colour of
+    // its own; the floor and the side a shade darker than the back.
+    const QColor wall =
+        s.plotBackground.alpha() > 0 ? s.plotBackground : QColor(255, 255, 255, 120);
+    const QPolygonF floor(
+        {front.bottomLeft(), front.bottomRight(), back.bottomRight(), back.bottomLeft()});
+    const QPolygonF side({front.bottomLeft(), front.topLeft(), back.topLeft(), back.bottomLeft()});
+    painter->setAntialiasing(false);
+    painter->setPen(Qt::NoPen);
+    painter->setBrush(wall);
+    painter->drawRect(back);
+    painter->setAntialiasing(true);
+    painter->setBrush(wall.darker(112));
+    painter->drawPolygon(floor);
+    painter->setBrush(wall.darker(106));
+    painter->drawPolygon(side);
+
+    // Grid lines: the bottom axis' ticks across the floor and up the back wall, the left
+    // axis' ticks across the side wall and along the back wall.
+    const auto gridLines = [&](const QCPAxis *axis, const ChartAxisSettings &look, bool across) {
+        if (!look.gridVisible)
+            return;
+        painter->setPen(QPen(look.gridColor, 1, look.gridStyle));
+        const QCPRange range = axis->range();
+        for (const double tick : axis->tickVector()) {
+            if (!range.contains(tick))
+                continue;
+            const double at = axis->coordToPixel(tick);
+            if (across) {
+                const QPointF onFloor(at, front.bottom());
+                painter->setAntialiasing(true);
+                painter->drawLine(onFloor, onFloor + depth);
+                painter->setAntialiasing(false);
+                painter->drawLine(QPointF(at, back.bottom()) + QPointF(depth.x(), 0),
+                                  QPointF(at, back.top()) + QPointF(depth.x(), 0));
+            } else {
+                const QPointF onSide(front.left(), at);
+                painter->setAntialiasing(true);
+                painter->drawLine(onSide, onSide + depth);
+                painter->setAntialiasing(false);
+                painter->drawLine(QPointF(back.left(), at + depth.y()),
+                                  QPointF(back.right(), at + depth.y()));
+            }
+        }
+    };
+    gridLines(mParentPlot->xAxis, s.bottomAxis, true);
+    gridLines(mParentPlot->yAxis, s.leftAxis, false);
+
+    // The edges of the box; the axes draw the front face's left and bottom edges.
+    painter->setBrush(Qt::NoBrush);
+    painter->setPen(QPen(s.frameColor, 1));
+    painter->setAntialiasing(false);
+    painter->drawRect(back);
+    painter->setAntialiasing(true);
+    painter->drawLine(front.topLeft(), back.topLeft());
+    painter->drawLine(front.bottomLeft(), back.bottomLeft());
+    painter->drawLine(front.bottomRight(), back.bottomRight());
 }
 
 // --- SeriesLegendItem ----------------------------------------------------------------------
@@ -408,6 +621,9 @@ ChartPlot::ChartPlot(Chart *chart)
     xAxis->grid()->setSubGridVisible(false);
     yAxis->grid()->setSubGridVisible(false);
     xAxis->setSubTicks(true);
+
+    m_scene = new DepthScene(this, chart);
+    m_flatMargins = rect->minimumMargins();
 }
 
 void ChartPlot::setTitleShown(bool shown)
@@ -452,6 +668,7 @@ void ChartPlot::updateLayout()
     if (m_legendDirty)
         fitLegend();
     fitLegendWidth();
+    fitDepth();
     QCustomPlot::updateLayout();
     // The legend's room and the axes' lengths are known only now: when the legend holds
     // another number of entries than fit, or an axis has room for another number of labels,
@@ -464,8 +681,32 @@ void ChartPlot::updateLayout()
         again = true;
     }
     again = fitValueTicks() || again;
+    again = fitDepth() || again;
     if (again)
         QCustomPlot::updateLayout();
+}
+
+bool ChartPlot::fitDepth()
+{
+    QPointF depth;
+    if (m_chart->isView3D()) {
+        // The depth is measured on the room the flat plot would have, so that turning the
+        // view moves the walls but never changes how deep the box is.
+        const QRect outer = axisRect()->outerRect();
+        const QMargins margins = axisRect()->margins();
+        const int width = outer.width() - margins.left() - m_flatMargins.right();
+        const int height = outer.height() - margins.bottom() - m_flatMargins.top();
+        const double length = DepthShare * std::max(0, std::min(width, height));
+        constexpr double Radians = std::numbers::pi / 180;
+        depth = QPointF(std::round(length * std::sin(m_chart->rotation() * Radians)),
+                        -std::round(length * std::sin(m_chart->elevation() * Radians)));
+    }
+    const QMargins wanted = m_flatMargins + QMargins(0, int(-depth.y()), int(depth.x()), 0);
+    if (depth == m_depth && axisRect()->minimumMargins() == wanted)
+        return false;
+    m_depth = depth;
+    axisRect()->setMinimumMargins(wanted);
+    return true;
 }
 
 bool ChartPlot::fitLegendWidth()
@@ -588,6 +829,10 @@ void ChartPlot::mousePressEvent(QMouseEvent *event)
     m_pressPos = event->pos();
     m_pressed = true;
     m_dragged = false;
+    m_pressRotation = m_chart->rotation();
+    m_pressElevation = m_chart->elevation();
+    if (m_chart->mouseMode() == Chart::MouseMode::Rotate && event->button() == Qt::LeftButton)
+        setCursor(Qt::ClosedHandCursor);
     QCustomPlot::mousePressEvent(event);
 }
 
@@ -595,6 +840,13 @@ void ChartPlot::mouseMoveEvent(QMouseEvent *event)
 {
     if (m_pressed && (event->pos() - m_pressPos).manhattanLength() > 3)
         m_dragged = true;
+    if (m_pressed && m_chart->mouseMode() == Chart::MouseMode::Rotate &&
+        event->buttons().testFlag(Qt::LeftButton)) {
+        // Right turns the depth further right, down looks further down on the floor.
+        const QPoint moved = event->pos() - m_pressPos;
+        m_chart->setViewAngles(m_pressRotation + moved.x() * DegreesPerPixel,
+                               m_pressElevation + moved.y() * DegreesPerPixel);
+    }
     QCustomPlot::mouseMoveEvent(event);
     m_chart->setHoverText(m_chart->textAt(event->pos()));
 }
@@ -603,6 +855,8 @@ void ChartPlot::mouseReleaseEvent(QMouseEvent *event)
 {
     const bool click = m_pressed && !m_dragged;
     m_pressed = false;
+    if (m_chart->mouseMode() == Chart::MouseMode::Rotate)
+        setCursor(Qt::OpenHandCursor);
     QCustomPlot::mouseReleaseEvent(event);
     if (click)
         Q_EMIT m_chart->clicked();

@@ -84,8 +84,12 @@ public:
     LineSeries *series() const { return m_series; }
     // Takes over the series' colour, markers and visibility.
     void applyLook();
+    // Draws the series in the 3-D view, between the offsets front and back from the front
+    // face: a ribbon, or a line where the two are the same. `face` is the front face.
+    void drawInDepth(QCPPainter *painter, QPointF front, QPointF back, const QRectF &face);
 
 protected:
+    // Draws nothing in the 3-D view, whose scene draws the series in their depth order.
     void draw(QCPPainter *painter) override;
     void getOptimizedLineData(QVector<QCPGraphData> *lineData,
                               const QCPGraphDataContainer::const_iterator &begin,
@@ -95,6 +99,10 @@ protected:
                                  QCPGraphDataContainer::const_iterator end) const override;
 
 private:
+    void drawFlat(QCPPainter *painter);
+    // Chooses the diamond for the painter: a stamped picture on the screen, the shape itself
+    // on printers and in files.
+    void prepareDiamonds(QCPPainter *painter);
     void drawMarks(QCPPainter *painter) const;
 
     LineSeries *m_series = nullptr;
@@ -102,6 +110,31 @@ private:
     QCPScatterStyle m_diamondShape;
     QCPScatterStyle m_diamondStamp;
     qreal m_stampRatio = 0;
+};
+
+// Where a series lies in the depth of the 3-D view, as offsets from the front face: its front
+// and its back edge, `slot` of `slots` (0 in front) along `depth`, the whole depth of the
+// view. Both edges are the middle of the slot where a ribbon would be too thin to see.
+std::pair<QPointF, QPointF> depthSlot(QPointF depth, int slot, int slots);
+
+// The 3-D view's scene, drawn in place of the flat plot's grid, frame and curves: the back
+// wall, the floor and the left wall with their grid lines, and the active series from the
+// back to the front.
+class DepthScene : public QCPLayerable
+{
+    Q_OBJECT
+
+public:
+    DepthScene(QCustomPlot *plot, Chart *chart);
+
+protected:
+    void applyDefaultAntialiasingHint(QCPPainter *painter) const override;
+    void draw(QCPPainter *painter) override;
+
+private:
+    void drawWalls(QCPPainter *painter, const QRectF &front, QPointF depth) const;
+
+    Chart *m_chart = nullptr;
 };
 
 // One legend entry: a check box when the legend has them, a square in the series' colour and
@@ -173,6 +206,9 @@ public:
     void dropLegendEntry(const LineSeries *series);
     // Draws the chart on painter at size, as replot() draws it on the screen.
     void render(QCPPainter *painter, const QSize &size);
+    // From the front face to the back wall of the 3-D view, in pixels (up is negative); null
+    // in the flat view. Follows the layout.
+    QPointF depth() const { return m_depth; }
 
 protected:
     void updateLayout() override;
@@ -190,6 +226,9 @@ private:
     bool fitLegendWidth();
     // Asks for as many value labels as the left axis has room for; true when that changed.
     bool fitValueTicks();
+    // Makes room above and right of the front face for the 3-D view's depth (none when
+    // flat); true when that changed.
+    bool fitDepth();
 
     Chart *m_chart = nullptr;
     // Below the title: the plot, and the legend's column on its right.
@@ -197,6 +236,12 @@ private:
     QCPLayoutGrid *m_legendColumn = nullptr;
     QList<SeriesLegendItem *> m_legendItems;
     bool m_legendDirty = true;
+    DepthScene *m_scene = nullptr;
+    QMargins m_flatMargins;
+    QPointF m_depth;
+    // The 3-D view's angles when a rotating drag began.
+    double m_pressRotation = 0;
+    double m_pressElevation = 0;
     QPoint m_pressPos;
     bool m_pressed = false;
     bool m_dragged = false;

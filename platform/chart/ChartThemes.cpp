@@ -130,10 +130,13 @@ ChartThemeDialog::ChartThemeDialog(Chart *chart, QWidget *parent)
         m_list->addItem(t.name);
     m_list->setFixedWidth(150);
 
-    // The preview: the chart's look and the first of its series, with their own points.
+    // The preview: the chart's look, flat or in 3-D as the chart is viewed, and the first of
+    // its series, with their own points.
     m_preview = new Chart(this);
     m_preview->setObjectName(QStringLiteral("ThemePreview"));
     m_preview->assign(*chart);
+    m_preview->setViewAngles(chart->rotation(), chart->elevation());
+    m_preview->setView3D(chart->isView3D());
     m_preview->setMinimumSize(440, 300);
     const QList<LineSeries *> &source = chart->series();
     for (int i = 0; i < std::min<int>(PreviewSeries, int(source.size())); ++i) {

@@ -83,6 +83,7 @@ private:
     friend class Chart;
     friend class ChartPlot;
     friend class SeriesGraph;
+    friend class DepthScene;
     struct Private;
     std::unique_ptr<Private> d;
 };

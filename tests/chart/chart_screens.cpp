@@ -91,6 +91,22 @@ int main(int argc, char **argv)
     pause(400);
     window.grab().save(out + QStringLiteral("/panel.png"));
 
+    // The 3-D view: every series as a line at its depth, then six of them as ribbons, turned.
+    chart->setView3D(true);
+    pause(400);
+    window.grab().save(out + QStringLiteral("/panel_3d.png"));
+    for (int i = 6; i < count; ++i)
+        series[size_t(i)]->setActive(false);
+    pause(400);
+    window.grab().save(out + QStringLiteral("/panel_3d_ribbons.png"));
+    chart->setViewAngles(60, 45);
+    pause(400);
+    window.grab().save(out + QStringLiteral("/panel_3d_turned.png"));
+    chart->saveAs(out + QStringLiteral("/saved_3d.png"));
+    chart->setView3D(false);
+    for (auto &s : series)
+        s->setActive(true);
+
     chart->setPointsPerPage(10);
     chart->setPage(2);
     chart->pageNumberTool()->setActive(true);
@@ -119,6 +135,15 @@ int main(int argc, char **argv)
         pause(300);
         window.grab().save(out + QStringLiteral("/theme_%1.png").arg(theme.name.toLower()));
     }
+    // A dark theme's walls in the 3-D view.
+    for (const ChartTheme &theme : chartThemes()) {
+        if (theme.name == QLatin1String("Night"))
+            ApplyChartTheme(theme, chart);
+    }
+    chart->setView3D(true);
+    pause(300);
+    window.grab().save(out + QStringLiteral("/theme_night_3d.png"));
+    chart->setView3D(false);
 
     // A long run: 200 wells of 10,000 points, a few of them missing.
     {

@@ -1,10 +1,12 @@
 #include "platform/chart/Chart.h"
+#include "platform/chart/ChartCommander.h"
 #include "platform/chart/ChartNavigators.h"
 #include "platform/chart/ChartTools.h"
 #include "platform/chart/LineSeries.h"
 #include "platform/chart/QCustomPlotInclude.h"
 #include "tests/chart/ChartFixture.h"
 
+#include <QAbstractButton>
 #include <QElapsedTimer>
 #include <QSignalSpy>
 #include <QTest>
@@ -88,6 +90,8 @@ private Q_SLOTS:
     void wheelZooms();
     void marksTipShowsLabelOrValueAfterTheDelay();
     void hoverTextSaysWhatIsUnderTheMouse();
+    void view3DTurnsByADragAndLeavesTheDataAlone();
+    void view3DStandsSeriesOneBehindTheOther();
 };
 
 void TestChart::nullPointsLeaveGaps_data()
@@ -605,6 +609,128 @@ void TestChart::hoverTextSaysWhatIsUnderTheMouse()
     QSignalSpy hover(chart, &Chart::hoverTextChanged);
     QTest::mouseMove(chart->canvas(), point);
     QTRY_COMPARE(hover.last().first().toString(), QStringLiteral("Well 3: 10:02:00  0.45"));
+}
+
+void TestChart::view3DTurnsByADragAndLeavesTheDataAlone()
+{
+    ShownChart shown;
+    Chart *chart = shown.chart;
+    auto red = series(QStringLiteral("Well 1"), Red, {0.2, 0.6, 0.4, 0.8, 0.3});
+    auto blue = series(QStringLiteral("Well 2"), Blue, {0.5, 0.3, 0.7, 0.2, 0.6});
+    chart->addSeries(red.get());
+    chart->addSeries(blue.get());
+    ChartCommander commander;
+    commander.setChart(chart);
+    const auto button = [&commander](ChartCommander::Button kind) {
+        return commander.button(kind);
+    };
+    const auto points = [&] {
+        QList<double> values;
+        for (const LineSeries *s : {red.get(), blue.get()}) {
+            for (int i = 0; i < s->count(); ++i)
+                values << s->x(i) << s->y(i);
+        }
+        return values;
+    };
+    chart->replotNow();
+    const QList<double> before = points();
+    const auto xRange = chart->xRange();
+    const auto yRange = chart->yRange();
+    const QImage flat = chart->toImage();
+    QCOMPARE(chart->isView3D(), false);
+
+    // Switched on, the chart gets its depth at the first angles; two series have room for
+    // ribbons, far more of their colour than two lines.
+    button(ChartCommander::Button::View3D)->click();
+    QVERIFY(chart->isView3D());
+    QVERIFY(button(ChartCommander::Button::View3D)->isChecked());
+    QCOMPARE(chart->rotation(), Chart::DefaultRotation);
+    QCOMPARE(chart->elevation(), Chart::DefaultElevation);
+    const QImage deep = chart->toImage();
+    QVERIFY(pixelsNear(deep, Red) > 3 * pixelsNear(flat, Red));
+    QVERIFY(pixelsNear(deep, Blue) > 3 * pixelsNear(flat, Blue));
+
+    // Rotating: right turns the depth further right, down looks further down; the angles
+    // stop at their bounds.
+    button(ChartCommander::Button::Rotate)->click();
+    QCOMPARE(chart->mouseMode(), Chart::MouseMode::Rotate);
+    const QPoint middle = chart->canvas()->rect().center();
+    drag(chart->canvas(), middle, middle + QPoint(40, 30));
+    QVERIFY(chart->rotation() > Chart::DefaultRotation);
+    QVERIFY(chart->elevation() > Chart::DefaultElevation);
+    const QImage turned = chart->toImage();
+    QVERIFY(turned != deep);
+    drag(chart->canvas(), middle, middle + QPoint(-1000, 1000));
+    QCOMPARE(chart->rotation(), 0.0);
+    QCOMPARE(chart->elevation(), Chart::MaxAngle);
+    drag(chart->canvas(), middle, middle + QPoint(1000, -1000));
+    QCOMPARE(chart->rotation(), Chart::MaxAngle);
+    QCOMPARE(chart->elevation(), 0.0);
+    QVERIFY(chart->toImage() != turned);
+    // Turning moves neither the data nor the axes' ranges.
+    QCOMPARE(points(), before);
+    QCOMPARE(chart->xRange(), xRange);
+    QCOMPARE(chart->yRange(), yRange);
+    QVERIFY(!chart->isZoomed());
+
+    // Normal leaves rotating: the view keeps its angles, and a drag pans again.
+    button(ChartCommander::Button::Normal)->click();
+    QVERIFY(chart->isView3D());
+    drag(chart->canvas(), middle, middle + QPoint(60, 0));
+    QVERIFY(chart->isZoomed());
+    QCOMPARE(chart->rotation(), Chart::MaxAngle);
+    QCOMPARE(chart->elevation(), 0.0);
+
+    // Switched off, the chart is flat as it was, and the angles start afresh.
+    button(ChartCommander::Button::View3D)->click();
+    QVERIFY(!chart->isView3D());
+    QCOMPARE(chart->rotation(), Chart::DefaultRotation);
+    QCOMPARE(chart->elevation(), Chart::DefaultElevation);
+    chart->undoZoom();
+    QCOMPARE(chart->toImage(), flat);
+    QCOMPARE(points(), before);
+
+    // Rotate pressed on a flat chart switches the 3-D view on; switching it off while
+    // rotating puts the mouse back to Normal.
+    button(ChartCommander::Button::Rotate)->click();
+    QVERIFY(chart->isView3D());
+    QVERIFY(button(ChartCommander::Button::View3D)->isChecked());
+    button(ChartCommander::Button::View3D)->click();
+    QCOMPARE(chart->mouseMode(), Chart::MouseMode::Normal);
+    QVERIFY(button(ChartCommander::Button::Normal)->isChecked());
+}
+
+void TestChart::view3DStandsSeriesOneBehindTheOther()
+{
+    ShownChart shown;
+    Chart *chart = shown.chart;
+    // The same values: where they are drawn differs only by their depth.
+    auto first = series(QStringLiteral("Well 1"), Red, {0.3, 0.5, 0.4});
+    auto second = series(QStringLiteral("Well 2"), Blue, {0.3, 0.5, 0.4});
+    chart->addSeries(first.get());
+    chart->addSeries(second.get());
+    chart->setView3D(true);
+    chart->replotNow();
+
+    // The first series stands in front; the second behind it, to the right and higher up.
+    const QPointF front = chart->pixelOf(first.get(), 1);
+    const QPointF back = chart->pixelOf(second.get(), 1);
+    QVERIFY(back.x() > front.x() + 5);
+    QVERIFY(back.y() < front.y() - 5);
+    // Each point is found where it is drawn.
+    QCOMPARE(chart->textAt(front.toPoint()), QStringLiteral("Well 1: 10:01:00  0.5"));
+    QCOMPARE(chart->textAt(back.toPoint()), QStringLiteral("Well 2: 10:01:00  0.5"));
+    QCOMPARE(chart->marksTipTool()->tipAt(back.toPoint()), QStringLiteral("Well 2"));
+
+    // The legend's check box hides a series in the 3-D view too.
+    const QRect entry = chart->legendEntryRect(first.get());
+    QTest::mouseClick(chart->canvas(), Qt::LeftButton, {}, entry.center());
+    QVERIFY(!first->isActive());
+    const QImage image = chart->toImage();
+    const QRect plot(0, 0, entry.left() - 10, image.height());
+    QCOMPARE(pixelsNear(image, Red, plot), 0);
+    QVERIFY(pixelsNear(image, Blue, plot) > 0);
+    QCOMPARE(chart->textAt(front.toPoint()).startsWith(QLatin1String("Well 1")), false);
 }
 
 QTEST_MAIN(TestChart)

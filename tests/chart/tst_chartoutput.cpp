@@ -78,6 +78,7 @@ private Q_SLOTS:
     void saveRefusesUnknownTypesAndUnwritablePlaces();
     void printsOnAPdfPrinter();
     void copyPutsThePictureOnTheClipboard();
+    void outputsShowThe3DView();
     void seriesTextIsWrittenAndReadBack();
     void seriesTextIsTheSameInADecimalCommaLocale();
     void seriesTextRaisesWhenTheFileCannotBeWritten();
@@ -177,6 +178,40 @@ void TestChartOutput::copyPutsThePictureOnTheClipboard()
     const QImage image = QGuiApplication::clipboard()->image();
     QCOMPARE(image.size(), QSize(640, 400));
     QVERIFY(pixelsNear(image, Blue) > 20);
+}
+
+void TestChartOutput::outputsShowThe3DView()
+{
+    // The printed page as a picture, and how much of it is drawn in the red series' colour.
+    const auto printedRed = [this](Chart &chart, const QString &name) {
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(path(name + QStringLiteral(".pdf")));
+        chart.print(&printer);
+        const ProgramOutput rendered =
+            runProgram(QStringLiteral("pdftoppm"),
+                       {QStringLiteral("-r"), QStringLiteral("72"), QStringLiteral("-png"),
+                        QStringLiteral("-singlefile"), printer.outputFileName(), path(name)});
+        const QImage page(path(name + QStringLiteral(".png")));
+        return rendered.exitCode == 0 && !page.isNull() ? pixelsNear(page, Red) : -1;
+    };
+    WrittenChart w;
+    const int flatPrinted = printedRed(w.chart, QStringLiteral("flat"));
+    QVERIFY(flatPrinted > 0);
+    w.chart.setView3D(true);
+    w.chart.setViewAngles(40, 30);
+    const QImage drawn = w.chart.toImage();
+
+    QVERIFY(w.chart.saveAs(path(QStringLiteral("deep.png"))));
+    QCOMPARE(QImage(path(QStringLiteral("deep.png"))).convertToFormat(drawn.format()), drawn);
+    QGuiApplication::clipboard()->clear();
+    w.chart.copyToClipboard();
+    QCOMPARE(QGuiApplication::clipboard()->image().convertToFormat(drawn.format()), drawn);
+    // The printout has the ribbons: far more red than the flat chart's line.
+    QVERIFY(printedRed(w.chart, QStringLiteral("deep")) > 3 * flatPrinted);
+    // And the chart is still in its 3-D view at its angles on the screen.
+    QVERIFY(w.chart.isView3D());
+    QCOMPARE(w.chart.toImage(), drawn);
 }
 
 void TestChartOutput::seriesTextIsWrittenAndReadBack()
@@ -411,23 +446,28 @@ void TestChartOutput::themeSelectorAnswersTheChosenTheme()
 void TestChartOutput::commanderButtonSets()
 {
     ChartCommander commander;
-    const auto names = [&commander] {
+    // The bar from left to right: each button or label by name, a separator as "|".
+    const auto entries = [&commander] {
         QStringList list;
-        for (const char *name :
-             {"btnNormal", "btnZoom", "btnPrintPreview", "btnCopy", "btnSave", "lblCommander"}) {
-            if (commander.findChild<QWidget *>(QLatin1String(name)))
-                list << QLatin1String(name);
+        for (int i = 0; i < commander.layout()->count(); ++i) {
+            const QWidget *widget = commander.layout()->itemAt(i)->widget();
+            if (const auto *line = qobject_cast<const QFrame *>(widget);
+                line && line->frameShape() == QFrame::VLine)
+                list << QStringLiteral("|");
+            else if (widget)
+                list << widget->objectName();
         }
-        return list;
+        return list.join(u' ');
     };
     commander.setButtons(ChartCommander::fullButtons());
-    QCOMPARE(names(), QStringLiteral("btnNormal btnZoom btnPrintPreview btnCopy btnSave "
-                                     "lblCommander")
-                          .split(u' '));
+    QCOMPARE(entries(), QStringLiteral("btnNormal | btnRotate btnZoom btn3D | btnPrintPreview "
+                                       "btnCopy btnSave | lblCommander"));
     commander.setButtons(ChartCommander::compactButtons());
-    QCOMPARE(names(),
-             QStringLiteral("btnNormal btnPrintPreview btnCopy btnSave lblCommander").split(u' '));
-    QCOMPARE(commander.button(ChartCommander::Button::Zoom), nullptr);
+    QCOMPARE(entries(),
+             QStringLiteral("btnNormal | btnPrintPreview btnCopy btnSave | lblCommander"));
+    for (const auto kind : {ChartCommander::Button::Rotate, ChartCommander::Button::Zoom,
+                            ChartCommander::Button::View3D})
+        QCOMPARE(commander.button(kind), nullptr);
 }
 
 void TestChartOutput::commanderSwitchesTheMouseModeAndShowsTheLabel()
@@ -439,22 +479,41 @@ void TestChartOutput::commanderSwitchesTheMouseModeAndShowsTheLabel()
     chart->replotNow();
     ChartCommander commander;
     commander.setChart(chart);
-    commander.button(ChartCommander::Button::Zoom)->click();
-    QCOMPARE(chart->mouseMode(), Chart::MouseMode::Zoom);
-    QVERIFY(commander.label()->text().contains(QLatin1String("zoom in")));
-    commander.button(ChartCommander::Button::Normal)->click();
-    QCOMPARE(chart->mouseMode(), Chart::MouseMode::Normal);
-    QVERIFY(commander.button(ChartCommander::Button::Normal)->isChecked());
+    struct Case
+    {
+        ChartCommander::Button button;
+        Chart::MouseMode mode;
+        const char *label;
+    };
+    const Case cases[] = {
+        {ChartCommander::Button::Zoom, Chart::MouseMode::Zoom, "zoom in"},
+        {ChartCommander::Button::Rotate, Chart::MouseMode::Rotate, "turn the 3-D view"},
+        {ChartCommander::Button::Normal, Chart::MouseMode::Normal, "move the chart"},
+    };
+    for (const Case &c : cases) {
+        commander.button(c.button)->click();
+        QCOMPARE(chart->mouseMode(), c.mode);
+        QVERIFY(commander.button(c.button)->isChecked());
+        QVERIFY2(commander.label()->text().contains(QLatin1String(c.label)),
+                 qPrintable(commander.label()->text()));
+    }
 
-    QTest::mouseMove(chart->canvas(), chart->pixelOf(s->x(1), s->y(1)).toPoint());
+    // Rotating left the chart in its 3-D view; the label names a point where it is drawn.
+    QVERIFY(chart->isView3D());
+    chart->replotNow();
+    QTest::mouseMove(chart->canvas(), chart->pixelOf(s.get(), 1).toPoint());
     QTRY_COMPARE(commander.label()->text(), QStringLiteral("Well 4: 10:01:00  0.6"));
 
-    // A bar without a zoom button puts a zooming chart back to panning.
-    chart->setMouseMode(Chart::MouseMode::Zoom);
-    ChartCommander compact;
-    compact.setButtons(ChartCommander::compactButtons());
-    compact.setChart(chart);
-    QCOMPARE(chart->mouseMode(), Chart::MouseMode::Normal);
+    // A bar without the buttons of the chart's mode and view puts the chart back to panning
+    // and flat: nothing on it could.
+    for (const Chart::MouseMode mode : {Chart::MouseMode::Zoom, Chart::MouseMode::Rotate}) {
+        chart->setMouseMode(mode);
+        ChartCommander compact;
+        compact.setButtons(ChartCommander::compactButtons());
+        compact.setChart(chart);
+        QCOMPARE(chart->mouseMode(), Chart::MouseMode::Normal);
+        QVERIFY(!chart->isView3D());
+    }
 }
 
 void TestChartOutput::commanderSavesThroughItsDialog()

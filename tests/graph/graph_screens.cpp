@@ -6,6 +6,7 @@
 #include "platform/ExceptionLog.h"
 #include "platform/TcpClient.h"
 #include "platform/chart/Chart.h"
+#include "platform/chart/ChartCommander.h"
 #include "platform/chart/ChartThemes.h"
 #include "platform/widgets/CaptionPanel.h"
 #include "tests/support/NetserverProcess.h"
@@ -34,6 +35,23 @@ void trigger(QWidget *form, const char *name)
     form->findChild<QAction *>(QLatin1String(name))->trigger();
 }
 
+// Presses a button of a chart's tool bar.
+void press(QWidget *form, const char *bar, ChartCommander::Button button)
+{
+    form->findChild<ChartCommander *>(QLatin1String(bar))->button(button)->click();
+}
+
+// Drags across the middle of the chart by `by`, as a hand would.
+void drag(Chart *chart, QPoint by)
+{
+    QWidget *canvas = chart->canvas();
+    const QPoint from = canvas->rect().center();
+    QTest::mousePress(canvas, Qt::LeftButton, {}, from);
+    for (int step = 1; step <= 4; ++step)
+        QTest::mouseMove(canvas, from + by * step / 4);
+    QTest::mouseRelease(canvas, Qt::LeftButton, {}, from + by);
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -59,6 +77,19 @@ int main(int argc, char **argv)
         trigger(&form, "Group1");
         form.panel(6)->button(CaptionPanel::Button::Max)->click();
         save(&form, "graph_group_maximised");
+        // The same group in 3-D, turned by a drag, saved as a picture, and flat again.
+        press(&form, "TC7", ChartCommander::Button::View3D);
+        save(&form, "graph_group_3d");
+        press(&form, "TC7", ChartCommander::Button::Rotate);
+        drag(form.chart(6), QPoint(50, 40));
+        save(&form, "graph_group_3d_turned");
+        form.chart(6)->saveAs(g_out + QStringLiteral("/graph_group_3d_saved.png"));
+        press(&form, "TC7", ChartCommander::Button::View3D);
+        save(&form, "graph_group_flat_again");
+        form.panel(6)->button(CaptionPanel::Button::Restore)->click();
+        press(&form, "TC8", ChartCommander::Button::View3D);
+        save(&form, "graph_groups_one_3d");
+        press(&form, "TC8", ChartCommander::Button::View3D);
         trigger(&form, "SingleWindow1");
         trigger(&form, "Paging1");
         save(&form, "graph_single_paged");

@@ -161,14 +161,17 @@ private Q_SLOTS:
         // The design: its size, its smallest size, and the panels' commanders.
         QCOMPARE(form->size(), QSize(1010, 556));
         QCOMPARE(form->minimumSize(), QSize(350, 200));
+        // The group and custom bars turn and zoom their charts and show them in 3-D; the
+        // single chart's bar has none of the three. Every chart starts flat.
         ChartCommander *groupBar = child<ChartCommander>(form.get(), "TC3");
-        QVERIFY(groupBar->button(ChartCommander::Button::Zoom));
+        QCOMPARE(groupBar->buttons(), ChartCommander::fullButtons());
         QCOMPARE(groupBar->chart(), chartOf(form.get(), "Chart3"));
         ChartCommander *singleBar = child<ChartCommander>(form.get(), "TCSingle1");
-        QVERIFY(!singleBar->button(ChartCommander::Button::Zoom));
-        QVERIFY(singleBar->button(ChartCommander::Button::PrintPreview));
+        QCOMPARE(singleBar->buttons(), ChartCommander::compactButtons());
         QCOMPARE(child<ChartCommander>(form.get(), "TCCustom1")->buttons(),
                  ChartCommander::fullButtons());
+        for (const char *name : {"Chart1", "ChartSingle1", "ChartCustom1"})
+            QVERIFY(!chartOf(form.get(), name)->isView3D());
         QCOMPARE(chartOf(form.get(), "Chart7")->marksTipTool()->objectName(),
                  QStringLiteral("ChartTool19"));
         QCOMPARE(chartOf(form.get(), "ChartSingle1")->pageNumberTool()->objectName(),

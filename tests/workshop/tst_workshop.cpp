@@ -434,7 +434,8 @@ private Q_SLOTS:
         QCOMPARE(look.dateTimeFormat, QStringLiteral("hh:mm:ss"));
         QCOMPARE(look.backgroundStart, QColor(0xBC, 0xDB, 0xFF));
         QCOMPARE(form->TC1->chart(), form->Chart1);
-        QVERIFY(form->TC1->button(ChartCommander::Button::Zoom));
+        QCOMPARE(form->TC1->buttons(), ChartCommander::fullButtons());
+        QVERIFY(!form->Chart1->isView3D());
         QVERIFY(form->CPN1->isHidden());
         QCOMPARE(form->LegendBar1->maximum(), 99);
         QCOMPARE(form->Chart1->series().size(), 8);

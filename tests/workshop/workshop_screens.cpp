@@ -5,6 +5,8 @@
 #include "net/measurements.h"
 #include "platform/ExceptionLog.h"
 #include "platform/TcpClient.h"
+#include "platform/chart/Chart.h"
+#include "platform/chart/ChartCommander.h"
 #include "tests/support/NetserverProcess.h"
 #include "workshop/exptree.h"
 #include "workshop/openworkshop.h"
@@ -12,6 +14,7 @@
 #include "platform/grid/Grid.h"
 #include "platform/widgets/AnchorPanel.h"
 
+#include <QAbstractButton>
 #include <QEventLoop>
 #include <QTimer>
 #include <QTreeWidget>
@@ -101,6 +104,15 @@ int main(int argc, char **argv)
         if (QString::fromLatin1(w.id) == QLatin1String("VX-2026-0103"))
             workshop.ParameterPanel1->expand();
         save(&workshop, out + QLatin1Char('/') + QLatin1String(w.file));
+        if (w.wells.isEmpty())
+            continue;
+        // The chart in 3-D, saved as a picture, and flat again.
+        const QString name = out + QLatin1Char('/') + QLatin1String(w.file).chopped(4);
+        workshop.TC1->button(ChartCommander::Button::View3D)->click();
+        save(&workshop, name + QStringLiteral("-3d.png"));
+        workshop.Chart1->saveAs(name + QStringLiteral("-3d-saved.png"));
+        workshop.TC1->button(ChartCommander::Button::View3D)->click();
+        save(&workshop, name + QStringLiteral("-flat-again.png"));
     }
     return 0;
 }
