@@ -6,6 +6,7 @@
 #include "controls/windowparts.h"
 #include "net/commandrunner.h"
 #include "platform/Help.h"
+#include "platform/SaveFile.h"
 #include "platform/chart/Chart.h"
 #include "platform/chart/ChartGridModel.h"
 #include "platform/chart/ChartNavigators.h"
@@ -160,8 +161,7 @@ void TGraphDataForm::btnExportClick()
     const QString path = SaveDialog1->selectedFiles().value(0);
     if (path.isEmpty())
         return;
-    // A file that cannot be written raises; the program's exception log takes it.
-    saveSeriesDataText(*SourceChart, path);
+    runSave([this, &path] { saveSeriesDataText(*SourceChart, path); });
 }
 
 void TGraphDataForm::btnHelpClick()

@@ -6,6 +6,7 @@
 #include "controls/windowparts.h"
 #include "platform/Help.h"
 #include "platform/RichText.h"
+#include "platform/SaveFile.h"
 
 #include <QAction>
 #include <QApplication>
@@ -195,9 +196,12 @@ void TSummaryForm::btnSaveClick()
 {
     if (SaveDialog1->exec() != QDialog::Accepted || SaveDialog1->selectedFiles().isEmpty())
         return;
-    RichText::saveFile(SaveDialog1->selectedFiles().constFirst(),
-                       RichTextDocument::fromPlainText(ExpSummaryEdit1->toPlainText(),
-                                                       summaryFontName, summaryPointSize));
+    const QString path = SaveDialog1->selectedFiles().constFirst();
+    runSave([this, &path] {
+        RichText::saveFile(path,
+                           RichTextDocument::fromPlainText(ExpSummaryEdit1->toPlainText(),
+                                                           summaryFontName, summaryPointSize));
+    });
 }
 
 void TSummaryForm::btnHelpClick()

@@ -1,9 +1,9 @@
 #include "platform/BarcodeView.h"
+#include "platform/SaveFile.h"
 
 #include <QApplication>
 #include <QClipboard>
 #include <QFontMetricsF>
-#include <QImageWriter>
 #include <QMouseEvent>
 #include <QPaintDevice>
 #include <QPainter>
@@ -742,11 +742,9 @@ void BarcodeView::copyToClipboard() const
 
 void BarcodeView::saveToFile(const QString &fileName) const
 {
-    const QImage image = toImage();
-    QImageWriter writer(fileName, "bmp");
-    if (!writer.write(image))
-        throw Exception(QStringLiteral("Cannot save the bar code to \"%1\": %2")
-                            .arg(fileName, writer.errorString()));
+    // Drawn first: a code that cannot be encoded raises its own error before any file is
+    // made.
+    SaveFile::saveImage(fileName, toImage(), "bmp");
 }
 
 QSize BarcodeView::sizeHint() const

@@ -143,7 +143,8 @@ public:
     // Pixels per module in the control and in its picture.
     int modulePixels() const;
     void copyToClipboard() const;
-    // Saves the picture as a bitmap (BMP) file; raises Exception when it cannot be written.
+    // Saves the picture as a bitmap (BMP) file, replacing the file only once it is complete;
+    // raises SaveError when it cannot be written.
     void saveToFile(const QString &fileName) const;
 
     QSize sizeHint() const override;

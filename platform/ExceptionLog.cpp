@@ -11,6 +11,7 @@
 #include <QScreen>
 #include <QTextStream>
 
+#include <csignal>
 #include <cstdlib>
 #include <exception>
 #include <typeinfo>
@@ -55,7 +56,11 @@ QString readableTypeName(const char *mangled)
 
 ExceptionLog::ExceptionLog(int &argc, char **argv)
     : QApplication(argc, argv)
-{}
+{
+    // A write past the file-size limit (ulimit -f) would otherwise end the program; ignored,
+    // the write fails with "File too large" and the save that made it says so.
+    std::signal(SIGXFSZ, SIG_IGN);
+}
 
 ExceptionLog *ExceptionLog::instance()
 {

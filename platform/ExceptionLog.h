@@ -6,7 +6,7 @@
 // The program's application object: an exception that leaves an event handler is appended
 // to the log file (time, kind and message) with a screenshot saved as a JPEG beside it, and
 // the program goes on without an error box. While no log file is set, the exception is
-// only swallowed.
+// only swallowed. A write past the process's file-size limit fails instead of ending it.
 class ExceptionLog : public QApplication
 {
     Q_OBJECT

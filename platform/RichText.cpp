@@ -1,9 +1,9 @@
 #include "platform/RichText.h"
 
 #include "platform/Errors.h"
+#include "platform/SaveFile.h"
 
 #include <QFile>
-#include <QSaveFile>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -458,11 +458,7 @@ RichTextDocument RichText::read(const QByteArray &rtf)
 
 void RichText::saveFile(const QString &path, const RichTextDocument &document)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(write(document)) < 0 || !file.commit()) {
-        throw Exception(
-            QStringLiteral("Cannot create file \"%1\". %2").arg(path, file.errorString()));
-    }
+    SaveFile::saveBytes(path, write(document));
 }
 
 RichTextDocument RichText::loadFile(const QString &path)

@@ -63,7 +63,8 @@ RichTextDocument read(const QByteArray &rtf);
 // \tab, Latin-1 letters as \'hh, other characters as \uN?.
 void appendEscaped(QByteArray &out, const QString &text);
 
-// Writes the document to a file, replacing it; raises Exception when it cannot be written.
+// Writes the document to a file, replacing it only once it is complete; raises SaveError
+// when it cannot be written.
 void saveFile(const QString &path, const RichTextDocument &document);
 // Reads the RTF file at path; raises Exception when it cannot be read and ConvertError when
 // it holds no RTF.

@@ -7,6 +7,7 @@
 #include "platform/Errors.h"
 #include "platform/Glyphs.h"
 #include "platform/Help.h"
+#include "platform/SaveFile.h"
 #include "platform/widgets/TabbedNotebook.h"
 #include "platform/widgets/WizardHeader.h"
 
@@ -615,7 +616,8 @@ void TForm1::btnSaveClick()
 {
     if (SaveDialog1->exec() != QDialog::Accepted || SaveDialog1->selectedFiles().isEmpty())
         return;
-    currentSymbol()->saveToFile(SaveDialog1->selectedFiles().constFirst());
+    const QString path = SaveDialog1->selectedFiles().constFirst();
+    runSave([this, &path] { currentSymbol()->saveToFile(path); });
 }
 
 bool TForm1::executePrintDialog()

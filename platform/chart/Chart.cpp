@@ -1,4 +1,5 @@
 #include "platform/chart/Chart.h"
+#include "platform/SaveFile.h"
 #include "platform/chart/ChartPlot.h"
 #include "platform/chart/ChartTools.h"
 #include "platform/chart/LineSeries.h"
@@ -7,6 +8,8 @@
 #include <QClipboard>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QPageLayout>
+#include <QPdfWriter>
 #include <QPrinter>
 #include <QTimer>
 
@@ -562,23 +565,49 @@ QImage Chart::toImage(QSize size)
     return image;
 }
 
-bool Chart::saveAs(const QString &fileName)
+void Chart::saveAs(const QString &fileName)
+{
+    const QString suffix = QFileInfo(fileName).suffix().toLower();
+    if (suffix == QLatin1String("pdf")) {
+        SaveFile file(fileName);
+        writePdf(file);
+        file.commit();
+        return;
+    }
+    const char *format = nullptr;
+    if (suffix == QLatin1String("png"))
+        format = "png";
+    else if (suffix == QLatin1String("jpg") || suffix == QLatin1String("jpeg"))
+        format = "jpeg";
+    else if (suffix == QLatin1String("bmp"))
+        format = "bmp";
+    if (!format) {
+        throw SaveError(fileName,
+                        QStringLiteral("A chart is saved as a PNG, JPEG, bitmap or PDF file."));
+    }
+    // The background covers every pixel: no alpha channel, which bitmap and JPEG readers do
+    // not expect; the screen's 96 dots per inch recorded, as the chart is laid out for it.
+    QImage image = toImage().convertToFormat(QImage::Format_RGB32);
+    const int dotsPerMeter = qRound(96 / 0.0254);
+    image.setDotsPerMeterX(dotsPerMeter);
+    image.setDotsPerMeterY(dotsPerMeter);
+    SaveFile::saveImage(fileName, image, format, qstrcmp(format, "jpeg") == 0 ? 92 : -1);
+}
+
+void Chart::writePdf(QIODevice &device)
 {
     applyUpdate();
-    const QString suffix = QFileInfo(fileName).suffix().toLower();
-    ChartPlot *plot = d->plot;
-    bool written = false;
-    if (suffix == QLatin1String("png"))
-        written = plot->savePng(fileName);
-    else if (suffix == QLatin1String("jpg") || suffix == QLatin1String("jpeg"))
-        written = plot->saveJpg(fileName, 0, 0, 1.0, 92);
-    else if (suffix == QLatin1String("bmp"))
-        written = plot->saveBmp(fileName);
-    else if (suffix == QLatin1String("pdf"))
-        written = plot->savePdf(fileName, 0, 0, QCP::epNoCosmetic, QApplication::applicationName(),
-                                d->settings.title);
-    plot->replot(QCustomPlot::rpQueuedReplot);
-    return written;
+    const int dpi = screenDpi();
+    const QSize shape = size().isEmpty() ? QSize(800, 500) : size();
+    QPdfWriter pdf(&device);
+    pdf.setCreator(QApplication::applicationName());
+    pdf.setTitle(d->settings.title);
+    pdf.setResolution(dpi);
+    // One page of the chart's own size, its pixels at the screen's resolution, no margins.
+    pdf.setPageLayout(QPageLayout(
+        QPageSize(QSizeF(shape) * 72.0 / dpi, QPageSize::Point, QString(), QPageSize::ExactMatch),
+        QPageLayout::Portrait, QMarginsF()));
+    paintVectors(&pdf, shape);
 }
 
 void Chart::print(QPrinter *printer)
@@ -586,18 +615,27 @@ void Chart::print(QPrinter *printer)
     applyUpdate();
     // The chart is laid out with the screen's font metrics, so the printer resolves font
     // sizes at the screen's resolution too; the output stays vector graphics.
-    const int dpi = logicalDpiY() > 0 ? logicalDpiY() : 96;
+    const int dpi = screenDpi();
     if (printer->resolution() != dpi)
         printer->setResolution(dpi);
     // As large as the page allows, in the chart's own shape.
     const QRectF page = printer->pageRect(QPrinter::DevicePixel);
     QSizeF shape = size().isEmpty() ? QSizeF(800, 500) : QSizeF(size());
     shape.scale(page.size(), Qt::KeepAspectRatio);
+    paintVectors(printer, shape.toSize());
+}
 
-    QCPPainter painter(printer);
+int Chart::screenDpi() const
+{
+    return logicalDpiY() > 0 ? logicalDpiY() : 96;
+}
+
+void Chart::paintVectors(QPaintDevice *device, const QSize &size)
+{
+    QCPPainter painter(device);
     painter.setMode(QCPPainter::pmVectorized);
     painter.setMode(QCPPainter::pmNoCaching);
-    d->plot->render(&painter, shape.toSize());
+    d->plot->render(&painter, size);
     painter.end();
 }
 

@@ -14,6 +14,7 @@ class ChartPlot;
 class LineSeries;
 class MarksTipTool;
 class PageNumberTool;
+class QIODevice;
 class QPrinter;
 
 // A line chart of date-time curves, drawn by QCustomPlot: line series over a date-time
@@ -154,8 +155,9 @@ public:
     // The chart drawn at `size` (its own size when empty).
     QImage toImage(QSize size = QSize());
     // Writes the chart to a PNG, JPEG, BMP or PDF file, chosen by the name's suffix
-    // (.png, .jpg or .jpeg, .bmp, .pdf). False for another suffix or a failed write.
-    bool saveAs(const QString &fileName);
+    // (.png, .jpg or .jpeg, .bmp, .pdf), replacing the file only once it is complete. Raises
+    // SaveError for another suffix or a failed write; the file then stays as it was.
+    void saveAs(const QString &fileName);
     // Prints the chart on one page, as large as the page allows with the chart's shape. The
     // printer is set to the screen's resolution (its fonts then match the chart's layout);
     // everything is drawn as vectors.
@@ -208,6 +210,11 @@ private:
     // How far the series is drawn from the front face in the 3-D view, in pixels: its
     // front edge and its back edge (the same for a line); nothing in the flat view.
     std::pair<QPointF, QPointF> depthOf(const LineSeries *series) const;
+    // A PDF document of one page with the chart at its own size.
+    void writePdf(QIODevice &device);
+    int screenDpi() const;
+    // Draws the chart at size as vector graphics on a printer or PDF page.
+    void paintVectors(QPaintDevice *device, const QSize &size);
 
     struct Private;
     std::unique_ptr<Private> d;

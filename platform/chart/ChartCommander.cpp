@@ -1,5 +1,6 @@
 #include "platform/chart/ChartCommander.h"
 #include "platform/MessageBox.h"
+#include "platform/SaveFile.h"
 #include "platform/chart/Chart.h"
 #include "platform/chart/ChartIcons.h"
 
@@ -290,7 +291,5 @@ void ChartCommander::save()
                        QStringLiteral("Save Chart"), MB_YESNO | MB_ICONWARNING) != IDYES)
             return;
     }
-    if (!m_chart->saveAs(fileName))
-        MessageBox(QStringLiteral("The chart could not be saved as \"%1\".").arg(fileName),
-                   QStringLiteral("Error"), MB_ICONEXCLAMATION);
+    runSave([this, &fileName] { m_chart->saveAs(fileName); });
 }

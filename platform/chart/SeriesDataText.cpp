@@ -1,11 +1,9 @@
 #include "platform/chart/SeriesDataText.h"
 #include "platform/AnsiText.h"
-#include "platform/Errors.h"
+#include "platform/SaveFile.h"
 #include "platform/chart/Chart.h"
 #include "platform/chart/ChartGridModel.h"
 #include "platform/chart/ChartPlot.h"
-
-#include <QSaveFile>
 
 namespace {
 
@@ -27,6 +25,7 @@ QByteArray xText(double x)
                                                     : QStringLiteral("yyyy-MM-dd hh:mm:ss.zzz")));
 }
 
+// Stops at the first failed write, which the file keeps for its commit.
 void writeSeriesDataText(const Chart &chart, QIODevice &device)
 {
     // The grid's own view of the chart, so that the table and the file always agree.
@@ -58,7 +57,8 @@ void writeSeriesDataText(const Chart &chart, QIODevice &device)
         block += line;
         block += "\r\n";
         if (block.size() > (1 << 16)) {
-            device.write(block);
+            if (device.write(block) != block.size())
+                return;
             block.clear();
         }
     }
@@ -69,12 +69,7 @@ void writeSeriesDataText(const Chart &chart, QIODevice &device)
 
 void saveSeriesDataText(const Chart &chart, const QString &fileName)
 {
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly))
-        throw Exception(
-            QStringLiteral("Cannot create file \"%1\". %2").arg(fileName, file.errorString()));
+    SaveFile file(fileName);
     writeSeriesDataText(chart, file);
-    if (!file.commit())
-        throw Exception(
-            QStringLiteral("Cannot write file \"%1\". %2").arg(fileName, file.errorString()));
+    file.commit();
 }

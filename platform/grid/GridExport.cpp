@@ -2,6 +2,7 @@
 
 #include "platform/CursorGuard.h"
 #include "platform/MessageBox.h"
+#include "platform/SaveFile.h"
 #include "platform/ShellOpen.h"
 #include "platform/grid/Grid.h"
 #include "platform/grid/GridHtml.h"
@@ -122,7 +123,8 @@ void run(GridExportFormat format,
     if (path.isEmpty())
         return;
 
-    write(format, path, grid, sheetName);
+    if (!runSave([&] { write(format, path, grid, sheetName); }))
+        return;
     if (format == GridExportFormat::Xml)
         return;
     if (MessageBox(QStringLiteral("Would you like to view the saved file?"), QStringLiteral("View"),

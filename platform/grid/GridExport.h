@@ -16,8 +16,9 @@ enum class GridExportFormat { Excel, Csv, Ascii, Rtf, Html, Xml };
 // The export commands that windows offer under their grids, one flow for every format:
 //
 //   1. the shared save dialog (GridSaveDialog) with the format's filter and extension;
-//   2. the writer, into a temporary file that replaces the chosen file once complete (a
-//      writer's failure raises Exception and leaves the chosen file as it was);
+//   2. the writer, into a new file that replaces the chosen file once complete; when it
+//      fails, the chosen file stays as it was, one box tells why ("Error", the stop icon,
+//      the file's name and the reason) and the command ends there;
 //   3. for every format but XML, the question "Would you like to view the saved file?"
 //      ("View", OK and Cancel with the question icon), and on OK
 //   4. the file opened with the desktop's program for its type, or "Error starting
@@ -32,7 +33,7 @@ QString extension(GridExportFormat format);
 
 // Writes the grid to path in a format: the XML document names its elements after the
 // grid's headers, the spreadsheet's one sheet is named sheetName, the HTML page follows the
-// grid's HTML settings.
+// grid's HTML settings. Raises SaveError when the file cannot be written.
 void write(GridExportFormat format,
            const QString &path,
            const Grid &grid,

@@ -1,6 +1,6 @@
 #include "platform/grid/GridHtml.h"
 
-#include "platform/Errors.h"
+#include "platform/SaveFile.h"
 #include "platform/grid/GridModel.h"
 #include "platform/grid/GridOutput.h"
 #include "platform/grid/GridStyle.h"
@@ -20,13 +20,13 @@ QByteArray number(int value)
     return QByteArray::number(value);
 }
 
-// The contents of a header or footer file.
-QByteArray fileContents(const QString &path)
+// The contents of a header or footer file of the page saved as pagePath.
+QByteArray fileContents(const QString &path, const QString &pagePath)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
-        throw Exception(QStringLiteral("Cannot read \"%1\": %2")
-                            .arg(QDir::toNativeSeparators(path), file.errorString()));
+        throw SaveError(pagePath, QStringLiteral("Cannot read \"%1\": %2")
+                                      .arg(QDir::toNativeSeparators(path), file.errorString()));
     }
     return file.readAll();
 }
@@ -61,14 +61,17 @@ void writeStyle(QByteArray &out, const GridHtmlSettings &settings)
     out += "</style>\n";
 }
 
-// The whole page: a well-formed XHTML document in UTF-8.
-void writePage(GridByteSink &sink, const GridModel &model, const GridHtmlSettings &settings)
+// The whole page, to be saved as path: a well-formed XHTML document in UTF-8.
+void writePage(GridByteSink &sink,
+               const QString &path,
+               const GridModel &model,
+               const GridHtmlSettings &settings)
 {
     // Both files are read first: a missing one fails the export before anything is written.
     const QByteArray header =
-        settings.headerFile.isEmpty() ? QByteArray() : fileContents(settings.headerFile);
+        settings.headerFile.isEmpty() ? QByteArray() : fileContents(settings.headerFile, path);
     const QByteArray footer =
-        settings.footerFile.isEmpty() ? QByteArray() : fileContents(settings.footerFile);
+        settings.footerFile.isEmpty() ? QByteArray() : fileContents(settings.footerFile, path);
 
     QByteArray &out = sink.bytes();
     out += "<!DOCTYPE html>\n<html xmlns=\"http://www.w3.org/1999/xhtml\">\n<head>\n"
@@ -123,7 +126,7 @@ void writeTable(GridByteSink &sink, const GridModel &model, const GridHtmlSettin
 void writeFile(const QString &path, const GridModel &model, const GridHtmlSettings &settings)
 {
     GridOutputFile file(path);
-    writePage(file, model, settings);
+    writePage(file, path, model, settings);
     file.commit();
 }
 

@@ -36,6 +36,6 @@ namespace GridHtml {
 void writeTable(GridByteSink &out, const GridModel &model, const GridHtmlSettings &settings);
 // The whole page, a well-formed XHTML document in UTF-8 with the header row and every data
 // row of the grid, written to a file, which is replaced only once it is complete. Raises
-// Exception when a header or footer file cannot be read.
+// SaveError when the file cannot be written or a header or footer file cannot be read.
 void writeFile(const QString &path, const GridModel &model, const GridHtmlSettings &settings);
 } // namespace GridHtml

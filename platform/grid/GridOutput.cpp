@@ -1,9 +1,5 @@
 #include "platform/grid/GridOutput.h"
 
-#include "platform/Errors.h"
-
-#include <QDir>
-
 namespace {
 
 // Appends the first `count` characters of text, all below 0x80, as single bytes.
@@ -21,39 +17,22 @@ void appendAscii(QByteArray &out, const QString &text, qsizetype count)
 
 GridOutputFile::GridOutputFile(const QString &path)
     : m_file(path)
-{
-    if (!m_file.open(QIODevice::WriteOnly))
-        fail();
-}
-
-GridOutputFile::~GridOutputFile()
-{
-    // Without a commit the temporary file goes and the named file stays as it was.
-    m_file.cancelWriting();
-}
+{}
 
 void GridOutputFile::commit()
 {
     spill();
-    if (!m_file.commit())
-        fail();
+    m_file.commit();
 }
 
 void GridOutputFile::spill()
 {
     if (m_bytes.isEmpty())
         return;
+    // Stops at the first failed write: the rest of a large grid is not worth building.
     if (m_file.write(m_bytes) != m_bytes.size())
-        fail();
+        m_file.fail(QString());
     m_bytes.clear();
-}
-
-void GridOutputFile::fail()
-{
-    const QString reason = m_file.errorString();
-    m_file.cancelWriting();
-    throw Exception(QStringLiteral("Cannot write \"%1\": %2")
-                        .arg(QDir::toNativeSeparators(m_file.fileName()), reason));
 }
 
 namespace GridOutput {

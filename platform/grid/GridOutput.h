@@ -1,7 +1,8 @@
 #pragma once
 
+#include "platform/SaveFile.h"
+
 #include <QByteArray>
-#include <QSaveFile>
 #include <QString>
 
 // Bytes of a file or clipboard text as they are built: appended here, handed on in pieces.
@@ -24,14 +25,13 @@ protected:
     QByteArray m_bytes;
 };
 
-// A file written through a temporary file beside it, which replaces the file only when
-// commit() succeeds: a writer that fails half-way leaves the file as it was. Raises
-// Exception (with the file's name and the system's reason) when it cannot be written.
+// A grid's file, collected in pieces and written through a SaveFile: it replaces the file
+// only when commit() succeeds, and a writer that fails half-way leaves the file as it was.
+// Raises SaveError (with the file's name and the system's reason) when it cannot be written.
 class GridOutputFile : public GridByteSink
 {
 public:
     explicit GridOutputFile(const QString &path);
-    ~GridOutputFile() override;
 
     void commit();
 
@@ -39,9 +39,7 @@ protected:
     void spill() override;
 
 private:
-    [[noreturn]] void fail();
-
-    QSaveFile m_file;
+    SaveFile m_file;
 };
 
 // Text made safe for the formats the grid is written in.

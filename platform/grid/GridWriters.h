@@ -7,9 +7,9 @@ class GridModel;
 
 // The files a grid is written to. Each writes the cells as the grid shows them, the header
 // row first, into a temporary file that replaces `path` only once it is complete, so a
-// writer that fails leaves whatever was there before; a failure raises Exception (with the
-// file's name and the reason) for the caller's exception log. The HTML page is GridHtml's
-// and the spreadsheet XlsWriter's.
+// writer that fails leaves whatever was there before; a failure raises SaveError (with the
+// file's name and the reason) for the command to show. The HTML page is GridHtml's and the
+// spreadsheet XlsWriter's.
 namespace GridWriters {
 
 // Comma-separated values in UTF-8 with a byte-order mark (how spreadsheets recognise

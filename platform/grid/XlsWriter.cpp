@@ -1,6 +1,6 @@
 #include "platform/grid/XlsWriter.h"
 
-#include "platform/Errors.h"
+#include "platform/SaveFile.h"
 #include "platform/grid/CompoundFile.h"
 #include "platform/grid/GridModel.h"
 #include "platform/grid/GridOutput.h"
@@ -405,7 +405,9 @@ QString sheetName(const QString &name)
 void write(const QString &path, const GridModel &model, const QString &name)
 {
     if (model.rowCount() + 1 > MaxRows || model.columnCount() > MaxColumns) {
-        throw Exception(QStringLiteral("The table has %1 rows and %2 columns; an Excel 97-2003 "
+        // Nothing is written: a sheet cut short would pass for the whole table.
+        throw SaveError(path,
+                        QStringLiteral("The table has %1 rows and %2 columns; an Excel 97-2003 "
                                        "sheet holds at most %3 rows below the header and %4 "
                                        "columns.")
                             .arg(model.rowCount())

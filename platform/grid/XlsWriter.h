@@ -16,7 +16,7 @@ constexpr int MaxRows = 65536;
 constexpr int MaxColumns = 256;
 
 // Writes the workbook to path, which is replaced only once the file is complete. Raises
-// Exception when the grid does not fit a sheet or the file cannot be written.
+// SaveError when the grid does not fit a sheet or the file cannot be written.
 void write(const QString &path, const GridModel &model, const QString &sheetName);
 
 // The sheet name a spreadsheet accepts: the characters : \ / ? * [ ] become '_', quotes

@@ -1,4 +1,5 @@
 #include "platform/Errors.h"
+#include "platform/SaveFile.h"
 #include "platform/chart/Chart.h"
 #include "platform/chart/ChartCommander.h"
 #include "platform/chart/ChartGridModel.h"
@@ -121,7 +122,7 @@ void TestChartOutput::saveWritesPicturesQtReadsBack()
     QFETCH(int, tolerance);
     WrittenChart w;
     const QString file = path(name);
-    QVERIFY(w.chart.saveAs(file));
+    w.chart.saveAs(file);
     QImageReader reader(file);
     QCOMPARE(reader.format(), format);
     const QImage image = reader.read();
@@ -136,7 +137,7 @@ void TestChartOutput::saveWritesAPdfWithTheChartsTexts()
 {
     WrittenChart w;
     const QString file = path(QStringLiteral("chart.pdf"));
-    QVERIFY(w.chart.saveAs(file));
+    w.chart.saveAs(file);
     QVERIFY(readFile(file).startsWith("%PDF-"));
     const QString text = pdfText(file);
     for (const char *expected :
@@ -147,9 +148,10 @@ void TestChartOutput::saveWritesAPdfWithTheChartsTexts()
 void TestChartOutput::saveRefusesUnknownTypesAndUnwritablePlaces()
 {
     WrittenChart w;
-    QVERIFY(!w.chart.saveAs(path(QStringLiteral("chart.gif"))));
+    QVERIFY_THROWS_EXCEPTION(SaveError, w.chart.saveAs(path(QStringLiteral("chart.gif"))));
     QVERIFY(!QFile::exists(path(QStringLiteral("chart.gif"))));
-    QVERIFY(!w.chart.saveAs(path(QStringLiteral("no such folder/chart.png"))));
+    QVERIFY_THROWS_EXCEPTION(SaveError,
+                             w.chart.saveAs(path(QStringLiteral("no such folder/chart.png"))));
 }
 
 void TestChartOutput::printsOnAPdfPrinter()
@@ -202,7 +204,7 @@ void TestChartOutput::outputsShowThe3DView()
     w.chart.setViewAngles(40, 30);
     const QImage drawn = w.chart.toImage();
 
-    QVERIFY(w.chart.saveAs(path(QStringLiteral("deep.png"))));
+    w.chart.saveAs(path(QStringLiteral("deep.png")));
     QCOMPARE(QImage(path(QStringLiteral("deep.png"))).convertToFormat(drawn.format()), drawn);
     QGuiApplication::clipboard()->clear();
     w.chart.copyToClipboard();

@@ -26,7 +26,9 @@
 #include <QTest>
 #include <QToolButton>
 
+#include <cerrno>
 #include <cmath>
+#include <cstring>
 #include <memory>
 
 using namespace GraphScript;
@@ -211,7 +213,7 @@ private Q_SLOTS:
         QVERIFY(asked);
     }
 
-    void anUnwritableFileGoesToTheExceptionLog()
+    void anUnwritableFileIsShown()
     {
         TwoSeries two;
         TGraphDataForm sheet(nullptr, &two.chart);
@@ -224,7 +226,7 @@ private Q_SLOTS:
         QVERIFY(QDir().mkpath(folder));
         QStringList boxes;
         setMessageBoxHook([&](const MessageBoxCall &call) {
-            boxes << call.text;
+            boxes << call.title + u'|' + call.text;
             QDir(folder).removeRecursively();
             return int(IDYES);
         });
@@ -236,10 +238,12 @@ private Q_SLOTS:
         child<QPushButton>(&sheet, "btnExport")->click();
         setMessageBoxHook({});
         VERIFY_DIALOGS(dialogs);
-        // The question to create the file, and no message of the sheet's own: the failure
-        // goes to the exception log.
-        QCOMPARE(boxes.size(), 1);
-        QVERIFY(readFile(log->logFile()).contains("gone/DataSheet.csv"));
+        // The question to create the file, then the failure with the file's name and the
+        // system's reason; nothing for the exception log.
+        QCOMPARE(boxes.size(), 2);
+        QCOMPARE(boxes.at(1), QStringLiteral("Error|Cannot save \"%1/DataSheet.csv\".\n%2")
+                                  .arg(folder, QString::fromLocal8Bit(std::strerror(ENOENT))));
+        QVERIFY(!QFile::exists(log->logFile()));
         log->setActive(false);
         log->setLogFile(QString());
     }
