@@ -254,7 +254,8 @@ void temperatureGroup(SetupTreeLine &group, const ExperimentSetup &setup)
 // outside it; negative codes are outside every table.
 QString codeText(int code, const QStringList &texts, int first)
 {
-    const int index = code - first;
+    // Wide enough for the lowest code: code - first must not wrap round.
+    const qint64 index = qint64(code) - first;
     return index >= 0 && index < texts.size() ? texts.at(index) : QString();
 }
 

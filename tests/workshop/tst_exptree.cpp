@@ -247,6 +247,9 @@ void TestExperimentTree::lineTexts_data()
     QTest::newRow("unknown intensity keeps its caption")
         << int(SetupItem::ShakingSettings) << shaking.arg(0).arg(0) << "9.3.2"
         << "Intensity" << false;
+    QTest::newRow("lowest intensity code keeps its caption")
+        << int(SetupItem::ShakingSettings) << shaking.arg(0).arg(-2147483648LL) << "9.3.2"
+        << "Intensity" << false;
     QTest::newRow("irregular medium")
         << int(SetupItem::ShakingSettings) << shaking.arg(0).arg(6) << "9.3.2"
         << "Intensity: Irregular Medium" << false;
