@@ -35,8 +35,6 @@ void addCaption(QGroupBox *group,
 QLabel *addValue(QGroupBox *group, QGridLayout *grid, int row, const char *name)
 {
     QLabel *value = MakeValueLabel(group, name, QStringLiteral("-"));
-    // Room for the values to come, so that the column does not move as they change.
-    value->setMinimumWidth(value->fontMetrics().horizontalAdvance(QStringLiteral("9999999MB")));
     SetTextColor(value, TProtoForm::valueColor());
     grid->addWidget(value, row, 1);
     return value;
@@ -48,10 +46,12 @@ EllipsisLabel *addEllipsisValue(QGroupBox *group, QGridLayout *grid, int row, co
     value->setObjectName(QLatin1String(name));
     value->setText(QStringLiteral("-"));
     SetTextColor(value, TProtoForm::valueColor());
-    grid->addWidget(value, row, 1, 1, 2);
+    grid->addWidget(value, row, 1);
     return value;
 }
 
+// A check's mark, on the line below its value: a warning is too long to stand beside the
+// value in a window this narrow.
 QLabel *addWarning(QGroupBox *group, QGridLayout *grid, int row, const char *name)
 {
     auto warning = new QLabel(group);
@@ -64,7 +64,7 @@ QLabel *addWarning(QGroupBox *group, QGridLayout *grid, int row, const char *nam
     policy.setRetainSizeWhenHidden(true);
     warning->setSizePolicy(policy);
     warning->hide();
-    grid->addWidget(warning, row, 2);
+    grid->addWidget(warning, row, 1);
     return warning;
 }
 
@@ -134,46 +134,54 @@ void TProtoForm::buildWindow()
     GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
     auto grid = new QGridLayout(GroupBox1);
     grid->setHorizontalSpacing(10);
-    grid->setVerticalSpacing(6);
-    grid->setColumnStretch(2, 1);
-    addCaption(GroupBox1, grid, 0, QStringLiteral("Processors: "),
+    grid->setVerticalSpacing(2);
+    grid->setColumnStretch(1, 1);
+    int row = 0;
+    addCaption(GroupBox1, grid, row, QStringLiteral("Processors: "),
                QStringLiteral("Number of installed processors"));
-    lblCPU = addValue(GroupBox1, grid, 0, "lblCPU");
-    addCaption(GroupBox1, grid, 1, QStringLiteral("Speed:"),
+    lblCPU = addValue(GroupBox1, grid, row++, "lblCPU");
+    addCaption(GroupBox1, grid, row, QStringLiteral("Speed:"),
                QStringLiteral("Speed of installed processor(s)"));
-    lblSpeed = addValue(GroupBox1, grid, 1, "lblSpeed");
-    WarningSpeed = addWarning(GroupBox1, grid, 1, "WarningSpeed");
-    addCaption(GroupBox1, grid, 2, QStringLiteral("Memory:"),
+    lblSpeed = addValue(GroupBox1, grid, row++, "lblSpeed");
+    WarningSpeed = addWarning(GroupBox1, grid, row++, "WarningSpeed");
+    addCaption(GroupBox1, grid, row, QStringLiteral("Memory:"),
                QStringLiteral("Total amount of installed memory"));
-    lblMemory = addValue(GroupBox1, grid, 2, "lblMemory");
-    WarningMem = addWarning(GroupBox1, grid, 2, "WarningMem");
-    addCaption(GroupBox1, grid, 3, QStringLiteral("HDD Space:"),
+    lblMemory = addValue(GroupBox1, grid, row++, "lblMemory");
+    WarningMem = addWarning(GroupBox1, grid, row++, "WarningMem");
+    addCaption(GroupBox1, grid, row, QStringLiteral("HDD Space:"),
                QStringLiteral("Free harddisk space"));
-    lblHDD = addValue(GroupBox1, grid, 3, "lblHDD");
-    WarningHDD = addWarning(GroupBox1, grid, 3, "WarningHDD");
-    addCaption(GroupBox1, grid, 4, QStringLiteral("OS:"));
-    lblOS = addEllipsisValue(GroupBox1, grid, 4, "lblOS");
-    addCaption(GroupBox1, grid, 5, QStringLiteral("OS Level:"));
-    lblLevel = addEllipsisValue(GroupBox1, grid, 5, "lblLevel");
+    lblHDD = addValue(GroupBox1, grid, row++, "lblHDD");
+    WarningHDD = addWarning(GroupBox1, grid, row++, "WarningHDD");
+    addCaption(GroupBox1, grid, row, QStringLiteral("OS:"));
+    lblOS = addEllipsisValue(GroupBox1, grid, row++, "lblOS");
+    addCaption(GroupBox1, grid, row, QStringLiteral("OS Level:"));
+    lblLevel = addEllipsisValue(GroupBox1, grid, row++, "lblLevel");
 
     Bevel1 = new QFrame(GroupBox1);
     Bevel1->setObjectName(QStringLiteral("Bevel1"));
     Bevel1->setFrameShape(QFrame::HLine);
     Bevel1->setFrameShadow(QFrame::Sunken);
-    grid->addWidget(Bevel1, 6, 0, 1, 3);
+    grid->addWidget(Bevel1, row++, 0, 1, 2);
 
-    addCaption(GroupBox1, grid, 7, QStringLiteral("PC Name:"));
-    lblPCName = addEllipsisValue(GroupBox1, grid, 7, "lblPCName");
-    addCaption(GroupBox1, grid, 8, QStringLiteral("User Name:"));
-    lblUserName = addEllipsisValue(GroupBox1, grid, 8, "lblUserName");
-    addCaption(GroupBox1, grid, 9, QStringLiteral("IP Address:"));
-    lblIP = addEllipsisValue(GroupBox1, grid, 9, "lblIP");
-    addCaption(GroupBox1, grid, 10, QStringLiteral("Status:"));
-    lblStatus = addEllipsisValue(GroupBox1, grid, 10, "lblStatus");
+    addCaption(GroupBox1, grid, row, QStringLiteral("PC Name:"));
+    lblPCName = addEllipsisValue(GroupBox1, grid, row++, "lblPCName");
+    addCaption(GroupBox1, grid, row, QStringLiteral("User Name:"));
+    lblUserName = addEllipsisValue(GroupBox1, grid, row++, "lblUserName");
+    addCaption(GroupBox1, grid, row, QStringLiteral("IP Address:"));
+    lblIP = addEllipsisValue(GroupBox1, grid, row++, "lblIP");
+    addCaption(GroupBox1, grid, row, QStringLiteral("Status:"));
+    lblStatus = addEllipsisValue(GroupBox1, grid, row++, "lblStatus");
 
     btnOk = namedButton(this, "btnOk", QStringLiteral("Close"));
     LayOutBodyAndButtons(this, GroupBox1, {}, {btnOk});
-    setFixedSize(sizeHint());
+    // The design's 271 x 332, wider only where the font's longest warning needs it; the lines
+    // share the height evenly.
+    const QSize design(271, 332);
+    const int spare = design.height() - sizeHint().height();
+    if (spare > 0)
+        grid->setVerticalSpacing(grid->verticalSpacing() + spare / (row - 1));
+    grid->setRowStretch(row, 1); // what is left below the last line
+    setFixedSize(sizeHint().expandedTo(design));
 
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));

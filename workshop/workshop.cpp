@@ -40,6 +40,7 @@
 #include <QScreen>
 #include <QScrollBar>
 #include <QSplitter>
+#include <QStyle>
 #include <QVBoxLayout>
 
 #include <cmath>
@@ -296,8 +297,14 @@ QWidget *TWorkshopForm::buttonBar(const char *name, const QList<QPushButton *> &
     layout->setSpacing(4);
     for (QPushButton *button : buttons) {
         button->setParent(bar);
-        // Never narrower than the caption.
-        button->setMinimumWidth(qMax(58, button->sizeHint().width()));
+        // Never narrower than the caption, but free of the style's wider standard width: at
+        // the window's design size that width would leave the chart beside the Work Sheet
+        // too little room.
+        const int margin = button->style()->pixelMetric(QStyle::PM_ButtonMargin, nullptr, button);
+        const int frame =
+            button->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, button);
+        button->setMinimumWidth(qMax(58, button->fontMetrics().horizontalAdvance(button->text()) +
+                                             2 * (margin + frame)));
         layout->addWidget(button);
     }
     return bar;
@@ -471,13 +478,9 @@ GridCommands *TWorkshopForm::bindGridCommands(Grid *grid, GridCommands::Sheet sh
 
 void TWorkshopForm::placeOnScreen()
 {
-    // Roomier than the smallest size where the screen allows, centred on the main window and
-    // kept on its screen.
-    QSize size(1120, 780);
+    // The design's size, centred on the main window and kept on its screen.
+    resize(895, 666);
     const QRect area = screen() ? screen()->availableGeometry() : QRect();
-    if (area.isValid())
-        size = size.boundedTo(area.size() * 9 / 10);
-    resize(size.expandedTo(minimumSize()));
 
     const QWidget *owner = parentWidget();
     QPoint centre = area.isValid() ? area.center() : QPoint(width() / 2, height() / 2);

@@ -66,6 +66,7 @@ private Q_SLOTS:
     void settingsOpensComputerInformation();
     void settingsHelp();
     void informationLabels();
+    void informationFitsItsWindow();
     void checks_data();
     void checks();
     void redStaysRed();
@@ -218,6 +219,42 @@ void TestDialogsSettings::informationLabels()
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     QVERIFY(form.Bevel1->geometry().top() > form.lblLevel->geometry().bottom());
     QVERIFY(form.Bevel1->geometry().bottom() < form.lblPCName->geometry().top());
+}
+
+void TestDialogsSettings::informationFitsItsWindow()
+{
+    // Every check warning at once: the longest texts the window shows.
+    FakeSystem machine;
+    machine.processors = 1;
+    machine.mhz = 300;
+    machine.memoryBytes = quint64(megabytes(256));
+    machine.diskBytes = megabytes(10);
+    TProtoForm form(nullptr, &machine);
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    QCOMPARE(form.height(), 332);
+    QVERIFY(form.width() >= 271);
+
+    // The names and system texts shorten themselves with an ellipsis; these must show whole.
+    const QList<QLabel *> labels = {form.lblCPU,    form.lblSpeed,   form.WarningSpeed,
+                                    form.lblMemory, form.WarningMem, form.lblHDD,
+                                    form.WarningHDD};
+    QVERIFY(form.rect().contains(form.GroupBox1->geometry()));
+    QVERIFY(form.rect().contains(form.btnOk->geometry()));
+    QVERIFY(!form.GroupBox1->geometry().intersects(form.btnOk->geometry()));
+    for (int i = 0; i < labels.size(); ++i) {
+        const QLabel *label = labels.at(i);
+        QVERIFY2(label->fontMetrics().horizontalAdvance(label->text()) <=
+                     label->contentsRect().width(),
+                 qPrintable(label->objectName()));
+        QVERIFY2(form.GroupBox1->contentsRect().contains(label->geometry()),
+                 qPrintable(label->objectName()));
+        for (int j = i + 1; j < labels.size(); ++j)
+            QVERIFY(!label->geometry().intersects(labels.at(j)->geometry()));
+    }
+    // Wider than the design only as far as the longest warning needs.
+    if (form.width() > 271)
+        QCOMPARE(form.WarningMem->width(), form.WarningMem->minimumWidth());
 }
 
 void TestDialogsSettings::checks_data()

@@ -357,6 +357,7 @@ private Q_SLOTS:
         WorkshopFixture fixture;
         auto form = fixture.openShown();
         QCOMPARE(form->windowTitle(), QStringLiteral("Workshop"));
+        QCOMPARE(form->size(), QSize(895, 666));
         QCOMPARE(form->minimumSize(), QSize(895, 663));
         QVERIFY(form->windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
         QVERIFY(!form->windowFlags().testFlag(Qt::WindowMinimizeButtonHint));
