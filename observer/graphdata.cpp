@@ -2,6 +2,7 @@
 #include "observer/graphdata.h"
 
 #include "common/ProgramFolder.h"
+#include "common/RegionalFormat.h"
 #include "controls/SizeGripPanel.h"
 #include "controls/windowparts.h"
 #include "net/commandrunner.h"
@@ -16,11 +17,13 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDir>
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QPushButton>
+#include <QStyle>
 #include <QStandardPaths>
 #include <QTableView>
 #include <QTemporaryFile>
@@ -59,6 +62,32 @@ protected:
 private:
     std::function<void()> m_copy;
 };
+
+// The time columns' text: the workstation's short date and the 24-hour time, as the chart's
+// axis writes it. Where that text does not fit a column whole on every day of the year (a
+// short date that spells the month, as "14 Dec 2026"), the date is written the ISO way,
+// which every reader knows and which fits.
+ChartGridModel::Formatter sheetTimeText(const QTableView *grid)
+{
+    const QString timeFormat = QStringLiteral("hh:mm:ss");
+    const int margin = grid->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, grid) + 1;
+    const int room = ColumnWidth - 1 - 2 * margin; // the grid line and the text margins
+    const RegionalDateTime regional;
+    const QFontMetrics metrics = grid->fontMetrics();
+    bool fits = true;
+    for (int month = 1; month <= 12 && fits; ++month) {
+        const QString widest =
+            regional.date(QDate(2026, month, 28)) + u' ' + QTime(23, 58, 58).toString(timeFormat);
+        fits = metrics.horizontalAdvance(widest) <= room;
+    }
+    return [regional, fits, timeFormat](double x) {
+        const QDateTime at = dateTimeFromDayNumber(x);
+        if (!at.isValid())
+            return QString();
+        const QString date = fits ? regional.date(at.date()) : at.date().toString(Qt::ISODate);
+        return date + u' ' + at.time().toString(timeFormat);
+    };
+}
 
 } // namespace
 
@@ -114,6 +143,7 @@ void TGraphDataForm::buildWindow()
     CG1->setStyleSheet(QStringLiteral("QTableView::item:focus { background: palette(highlight); "
                                       "color: palette(highlighted-text); }"));
     new RangeCopy(CG1, [this] { copySelection(); });
+    m_model->setXFormatter(sheetTimeText(CG1));
 
     SizeGripPanel1 = new TSizeGripPanel(this);
     SizeGripPanel1->setObjectName(QStringLiteral("SizeGripPanel1"));
@@ -138,8 +168,8 @@ void TGraphDataForm::buildWindow()
     SaveDialog1 = new GridSaveDialog(this);
     SaveDialog1->setWindowTitle(QStringLiteral("Save CSV "));
     SaveDialog1->setDefaultSuffix(QStringLiteral("csv"));
-    // Windows matches the pattern "*.CSV" in either case; so does this filter.
-    SaveDialog1->setNameFilter(QStringLiteral("CSV files (*.csv *.CSV)"));
+    // The dialog matches the pattern in either case, so "DATA.CSV" is listed too.
+    SaveDialog1->setNameFilter(QStringLiteral("CSV files (*.csv)"));
 
     auto *root = new QVBoxLayout(this);
     root->setContentsMargins(0, 0, 0, 0);

@@ -273,10 +273,10 @@ void TGraphForm::buildMenu()
         return a;
     };
 
-    File1 = menu(GraphViewMenu1, "File1", QStringLiteral("&File"));
+    File1 = menu(GraphViewMenu1, "File1", QStringLiteral("File"));
     Exit1 = item(File1, "Exit1", QStringLiteral("Exit"));
 
-    View1 = menu(GraphViewMenu1, "View1", QStringLiteral("&View"));
+    View1 = menu(GraphViewMenu1, "View1", QStringLiteral("View"));
     MultiWindowView1 =
         item(View1, "MultiWindowView1", QStringLiteral("Multiple Windows"), true, true);
     SingleWindow1 = item(View1, "SingleWindow1", QStringLiteral("Single Window"), true);
@@ -287,7 +287,7 @@ void TGraphForm::buildMenu()
     separator(View1, "N3");
     Paging1 = item(View1, "Paging1", QStringLiteral("Show Page Navigation"), true);
 
-    Options1 = menu(GraphViewMenu1, "Options1", QStringLiteral("&Options"));
+    Options1 = menu(GraphViewMenu1, "Options1", QStringLiteral("Options"));
     SelectTheme1 = item(Options1, "SelectTheme1", QStringLiteral("Select Theme..."));
     N2 = separator(Options1, "N2");
     AutomaticRefresh1 =
@@ -302,14 +302,14 @@ void TGraphForm::buildMenu()
     N4 = separator(Options1, "N4");
     RefreshNow1 = item(Options1, "RefreshNow1", QStringLiteral("Refresh Now"));
 
-    Data1 = menu(GraphViewMenu1, "Data1", QStringLiteral("&Data"));
+    Data1 = menu(GraphViewMenu1, "Data1", QStringLiteral("Data"));
     DataSheet1 = item(Data1, "DataSheet1", QStringLiteral("Data Sheet..."));
 
-    Window1 = menu(GraphViewMenu1, "Window1", QStringLiteral("&Window"));
+    Window1 = menu(GraphViewMenu1, "Window1", QStringLiteral("Window"));
     Group1 = item(Window1, "Group1", QStringLiteral("Group"));
     Cascade1 = item(Window1, "Cascade1", QStringLiteral("Cascade"));
 
-    Help1 = menu(GraphViewMenu1, "Help1", QStringLiteral("&Help"));
+    Help1 = menu(GraphViewMenu1, "Help1", QStringLiteral("Help"));
     Help2 = item(Help1, "Help2", QStringLiteral("Help"));
 
     using Commands::onLocal;

@@ -71,6 +71,37 @@ const QList<std::pair<QString, QString>> &saveTypes()
     return types;
 }
 
+// The bar's label: its text whole or nothing at all, since a cut "Drag" only puzzles. The
+// whole text is always its tool tip.
+class WholeTextLabel : public QLabel
+{
+public:
+    using QLabel::QLabel;
+
+    void setWholeText(const QString &text)
+    {
+        m_text = text;
+        setToolTip(text);
+        fit();
+    }
+
+protected:
+    void resizeEvent(QResizeEvent *event) override
+    {
+        QLabel::resizeEvent(event);
+        fit();
+    }
+
+private:
+    void fit()
+    {
+        const int room = contentsRect().width() - 2 * margin();
+        setText(fontMetrics().horizontalAdvance(m_text) <= room ? m_text : QString());
+    }
+
+    QString m_text;
+};
+
 } // namespace
 
 QList<ChartCommander::Button> ChartCommander::fullButtons()
@@ -166,7 +197,7 @@ void ChartCommander::rebuild()
             continue;
         }
         if (kind == Button::Label) {
-            m_label = new QLabel(this);
+            m_label = new WholeTextLabel(this);
             m_label->setObjectName(QStringLiteral("lblCommander"));
             m_label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
             m_label->setMinimumWidth(20);
@@ -237,7 +268,7 @@ void ChartCommander::updateLabel()
             break;
         }
     }
-    m_label->setText(text);
+    static_cast<WholeTextLabel *>(m_label)->setWholeText(text);
 }
 
 void ChartCommander::printPreview()

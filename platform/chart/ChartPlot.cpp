@@ -682,6 +682,8 @@ void ChartPlot::updateLayout()
     }
     again = fitValueTicks() || again;
     again = fitDepth() || again;
+    if (m_chart->pageNumberTool())
+        again = m_chart->pageNumberTool()->fitStrip() || again;
     if (again)
         QCustomPlot::updateLayout();
 }

@@ -52,6 +52,38 @@ QString PageNumberTool::text() const
     return text;
 }
 
+QRect PageNumberTool::boxRect() const
+{
+    if (!m_active)
+        return QRect();
+    return QRectF(m_item->topLeft->pixelPosition(), m_item->bottomRight->pixelPosition())
+        .toAlignedRect();
+}
+
+bool PageNumberTool::fitStrip()
+{
+    constexpr int Inset = 4; // from the chart's left and bottom edges, as update() places it
+    constexpr int Gap = 6;   // between the box and the title
+    auto *plot = static_cast<QCustomPlot *>(m_chart->canvas());
+    int strip = 0;
+    const QCPAxis *axis = plot->xAxis;
+    if (m_active && axis->visible() && !axis->label().isEmpty()) {
+        const QFontMetrics box(m_item->font());
+        const QMargins padding = m_item->padding();
+        const int boxWidth = box.horizontalAdvance(text()) + padding.left() + padding.right() + 2;
+        const int titleWidth = QFontMetrics(axis->labelFont()).horizontalAdvance(axis->label());
+        const int titleLeft = plot->axisRect()->center().x() - titleWidth / 2;
+        if (plot->viewport().left() + Inset + boxWidth + Gap > titleLeft)
+            strip = box.height() + padding.top() + padding.bottom() + 2 + Inset;
+    }
+    QMargins margins = plot->plotLayout()->margins();
+    if (margins.bottom() == strip)
+        return false;
+    margins.setBottom(strip);
+    plot->plotLayout()->setMargins(margins);
+    return true;
+}
+
 void PageNumberTool::update()
 {
     m_item->setVisible(m_active);

@@ -25,11 +25,17 @@ public:
     void setFormat(const QString &format);
     // The text as it is drawn now.
     QString text() const;
+    // The framed box as it is drawn now, in canvas coordinates; empty while inactive.
+    QRect boxRect() const;
 
 private:
     friend class Chart;
     friend class ChartPlot;
     void update();
+    // Once the chart is laid out: the box stays beside the bottom axis' title where it has
+    // room on the title's left, else the chart keeps a strip of its own for it below the
+    // title. True when the strip came or went, so that the chart lays out once more.
+    bool fitStrip();
 
     Chart *m_chart = nullptr;
     QCPItemText *m_item = nullptr;

@@ -76,6 +76,8 @@ private Q_SLOTS:
     void seriesSwitchesDrawMarkersAndMarks_data();
     void seriesSwitchesDrawMarkersAndMarks();
     void pagingShowsTenPointsAPage();
+    void thePageBoxKeepsClearOfTheTimeTitle_data();
+    void thePageBoxKeepsClearOfTheTimeTitle();
     void navigatorPagesThroughTheChart();
     void legendCheckBoxesHideAndShowSeries();
     void legendStartsAtTheItemAsked();
@@ -237,6 +239,64 @@ void TestChart::pagingShowsTenPointsAPage()
     QCOMPARE(chart.page(), 1);
     QCOMPARE(pointsInView(chart, *s), 31);
     QCOMPARE(chart.pageNumberTool()->text(), QStringLiteral("Page 1 of 1"));
+}
+
+void TestChart::thePageBoxKeepsClearOfTheTimeTitle_data()
+{
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<int>("points");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("plotKeepsItsHeight");
+    // A group panel's chart of the graph window, and a roomy one.
+    QTest::newRow("panel, three pages") << QSize(193, 130) << 25 << "Page 1 of 3" << false;
+    QTest::newRow("panel, a thousand pages")
+        << QSize(193, 130) << 10000 << "Page 1 of 1000" << false;
+    QTest::newRow("roomy, a thousand pages")
+        << QSize(640, 400) << 10000 << "Page 1 of 1000" << true;
+}
+
+void TestChart::thePageBoxKeepsClearOfTheTimeTitle()
+{
+    QFETCH(QSize, size);
+    QFETCH(int, points);
+    QFETCH(QString, text);
+    QFETCH(bool, plotKeepsItsHeight);
+    ShownChart shown(size);
+    Chart *chart = shown.chart;
+    auto s = series(QStringLiteral("Well 1"), Red, std::vector<double>(size_t(points), 0.3));
+    chart->addSeries(s.get());
+    chart->setPointsPerPage(10);
+    chart->replotNow();
+    auto *plot = static_cast<QCustomPlot *>(chart->canvas());
+    const int plotHeight = plot->axisRect()->height();
+
+    chart->pageNumberTool()->setActive(true);
+    chart->replotNow();
+    QCOMPARE(chart->pageNumberTool()->text(), text);
+    const QRect box = chart->pageNumberTool()->boxRect();
+    QVERIFY(plot->rect().contains(box));
+    // The title is centred under the plot, in the bottom axis' margin.
+    const QRect area = plot->axisRect()->rect();
+    const int titleWidth =
+        QFontMetrics(plot->xAxis->labelFont()).horizontalAdvance(plot->xAxis->label());
+    const QRect title(area.center().x() - titleWidth / 2, area.bottom() + 1, titleWidth,
+                      plot->axisRect()->margins().bottom());
+    QVERIFY2(!box.intersects(title), qPrintable(QStringLiteral("box %1,%2 %3x%4 title %5,%6 %7x%8")
+                                                    .arg(box.x())
+                                                    .arg(box.y())
+                                                    .arg(box.width())
+                                                    .arg(box.height())
+                                                    .arg(title.x())
+                                                    .arg(title.y())
+                                                    .arg(title.width())
+                                                    .arg(title.height())));
+    // Where the box fits beside the title, the plot gives up no room for it.
+    QCOMPARE(plot->axisRect()->height() == plotHeight, plotKeepsItsHeight);
+
+    // Paging off gives the room back.
+    chart->pageNumberTool()->setActive(false);
+    chart->replotNow();
+    QCOMPARE(plot->axisRect()->height(), plotHeight);
 }
 
 void TestChart::navigatorPagesThroughTheChart()

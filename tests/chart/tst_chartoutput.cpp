@@ -90,6 +90,7 @@ private Q_SLOTS:
     void themeSelectorAnswersTheChosenTheme();
     void commanderButtonSets();
     void commanderSwitchesTheMouseModeAndShowsTheLabel();
+    void commanderShowsItsLabelWholeOrNotAtAll();
     void commanderSavesThroughItsDialog();
     void commanderReportsAFailedSave();
     void commanderPrintPreviewShowsTheChart();
@@ -481,6 +482,9 @@ void TestChartOutput::commanderSwitchesTheMouseModeAndShowsTheLabel()
     chart->replotNow();
     ChartCommander commander;
     commander.setChart(chart);
+    commander.resize(640, 31);
+    commander.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&commander));
     struct Case
     {
         ChartCommander::Button button;
@@ -516,6 +520,31 @@ void TestChartOutput::commanderSwitchesTheMouseModeAndShowsTheLabel()
         QCOMPARE(chart->mouseMode(), Chart::MouseMode::Normal);
         QVERIFY(!chart->isView3D());
     }
+}
+
+void TestChartOutput::commanderShowsItsLabelWholeOrNotAtAll()
+{
+    // As wide as a group panel of the graph window, the label has no room for its text: it
+    // shows nothing rather than a cut "Drag", and its tool tip still tells.
+    Chart chart;
+    ChartCommander commander;
+    commander.setChart(&chart);
+    commander.resize(193, 31);
+    commander.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&commander));
+    const QString normal = QStringLiteral("Drag to move the chart, turn the wheel to zoom");
+    QLabel *label = commander.label();
+    QCOMPARE(label->text(), QString());
+    QCOMPARE(label->toolTip(), normal);
+    commander.resize(640, 31);
+    QTRY_COMPARE(label->text(), normal);
+    QVERIFY(label->fontMetrics().horizontalAdvance(label->text()) <= label->contentsRect().width());
+    // The text changes while the bar is narrow: still whole or nothing.
+    commander.resize(193, 31);
+    QTRY_COMPARE(label->text(), QString());
+    chart.setMouseMode(Chart::MouseMode::Zoom);
+    QCOMPARE(label->text(), QString());
+    QVERIFY(label->toolTip().contains(QLatin1String("zoom in")));
 }
 
 void TestChartOutput::commanderSavesThroughItsDialog()

@@ -72,6 +72,11 @@ int main(int argc, char **argv)
                         QStringLiteral("3"), false);
         form.show();
         save(&form, "graph_groups");
+        // Page navigation on every group panel, and one panel at its own size.
+        trigger(&form, "Paging1");
+        save(&form, "graph_groups_paged");
+        form.panel(5)->grab().save(g_out + QStringLiteral("/graph_group_panel_paged.png"));
+        trigger(&form, "Paging1");
         trigger(&form, "Cascade1");
         save(&form, "graph_cascade");
         trigger(&form, "Group1");
@@ -128,6 +133,11 @@ int main(int argc, char **argv)
                         QStringLiteral("5"), true);
         form.show();
         save(&form, "graph_plate");
+        // A thousand pages: the widest page box a group panel shows.
+        trigger(&form, "Paging1");
+        save(&form, "graph_plate_paged");
+        form.panel(0)->grab().save(g_out + QStringLiteral("/graph_plate_panel_paged.png"));
+        trigger(&form, "Paging1");
         form.showMaximized();
         trigger(&form, "SingleWindow1");
         save(&form, "graph_plate_single");

@@ -1,5 +1,6 @@
 #include "observer/graphdata.h"
 #include "common/ProgramFolder.h"
+#include "common/RegionalFormat.h"
 #include "controls/GraphChart.h"
 #include "observer/graphview.h"
 #include "platform/ExceptionLog.h"
@@ -21,6 +22,7 @@
 #include <QJsonArray>
 #include <QPushButton>
 #include <QStandardPaths>
+#include <QStyle>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
@@ -148,6 +150,59 @@ private Q_SLOTS:
         QCOMPARE(values(two.a), texts({"0.512", "-", "0.25"}));
     }
 
+    void timeCellsFitTheirColumn_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QString>("text");
+        // The workstation's short date where it fits; a date that spells its month does not
+        // on every day of the year, and gives way to the ISO date.
+        QTest::newRow("C") << "C"
+                           << "2026-12-14 02:49:05";
+        QTest::newRow("en_US") << "en_US"
+                               << "12/14/2026 02:49:05";
+        QTest::newRow("en_GB") << "en_GB"
+                               << "14/12/2026 02:49:05";
+        QTest::newRow("de_DE") << "de_DE"
+                               << "14.12.2026 02:49:05";
+    }
+    void timeCellsFitTheirColumn()
+    {
+        QFETCH(QString, locale);
+        QFETCH(QString, text);
+        // The workstation's locale while the sheet is built and shown.
+        struct LocaleGuard
+        {
+            const QLocale before;
+            ~LocaleGuard() { QLocale::setDefault(before); }
+        } guard;
+        QLocale::setDefault(QLocale(locale));
+        // One point on the 28th of every month, late in the day: the widest dates there are.
+        Chart chart;
+        LineSeries curve;
+        curve.setTitle(QStringLiteral("Well 1"));
+        curve.addPoint(dayNumberFromDateTime(QDateTime(QDate(2026, 12, 14), QTime(2, 49, 5))), 0.5);
+        for (int month = 1; month <= 12; ++month)
+            curve.addPoint(
+                dayNumberFromDateTime(QDateTime(QDate(2026, month, 28), QTime(23, 58, 58))), 0.5);
+        chart.addSeries(&curve);
+        TGraphDataForm sheet(nullptr, &chart);
+        sheet.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&sheet));
+
+        auto *grid = child<QTableView>(&sheet, "CG1");
+        const int margin = grid->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, grid);
+        QStringList shown;
+        for (int row = 0; row < grid->model()->rowCount(); ++row) {
+            const QModelIndex cell = grid->model()->index(row, 0);
+            const int room = grid->visualRect(cell).width() - 2 * (margin + 1);
+            shown << cell.data().toString();
+            QVERIFY2(grid->fontMetrics().horizontalAdvance(shown.last()) <= room,
+                     qPrintable(shown.last()));
+        }
+        QCOMPARE(shown.size(), 13);
+        QVERIFY2(shown.contains(text), qPrintable(shown.join(u'|')));
+    }
+
     void exportWrittenAndReadBack()
     {
         TwoSeries two;
@@ -174,7 +229,7 @@ private Q_SLOTS:
             QCOMPARE(step->title, QStringLiteral("Save CSV "));
             QCOMPARE(step->folder, programDir);
             QCOMPARE(step->file, QStringLiteral("DataSheet.csv"));
-            QCOMPARE(step->filters, texts({"CSV files (*.csv *.CSV)"}));
+            QCOMPARE(step->filters, texts({"CSV files (*.csv)"}));
             QCOMPARE(step->suffix, QStringLiteral("csv"));
         }
         QCOMPARE(boxes.count(), 1);

@@ -21,6 +21,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
+#include <QMenuBar>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
@@ -148,6 +149,12 @@ private Q_SLOTS:
         QCOMPARE(form->windowTitle(), caption);
         QCOMPARE(form->FilterWord, QString::fromLatin1(channel));
         QCOMPARE(form->NoRefresh, noRefresh);
+
+        // The menus, captioned as the design has them (no mnemonics).
+        QStringList menus;
+        for (QAction *menu : child<QMenuBar>(form.get(), "GraphViewMenu1")->actions())
+            menus << menu->text();
+        QCOMPARE(menus, QStringLiteral("File View Options Data Window Help").split(u' '));
 
         // The refresh commands and the Data menu exist only for a window that refreshes.
         for (const char *name : {"N2", "AutomaticRefresh1", "N4", "RefreshNow1"})
