@@ -104,7 +104,9 @@ TZelForm::TZelForm(QWidget *owner)
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
     Timer1->setInterval(1000);
-    Commands::onTick(this, Timer1, [this] { Timer1Timer(); });
+    // The clock touches no connection: it goes on while a reply is being read, so a stalled
+    // server does not look like a frozen program.
+    Commands::onLocal(this, Timer1, &QTimer::timeout, [this] { Timer1Timer(); });
 
     buildBars();
     buildMenus();

@@ -2,6 +2,7 @@
 #include "app/splash.h"
 #include "app/zel.h"
 #include "platform/DesktopAlert.h"
+#include "platform/Errors.h"
 #include "platform/Help.h"
 #include "platform/HelpWindow.h"
 #include "platform/TcpClient.h"
@@ -13,6 +14,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -69,6 +71,7 @@ private Q_SLOTS:
     void singleInstanceWindows();
     void desktopAlert();
     void clockText();
+    void clockRunsWhileAReplyIsRead();
     void exitAnsweredNo();
     void exitAnsweredYes();
     void splash();
@@ -362,6 +365,40 @@ void TestMainWindow::clockText()
     QVERIFY(m_form->findChild<NavPanelHeader *>(QStringLiteral("ZelBar1"))
                 ->caption()
                 .contains(QStringLiteral("    ")));
+}
+
+void TestMainWindow::clockRunsWhileAReplyIsRead()
+{
+    // The server sends half of a reply's first number and stalls: the reader waits for the
+    // rest while the clock in the status bar must go on.
+    m_server = std::make_unique<ScriptedServer>();
+    m_server->send(QByteArray(2, '\0')).stall(120000);
+    m_server->startAndConnect(*m_form->tcpClient);
+    const auto clock = m_form->findChild<NavPanelHeader *>(QStringLiteral("ZelBar1"));
+    m_form->Timer1Timer();
+    const QString before = clock->caption();
+
+    bool advanced = false;
+    bool readWasOpen = true;
+    QTimer watch;
+    watch.setInterval(20);
+    const QDeadlineTimer giveUp(30000);
+    connect(&watch, &QTimer::timeout, this, [&] {
+        readWasOpen = readWasOpen && m_form->tcpClient->busy();
+        advanced = clock->caption() != before;
+        // Ending the connection ends the read.
+        if (advanced || giveUp.hasExpired())
+            m_form->tcpClient->disconnect();
+    });
+    watch.start();
+    try {
+        TcpExchange reading(*m_form->tcpClient);
+        m_form->tcpClient->readExact(4);
+        QFAIL("the stalled reply was read whole");
+    } catch (const ConnectionClosedError &) {
+    }
+    QVERIFY(readWasOpen);
+    QVERIFY2(advanced, "the clock stood still while the reply was read");
 }
 
 void TestMainWindow::exitAnsweredNo()
