@@ -25,7 +25,7 @@ SocketTransport::~SocketTransport()
     ::close(m_socket);
 }
 
-bool SocketTransport::receive(std::string &in, int timeoutMs)
+bool SocketTransport::receive(SecretBytes &in, int timeoutMs)
 {
     pollfd wait{m_socket, POLLIN, 0};
     for (;;) {
@@ -38,16 +38,17 @@ bool SocketTransport::receive(std::string &in, int timeoutMs)
             throw ConnectionClosed("client stalled in the middle of a request");
         break;
     }
-    char buffer[64 * 1024];
+    // Straight into the buffer: a copy on the stack would outlive the wipe of a secret.
+    constexpr size_t chunk = 16 * 1024;
     for (;;) {
-        const ssize_t got = ::recv(m_socket, buffer, sizeof buffer, 0);
+        const ssize_t got = ::recv(m_socket, in.spare(chunk), chunk, 0);
         if (got < 0 && errno == EINTR)
             continue;
         if (got < 0)
             throw ConnectionClosed("receive failed");
         if (got == 0)
             return false;
-        in.append(buffer, size_t(got));
+        in.grown(size_t(got));
         return true;
     }
 }
@@ -86,7 +87,7 @@ void SocketTransport::send(std::string_view bytes)
     }
 }
 
-Connection::Connection(Transport &transport, const ConnectionLimits &limits, std::string received)
+Connection::Connection(Transport &transport, const ConnectionLimits &limits, SecretBytes received)
     : m_transport(transport)
     , m_limits(limits)
     , m_in(std::move(received))
@@ -98,7 +99,7 @@ bool Connection::fill(int timeoutMs)
         m_in.clear();
         m_inPos = 0;
     } else if (m_inPos > 64 * 1024) {
-        m_in.erase(0, m_inPos);
+        m_in.dropFront(m_inPos);
         m_inPos = 0;
     }
     return m_transport.receive(m_in, timeoutMs);
@@ -134,14 +135,14 @@ bool Connection::readLine(std::string &line)
             startDeadline();
             begun = true;
         }
-        const size_t end = m_in.find('\n', m_inPos + scanned);
+        const size_t end = m_in.view().find('\n', m_inPos + scanned);
         if (end != std::string::npos) {
             size_t length = end - m_inPos;
-            if (length > 0 && m_in[end - 1] == '\r')
+            if (length > 0 && m_in.data()[end - 1] == '\r')
                 --length;
             if (length > m_limits.maxLineBytes)
                 throw LimitExceeded(DbapiCode::invalidCall, "request line too long");
-            line.assign(m_in, m_inPos, length);
+            line.assign(m_in.data() + m_inPos, length);
             m_inPos = end + 1;
             return true;
         }
@@ -171,26 +172,27 @@ std::int32_t Connection::readInteger()
     return value;
 }
 
-std::string Connection::readText(int lengthCode)
+SecretBytes Connection::readText(int lengthCode, size_t maxBytes)
 {
     const std::int32_t length = readInteger();
     if (length <= 0)
         return {};
-    if (size_t(length) > m_limits.maxTextBytes)
+    if (size_t(length) > (maxBytes ? maxBytes : m_limits.maxTextBytes))
         throw LimitExceeded(lengthCode, "text too long");
     need(size_t(length));
-    std::string text(m_in, m_inPos, size_t(length));
+    SecretBytes text(std::string_view(m_in.data() + m_inPos, size_t(length)));
+    m_in.wipe(m_inPos, size_t(length));
     m_inPos += size_t(length);
     return text;
 }
 
-bool Connection::startText(std::string &text, int lengthCode)
+bool Connection::startText(SecretBytes &text, int lengthCode, size_t maxBytes)
 {
     // The logon follows the connect at once; a client that stays silent is let go.
     startDeadline();
     if (m_inPos == m_in.size() && !fill(msBeforeDeadline()))
         return false;
-    text = readText(lengthCode);
+    text = readText(lengthCode, maxBytes);
     return true;
 }
 

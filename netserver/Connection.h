@@ -1,5 +1,7 @@
 #pragma once
 
+#include "netserver/SecretBytes.h"
+
 #include <chrono>
 #include <cstdint>
 #include <stdexcept>
@@ -33,6 +35,9 @@ struct ConnectionLimits
     size_t maxLineBytes = 4096;
     // Every text a client sends is a password or a pass phrase.
     size_t maxTextBytes = 64 * 1024;
+    // The two texts of the logon: a password is typed into a field of twenty characters, and
+    // a logon waiting for its check holds no more memory than this allows.
+    size_t maxLogonTextBytes = 1024;
     // The whole of a request must arrive within this time once its first byte has come, so a
     // trickle of bytes cannot keep a thread; also the time a write may stall.
     int ioTimeoutMs = 30000;
@@ -54,7 +59,7 @@ public:
     virtual ~Transport() = default;
     // Appends what has arrived to `in`, waiting up to timeoutMs (< 0: without limit). False
     // at the end of the stream; throws ConnectionClosed when nothing arrives in time.
-    virtual bool receive(std::string &in, int timeoutMs) = 0;
+    virtual bool receive(SecretBytes &in, int timeoutMs) = 0;
     // Sends all of `bytes`, or throws ConnectionClosed.
     virtual void send(std::string_view bytes) = 0;
 };
@@ -69,7 +74,7 @@ public:
     SocketTransport(const SocketTransport &) = delete;
     SocketTransport &operator=(const SocketTransport &) = delete;
 
-    bool receive(std::string &in, int timeoutMs) override;
+    bool receive(SecretBytes &in, int timeoutMs) override;
     void send(std::string_view bytes) override;
 
 private:
@@ -78,24 +83,27 @@ private:
 };
 
 // The server's side of one client: buffered reads of lines and wire values, buffered writes
-// of wire values, over a transport.
+// of wire values, over a transport. The bytes of a text leave the input buffer as they are
+// read, so the text read is the only copy of a secret.
 class Connection
 {
 public:
     // `received`: bytes of this client already read off its transport.
-    Connection(Transport &transport, const ConnectionLimits &limits, std::string received = {});
+    Connection(Transport &transport, const ConnectionLimits &limits, SecretBytes received = {});
     Connection(const Connection &) = delete;
     Connection &operator=(const Connection &) = delete;
+
+    const ConnectionLimits &limits() const { return m_limits; }
 
     // The next line without its line end, waiting as long as the client stays idle. False
     // when the client closed the connection between requests.
     bool readLine(std::string &line);
     std::int32_t readInteger();
     // A NetString; a length of 0 or less is the empty text. lengthCode is the error code
-    // answered when the length is beyond the bound.
-    std::string readText(int lengthCode);
+    // answered when the length is beyond `maxBytes` (the bound of a text when 0).
+    SecretBytes readText(int lengthCode, size_t maxBytes = 0);
     // The first NetString of a connection; false when the client closed without a byte.
-    bool startText(std::string &text, int lengthCode);
+    bool startText(SecretBytes &text, int lengthCode, size_t maxBytes = 0);
 
     void writeInteger(std::int32_t value);
     void writeText(std::string_view text);
@@ -120,7 +128,7 @@ private:
 
     Transport &m_transport;
     ConnectionLimits m_limits;
-    std::string m_in;
+    SecretBytes m_in;
     size_t m_inPos = 0;
     std::chrono::steady_clock::time_point m_deadline;
     std::string m_out;

@@ -55,31 +55,36 @@ ExperimentAccess lookUpExperiment(Database &db, const std::string &id)
 
 } // namespace
 
-Dbapi::Dbapi(Database &db, Connection &connection, VerifiedPhrases &verified)
+Dbapi::Dbapi(Database &db,
+             Connection &connection,
+             VerifiedPhrases &verified,
+             const Secrets::Checker &check)
     : m_db(db)
     , m_connection(connection)
     , m_verified(verified)
+    , m_check(check)
 {}
 
-bool Dbapi::opens(const std::string &id,
-                  const ExperimentAccess &access,
-                  const std::string &passPhrase)
+bool Dbapi::opens(const std::string &id, const ExperimentAccess &access, SecretBytes &passPhrase)
 {
-    if (!access.secure)
-        return true;
-    // A phrase this connection has proved costs a keyed hash; any other gets the full check.
-    if (m_verified.contains(id, access.passHash, passPhrase))
-        return true;
-    const auto result = Secrets::check(passPhrase, access.passHash);
+    const auto result = [&] {
+        if (!access.secure)
+            return Secrets::CheckResult::Match;
+        // A phrase this connection has proved costs a keyed hash; any other the full check.
+        if (m_verified.contains(id, access.passHash, passPhrase.view()))
+            return Secrets::CheckResult::Match;
+        const auto checked = m_check(passPhrase.view(), access.passHash);
+        if (checked == Secrets::CheckResult::Match)
+            m_verified.remember(id, access.passHash, passPhrase.view());
+        return checked;
+    }();
+    passPhrase.clear();
     if (result == Secrets::CheckResult::Failed)
         throw Refusal{DbapiCode::fault};
-    if (result != Secrets::CheckResult::Match)
-        return false;
-    m_verified.remember(id, access.passHash, passPhrase);
-    return true;
+    return result == Secrets::CheckResult::Match;
 }
 
-void Dbapi::answer(const Request &request, const std::string &text)
+void Dbapi::answer(const Request &request, SecretBytes &text)
 {
     m_connection.mark();
     int code = 0;
@@ -108,6 +113,7 @@ void Dbapi::answer(const Request &request, const std::string &text)
             passCheck(request.id, text);
             break;
         }
+        text.clear(); // also when no request above needed it
         m_connection.flush();
         return;
     } catch (const ConnectionClosed &) {
@@ -119,6 +125,7 @@ void Dbapi::answer(const Request &request, const std::string &text)
     } catch (const std::exception &) {
         code = DbapiCode::fault;
     }
+    text.clear();
     if (m_connection.sentSinceMark())
         throw ConnectionClosed("reply broken off after its first bytes");
     m_connection.discardToMark();
@@ -190,7 +197,7 @@ void Dbapi::summaryField(const std::string &id)
     m_connection.writeText(summary);
 }
 
-void Dbapi::measurements(const Request &request, const std::string &passPhrase)
+void Dbapi::measurements(const Request &request, SecretBytes &passPhrase)
 {
     if (request.id.empty() || !isDeviceNumber(request.xtra1) ||
         (request.xtra2 != "Primary" && request.xtra2 != "Secondary") ||
@@ -200,8 +207,11 @@ void Dbapi::measurements(const Request &request, const std::string &passPhrase)
         throw Refusal{DbapiCode::emptyPassPhrase};
     const ExperimentAccess access = lookUpExperiment(m_db, request.id);
     // Without the right pass phrase a protected experiment has no rows to show.
-    if (!access.found ||
-        (access.secure && (request.pw != "YES" || !opens(request.id, access, passPhrase)))) {
+    const bool open =
+        access.found &&
+        (!access.secure || (request.pw == "YES" && opens(request.id, access, passPhrase)));
+    passPhrase.clear();
+    if (!open) {
         m_connection.writeInteger(0);
         return;
     }
@@ -273,11 +283,12 @@ void Dbapi::updateStatus(const Request &request)
     m_connection.writeInteger(DbapiCode::done);
 }
 
-void Dbapi::passCheck(const std::string &id, const std::string &passPhrase)
+void Dbapi::passCheck(const std::string &id, SecretBytes &passPhrase)
 {
     if (passPhrase.empty())
         throw Refusal{DbapiCode::emptyPassPhrase};
     const ExperimentAccess access = lookUpExperiment(m_db, id);
-    m_connection.writeInteger(access.found && opens(id, access, passPhrase) ? DbapiCode::done
-                                                                            : DbapiCode::rejected);
+    const bool open = access.found && opens(id, access, passPhrase);
+    passPhrase.clear();
+    m_connection.writeInteger(open ? DbapiCode::done : DbapiCode::rejected);
 }

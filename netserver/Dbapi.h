@@ -1,6 +1,8 @@
 #pragma once
 
 #include "netserver/RequestLine.h"
+#include "netserver/SecretBytes.h"
+#include "netserver/Secrets.h"
 
 #include <string>
 #include <string_view>
@@ -29,27 +31,31 @@ constexpr int emptyPassPhrase = -205;
 class Dbapi
 {
 public:
-    // `verified`: the pass phrases this connection has proved so far.
-    Dbapi(Database &db, Connection &connection, VerifiedPhrases &verified);
+    // `verified`: the pass phrases this connection has proved so far; `check`: how a pass
+    // phrase is checked against its stored hash.
+    Dbapi(Database &db,
+          Connection &connection,
+          VerifiedPhrases &verified,
+          const Secrets::Checker &check);
 
-    // Writes the whole reply to `request`; `text` is the text that followed the line. A
-    // failure before any byte of the reply has left becomes its error code; a failure after
-    // that ends the connection (ConnectionClosed).
-    void answer(const Request &request, const std::string &text);
+    // Writes the whole reply to `request`; `text` is the text that followed the line, a pass
+    // phrase, and is wiped before any byte of the reply leaves. A failure before any byte of
+    // the reply has left becomes its error code; a failure after that ends the connection
+    // (ConnectionClosed).
+    void answer(const Request &request, SecretBytes &text);
 
 private:
     void experimentList();
     void experimentRecord(const std::string &id);
     void summaryField(const std::string &id);
-    void measurements(const Request &request, const std::string &passPhrase);
+    void measurements(const Request &request, SecretBytes &passPhrase);
     void openCall(const Request &request);
     void updateStatus(const Request &request);
-    void passCheck(const std::string &id, const std::string &passPhrase);
+    void passCheck(const std::string &id, SecretBytes &passPhrase);
     // Whether `passPhrase` opens the experiment: always for one that is not secure,
     // otherwise when it matches the stored hash. A stored hash that cannot be checked is a
-    // fault.
-    bool
-    opens(const std::string &id, const ExperimentAccess &access, const std::string &passPhrase);
+    // fault. The phrase is wiped on every path.
+    bool opens(const std::string &id, const ExperimentAccess &access, SecretBytes &passPhrase);
 
     // A RowSetReply of the cells of `table` in the rows `from` (a FROM clause with its
     // conditions) selects, counted first; `values` are bound to both statements, which run
@@ -64,4 +70,5 @@ private:
     Database &m_db;
     Connection &m_connection;
     VerifiedPhrases &m_verified;
+    const Secrets::Checker &m_check;
 };

@@ -2,10 +2,10 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <optional>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
-#include <unordered_map>
 
 bool logonArrived(std::string_view bytes, size_t maxTextBytes)
 {
@@ -26,9 +26,11 @@ bool logonArrived(std::string_view bytes, size_t maxTextBytes)
     return true;
 }
 
-LogonGate::LogonGate(const LogonBudget &budget, const ConnectionLimits &limits)
+LogonGate::LogonGate(const LogonBudget &budget, const ConnectionLimits &limits, HashSlots &slots)
     : m_budget(budget)
     , m_limits(limits)
+    , m_slots(slots)
+    , m_backoff(budget.backoff)
 {}
 
 LogonGate::~LogonGate()
@@ -42,61 +44,76 @@ void LogonGate::closeAll()
     for (const Waiting &waiting : m_waiting)
         ::close(waiting.socket);
     m_waiting.clear();
-}
-
-int LogonGate::waitingFrom(std::uint32_t address) const
-{
-    return int(std::count_if(m_waiting.begin(), m_waiting.end(), [&](const Waiting &w) {
-        return w.address == address && !w.complete;
-    }));
-}
-
-bool LogonGate::busiestAddress(std::uint32_t &address) const
-{
-    std::unordered_map<std::uint32_t, int> counts;
-    int most = 0;
-    for (const Waiting &waiting : m_waiting) {
-        if (waiting.complete)
-            continue;
-        const int count = ++counts[waiting.address];
-        if (count > most) {
-            most = count;
-            address = waiting.address;
-        }
+    m_waitingFrom.clear();
+    for (const auto &[address, line] : m_lines) {
+        for (const ArrivedLogon &logon : line)
+            ::close(logon.socket);
     }
-    return most > 0;
+    m_lines.clear();
+    m_inLineTotal = 0;
+}
+
+void LogonGate::uncount(std::uint32_t address)
+{
+    const auto count = m_waitingFrom.find(address);
+    if (--count->second == 0)
+        m_waitingFrom.erase(count);
 }
 
 bool LogonGate::pull(Waiting &waiting) const
 {
     // Longer than any logon this side of its bound: a client may send its first request
     // with its logon, and the session reads that from what is kept here.
-    const size_t keepAtMost = 2 * (4 + m_limits.maxTextBytes) + m_limits.maxLineBytes;
-    char buffer[16 * 1024];
+    const size_t keepAtMost = 2 * (4 + m_limits.maxLogonTextBytes) + m_limits.maxLineBytes;
     while (!waiting.complete) {
-        const size_t room = std::min(sizeof buffer, keepAtMost - waiting.received.size());
+        const size_t room = std::min<size_t>(4096, keepAtMost - waiting.received.size());
         if (room == 0)
             return false;
-        const ssize_t got = ::recv(waiting.socket, buffer, room, MSG_DONTWAIT);
+        // Straight into the buffer that wipes itself: the logon holds the password.
+        const ssize_t got =
+            ::recv(waiting.socket, waiting.received.spare(room), room, MSG_DONTWAIT);
         if (got == 0)
             return false;
         if (got < 0)
             return errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR;
-        waiting.received.append(buffer, size_t(got));
-        waiting.complete = logonArrived(waiting.received, m_limits.maxTextBytes);
+        waiting.received.grown(size_t(got));
+        waiting.complete = logonArrived(waiting.received.view(), m_limits.maxLogonTextBytes);
     }
     return true;
+}
+
+void LogonGate::enqueue(Waiting &waiting)
+{
+    Line &line = m_lines[waiting.address];
+    line.push_back({waiting.socket, waiting.address, std::move(waiting.received)});
+    ++m_inLineTotal;
+    if (m_inLineTotal <= m_budget.maxQueued)
+        return;
+    // The longest line gives way with its newest, which has waited the shortest; on a tie
+    // the newcomer's own line, so a newcomer never pushes out a line as long as its own.
+    auto longest = m_lines.find(waiting.address);
+    for (auto it = m_lines.begin(); it != m_lines.end(); ++it) {
+        if (it->second.size() > longest->second.size())
+            longest = it;
+    }
+    ::close(longest->second.back().socket);
+    longest->second.pop_back();
+    if (longest->second.empty())
+        m_lines.erase(longest);
+    --m_inLineTotal;
 }
 
 bool LogonGate::dropOldest(std::uint32_t address, Clock::time_point arrivedBefore)
 {
     for (auto it = m_waiting.begin(); it != m_waiting.end(); ++it) {
-        if (it->address != address || it->complete || it->arrived >= arrivedBefore)
+        if (it->address != address || it->arrived >= arrivedBefore)
             continue;
-        // A logon that has just arrived keeps its place.
+        // A logon that has just arrived goes in line instead.
         if (pull(*it) && it->complete)
-            continue;
-        ::close(it->socket);
+            enqueue(*it);
+        else
+            ::close(it->socket);
+        uncount(it->address);
         m_waiting.erase(it);
         return true;
     }
@@ -107,19 +124,17 @@ void LogonGate::admit(int socket, std::uint32_t address)
 {
     std::lock_guard lock(m_mutex);
     const auto now = Clock::now();
-    if (waitingFrom(address) >= m_budget.maxPendingPerAddress)
+    const auto from = m_waitingFrom.find(address);
+    if (from != m_waitingFrom.end() && from->second >= m_budget.maxPendingPerAddress)
         dropOldest(address, now - std::chrono::milliseconds(m_budget.graceMs));
-    std::uint32_t busiest = 0;
-    while (int(m_waiting.size()) + m_checkingTotal >= m_budget.maxPending) {
-        if (!busiestAddress(busiest)) {
-            ::close(socket); // every place is held by a logon that has arrived
-            return;
-        }
-        // Makes room, or finds that every logon of that address has arrived meanwhile; the
-        // next round then looks at the next address.
-        dropOldest(busiest, Clock::time_point::max());
+    while (int(m_waiting.size()) >= std::max(m_budget.maxPending, 1)) {
+        const auto busiest =
+            std::max_element(m_waitingFrom.begin(), m_waitingFrom.end(),
+                             [](const auto &a, const auto &b) { return a.second < b.second; });
+        dropOldest(busiest->first, Clock::time_point::max());
     }
     m_waiting.push_back({socket, address, now, {}, false});
+    ++m_waitingFrom[address];
 }
 
 LogonGate::Clock::time_point LogonGate::deadlineOf(Clock::time_point arrived) const
@@ -130,53 +145,125 @@ LogonGate::Clock::time_point LogonGate::deadlineOf(Clock::time_point arrived) co
 
 void LogonGate::addWaits(std::vector<pollfd> &waits) const
 {
+    std::lock_guard lock(m_mutex);
     for (const Waiting &waiting : m_waiting)
         waits.push_back({waiting.socket, POLLIN, 0});
+    // A logon in line is only watched for its client going away.
+    for (const auto &[address, line] : m_lines) {
+        for (const ArrivedLogon &logon : line)
+            waits.push_back({logon.socket, POLLRDHUP, 0});
+    }
 }
 
-std::vector<ArrivedLogon> LogonGate::collect(const pollfd *waits)
+void LogonGate::collect(const pollfd *waits)
 {
     std::lock_guard lock(m_mutex);
-    std::vector<ArrivedLogon> arrived;
+    // The lines first: putting a logon in line below may push out one that has a wait here.
+    const pollfd *lineWaits = waits + m_waiting.size();
+    for (auto it = m_lines.begin(); it != m_lines.end();) {
+        Line &line = it->second;
+        Line still;
+        for (ArrivedLogon &logon : line) {
+            if ((lineWaits++)->revents != 0) {
+                ::close(logon.socket);
+                --m_inLineTotal;
+            } else {
+                still.push_back(std::move(logon));
+            }
+        }
+        line.swap(still);
+        it = line.empty() ? m_lines.erase(it) : std::next(it);
+    }
+
     const auto now = Clock::now();
-    std::deque<Waiting> still;
-    for (size_t i = 0; i < m_waiting.size(); ++i) {
-        Waiting &waiting = m_waiting[i];
-        const bool open = waits[i].revents == 0 || pull(waiting);
-        if (open && waiting.complete) {
-            ++m_checkingTotal;
-            arrived.push_back({waiting.socket, std::move(waiting.received)});
-        } else if (!open || now >= deadlineOf(waiting.arrived)) {
-            ::close(waiting.socket);
+    std::deque<Waiting> waiting;
+    waiting.swap(m_waiting);
+    for (size_t i = 0; i < waiting.size(); ++i) {
+        Waiting &entry = waiting[i];
+        const bool open = waits[i].revents == 0 || pull(entry);
+        if (open && entry.complete) {
+            enqueue(entry);
+        } else if (!open || now >= deadlineOf(entry.arrived)) {
+            ::close(entry.socket);
         } else {
-            still.push_back(std::move(waiting));
+            m_waiting.push_back(std::move(entry));
+            continue;
+        }
+        uncount(entry.address);
+    }
+}
+
+std::vector<ArrivedLogon> LogonGate::dispatch()
+{
+    std::lock_guard lock(m_mutex);
+    std::vector<ArrivedLogon> ready;
+    const auto now = Clock::now();
+    // Round after round, one logon per address, beginning after the address served last.
+    for (bool served = true; served && !m_lines.empty() && m_slots.freeForLogons();) {
+        served = false;
+        std::vector<std::uint32_t> turns;
+        for (auto it = m_lines.upper_bound(m_lastServed); it != m_lines.end(); ++it)
+            turns.push_back(it->first);
+        for (auto it = m_lines.begin(); it != m_lines.upper_bound(m_lastServed); ++it)
+            turns.push_back(it->first);
+        for (const std::uint32_t address : turns) {
+            if (m_backoff.readyAt(address, now) > now)
+                continue;
+            // An address that guesses has one check at a time.
+            const int limit = m_backoff.failing(address, now) ? 1 : 1 << 30;
+            if (!m_slots.tryAcquireForLogon(address, limit)) {
+                if (!m_slots.freeForLogons())
+                    break;
+                continue;
+            }
+            const auto line = m_lines.find(address);
+            ready.push_back(std::move(line->second.front()));
+            line->second.pop_front();
+            if (line->second.empty())
+                m_lines.erase(line);
+            --m_inLineTotal;
+            ++m_checkingTotal;
+            m_lastServed = address;
+            served = true;
         }
     }
-    m_waiting.swap(still);
-    return arrived;
+    return ready;
 }
 
 int LogonGate::msToNextDeadline() const
 {
-    if (m_waiting.empty())
+    std::lock_guard lock(m_mutex);
+    const auto now = Clock::now();
+    std::optional<Clock::time_point> next;
+    if (!m_waiting.empty())
+        next = deadlineOf(m_waiting.front().arrived);
+    // A line held back only by its back-off moves on when that ends; one that waits for a
+    // slot moves on when a slot comes free, which wakes the gate by itself.
+    for (const auto &[address, line] : m_lines) {
+        const auto ready = m_backoff.readyAt(address, now);
+        if (ready > now && (!next || ready < *next))
+            next = ready;
+    }
+    if (!next)
         return -1;
-    // A logon found whole while room was made is handed on at once.
-    if (std::any_of(m_waiting.begin(), m_waiting.end(),
-                    [](const Waiting &w) { return w.complete; }))
-        return 0;
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-        deadlineOf(m_waiting.front().arrived) - Clock::now());
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(*next - now);
     return int(std::max<long long>(left.count() + 1, 0));
 }
 
-void LogonGate::checkEnded()
+void LogonGate::checkEnded(std::uint32_t address, bool wrongPassword)
 {
-    std::lock_guard lock(m_mutex);
-    --m_checkingTotal;
+    {
+        std::lock_guard lock(m_mutex);
+        --m_checkingTotal;
+        if (wrongPassword)
+            m_backoff.failed(address, Clock::now());
+    }
+    // After the back-off is in place, so the address's next logon cannot slip into the slot.
+    m_slots.release(address);
 }
 
 int LogonGate::pendingCount() const
 {
     std::lock_guard lock(m_mutex);
-    return int(m_waiting.size()) + m_checkingTotal;
+    return int(m_waiting.size()) + m_inLineTotal + m_checkingTotal;
 }

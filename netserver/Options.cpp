@@ -1,12 +1,11 @@
 #include "netserver/Options.h"
 
-#include <sodium.h>
-
+#include <algorithm>
 #include <charconv>
-#include <cstdlib>
-#include <fstream>
+#include <fcntl.h>
 #include <stdexcept>
 #include <string_view>
+#include <unistd.h>
 
 namespace {
 
@@ -77,33 +76,25 @@ std::string usageText()
            "Once listening, the first line on standard output is \"LISTENING ADDR:PORT\".\n";
 }
 
-std::string takeEnvironmentSecret(const char *name)
+SecretBytes readServerPassword(const Options &options, SecretBytes fromEnvironment)
 {
-    char *value = std::getenv(name);
-    if (!value)
-        return {};
-    std::string secret = value;
-    // The value lives in the block that /proc/PID/environ shows; unsetenv alone would only
-    // drop the pointer to it.
-    sodium_memzero(value, secret.size());
-    unsetenv(name);
-    return secret;
-}
-
-std::string readServerPassword(const Options &options, std::string fromEnvironment)
-{
-    std::string password;
+    SecretBytes password;
     if (!options.passwordFile.empty()) {
-        std::ifstream file(options.passwordFile, std::ios::binary);
-        if (!file)
+        // Read by hand into memory that is wiped: a stream would keep the file's text in a
+        // buffer of its own.
+        const int fd = ::open(options.passwordFile.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0)
             throw std::runtime_error("cannot read the password file " + options.passwordFile);
-        std::getline(file, password);
-        if (!password.empty() && password.back() == '\r')
-            password.pop_back();
+        // The first line is the password; a password file is never long.
+        password.appendFrom(fd, 64 * 1024);
+        ::close(fd);
+        size_t end = std::min(password.view().find('\n'), password.size());
+        if (end > 0 && password.data()[end - 1] == '\r')
+            --end;
+        password = SecretBytes(password.view().substr(0, end));
     } else {
-        password.swap(fromEnvironment);
+        password = std::move(fromEnvironment);
     }
-    Secrets::wipe(fromEnvironment);
     if (password.empty())
         throw std::runtime_error("no server password: set VASTEL_SERVER_PASSWORD or give "
                                  "--password-file");

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "netserver/SecretBytes.h"
 #include "netserver/Secrets.h"
 
 #include <cstdint>
@@ -23,10 +24,6 @@ struct Options
 Options parseOptions(int argc, char **argv);
 std::string usageText();
 
-// The value of the environment variable `name`, which is then overwritten in the process's
-// environment block and removed, so no other process can read it there any more.
-std::string takeEnvironmentSecret(const char *name);
-
 // The server password from --password-file, else `fromEnvironment` (the value of
 // VASTEL_SERVER_PASSWORD); throws std::runtime_error when neither gives a non-empty password.
-std::string readServerPassword(const Options &options, std::string fromEnvironment);
+SecretBytes readServerPassword(const Options &options, SecretBytes fromEnvironment);

@@ -112,11 +112,4 @@ CheckResult check(std::string_view secret, std::string_view stored)
     return same ? CheckResult::Match : CheckResult::Mismatch;
 }
 
-void wipe(std::string &secret)
-{
-    if (!secret.empty())
-        sodium_memzero(secret.data(), secret.size());
-    secret.clear();
-}
-
 } // namespace Secrets

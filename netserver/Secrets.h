@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -25,7 +26,8 @@ std::string hash(std::string_view secret, HashCost cost);
 // At most a few checks run at the same time, so many logons at once cannot exhaust memory.
 CheckResult check(std::string_view secret, std::string_view stored);
 
-// Overwrites a secret held in memory once it is no longer needed.
-void wipe(std::string &secret);
+// A check of a secret against its stored hash, as the caller wants it run: the server runs
+// each in a hash slot of its own.
+using Checker = std::function<CheckResult(std::string_view secret, std::string_view stored)>;
 
 } // namespace Secrets

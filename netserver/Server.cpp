@@ -1,5 +1,6 @@
 #include "netserver/Server.h"
 
+#include "netserver/Secrets.h"
 #include "netserver/Session.h"
 
 #include <arpa/inet.h>
@@ -16,12 +17,17 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 Server::Server(ServerConfig config)
     : m_config(std::move(config))
-    , m_gate(m_config.logonBudget, m_config.limits)
-{}
+    , m_slots(m_config.hashSlots, m_config.hashesPerAddress)
+    , m_gate(m_config.logonBudget, m_config.limits, m_slots)
+{
+    // A slot that comes free may let the next logon in line start.
+    m_slots.onFreed([this] { wake(); });
+}
 
 Server::~Server()
 {
@@ -51,19 +57,24 @@ void Server::start(const std::string &address, std::uint16_t port)
     socklen_t size = sizeof where;
     getsockname(m_listener, reinterpret_cast<sockaddr *>(&where), &size);
     m_port = ntohs(where.sin_port);
-    if (::pipe2(m_wakePipe, O_CLOEXEC) != 0)
+    if (::pipe2(m_wakePipe, O_CLOEXEC | O_NONBLOCK) != 0)
         throw std::runtime_error("pipe failed");
     m_acceptor = std::thread([this] { acceptLoop(); });
+}
+
+void Server::wake()
+{
+    // A full pipe already holds a wake-up.
+    const char byte = 1;
+    if (m_wakePipe[1] >= 0) [[maybe_unused]]
+        const auto ignored = ::write(m_wakePipe[1], &byte, 1);
 }
 
 void Server::stop()
 {
     if (m_stopping.exchange(true))
         return;
-    if (m_wakePipe[1] >= 0) {
-        const char wake = 1;
-        [[maybe_unused]] const auto ignored = ::write(m_wakePipe[1], &wake, 1);
-    }
+    wake();
     if (m_acceptor.joinable())
         m_acceptor.join();
     {
@@ -97,13 +108,19 @@ void Server::acceptLoop()
         const int timeoutMs = deadline < 0 ? 1000 : std::min(deadline, 1000);
         if (::poll(waits.data(), nfds_t(waits.size()), timeoutMs) < 0 && errno != EINTR)
             break;
+        if (waits[1].revents & POLLIN) {
+            char drained[64];
+            while (::read(m_wakePipe[0], drained, sizeof drained) > 0) {
+            }
+        }
         reapFinished();
         if (m_stopping)
             break;
-        for (ArrivedLogon &logon : m_gate.collect(waits.data() + 2))
-            startSession(std::move(logon));
+        m_gate.collect(waits.data() + 2);
         if (waits[0].revents & POLLIN)
             acceptWaiting();
+        for (ArrivedLogon &logon : m_gate.dispatch())
+            startSession(std::move(logon));
     }
     m_gate.closeAll();
 }
@@ -135,17 +152,18 @@ void Server::startSession(ArrivedLogon logon)
     m_sockets.insert(logon.socket);
     auto client = std::make_unique<Client>();
     Client *self = client.get();
+    const int socket = logon.socket;
+    const std::uint32_t address = logon.address;
     try {
-        client->thread = std::thread(
-            [this, self, socket = logon.socket, received = std::move(logon.received)]() mutable {
-                serve(socket, std::move(received));
-                self->finished = true;
-            });
+        client->thread = std::thread([this, self, logon = std::move(logon)]() mutable {
+            serve(std::move(logon));
+            self->finished = true;
+        });
     } catch (const std::system_error &) {
         // No thread to serve it: turned away.
-        m_sockets.erase(logon.socket);
-        ::close(logon.socket);
-        m_gate.checkEnded();
+        m_sockets.erase(socket);
+        ::close(socket);
+        m_gate.checkEnded(address, false);
         return;
     }
     m_clients.push_back(std::move(client));
@@ -160,18 +178,34 @@ bool Server::takeClientPlace()
     return true;
 }
 
-void Server::serve(int socket, std::string received)
+void Server::serve(ArrivedLogon logon)
 {
+    const int socket = logon.socket;
+    const std::uint32_t address = logon.address;
     SocketTransport transport(socket, m_config.limits);
-    Connection connection(transport, m_config.limits, std::move(received));
-    Session session(connection, m_config.databasePath, m_config.passwordHash);
+    Connection connection(transport, m_config.limits, std::move(logon.received));
+    Session session(connection, m_config.databasePath, m_config.passwordHash,
+                    [this, address](std::string_view secret, std::string_view stored) {
+                        const HashSlots::PassCheck slot(m_slots, address);
+                        return Secrets::check(secret, stored);
+                    });
+    // The gate hands the logon on with a hash slot taken; it goes back as soon as the check
+    // has ended, and a wrong password is counted before its answer can bring the next try.
+    bool checkEnded = false;
+    const auto endCheck = [&](bool wrongPassword) {
+        if (!std::exchange(checkEnded, true))
+            m_gate.checkEnded(address, wrongPassword);
+    };
     bool placed = false;
     bool loggedOn = false;
     try {
-        loggedOn = session.logOn([&] { return placed = takeClientPlace(); });
+        loggedOn = session.logOn([&](Secrets::CheckResult result) {
+            endCheck(result == Secrets::CheckResult::Mismatch);
+            return result != Secrets::CheckResult::Match || (placed = takeClientPlace());
+        });
     } catch (const std::exception &) {
     }
-    m_gate.checkEnded();
+    endCheck(false);
     try {
         if (loggedOn)
             session.serve();

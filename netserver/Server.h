@@ -1,6 +1,7 @@
 #pragma once
 
 #include "netserver/Connection.h"
+#include "netserver/HashSlots.h"
 #include "netserver/LogonGate.h"
 
 #include <atomic>
@@ -22,12 +23,16 @@ struct ServerConfig
     int maxClients = 256;
     // Connections not logged on yet, apart from those.
     LogonBudget logonBudget;
+    // Password hashes (logons and pass-phrase checks) that run at once, in all and per
+    // client address: each takes 64 MiB and a core.
+    int hashSlots = 4;
+    int hashesPerAddress = 2;
 };
 
 // Listens on one TCP address. Connections wait for their logon on the listening thread, within
-// a budget of their own; each client whose logon has arrived is served on a thread of its
-// own, so a slow or stalled client holds up nobody else. Every client logs on before its
-// first request.
+// a budget of their own, and then in line for a hash slot; each client whose password check
+// begins is served on a thread of its own, so a slow or stalled client holds up nobody else.
+// Every client logs on before its first request.
 class Server
 {
 public:
@@ -48,7 +53,8 @@ private:
     void acceptLoop();
     void acceptWaiting();
     void startSession(ArrivedLogon logon);
-    void serve(int socket, std::string received);
+    void serve(ArrivedLogon logon);
+    void wake();
     // Takes a place among the logged-on clients; false when they are all taken.
     bool takeClientPlace();
     void reapFinished();
@@ -60,6 +66,7 @@ private:
     };
 
     ServerConfig m_config;
+    HashSlots m_slots;
     LogonGate m_gate;
     int m_listener = -1;
     int m_wakePipe[2] = {-1, -1};

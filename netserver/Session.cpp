@@ -7,16 +7,19 @@
 
 Session::Session(Connection &connection,
                  const std::string &databasePath,
-                 const std::string &passwordHash)
+                 const std::string &passwordHash,
+                 Secrets::Checker checkPassPhrase)
     : m_connection(connection)
     , m_databasePath(databasePath)
     , m_passwordHash(passwordHash)
+    , m_checkPassPhrase(std::move(checkPassPhrase))
 {}
 
 Session::Session(Connection &connection, Database &db, const std::string &passwordHash)
     : m_connection(connection)
     , m_passwordHash(passwordHash)
     , m_db(&db)
+    , m_checkPassPhrase(Secrets::check)
 {}
 
 Session::~Session() = default;
@@ -35,20 +38,23 @@ template <typename Step> bool Session::guarded(Step step)
     return false;
 }
 
-bool Session::logOn(const std::function<bool()> &admit)
+bool Session::logOn(const std::function<bool(Secrets::CheckResult)> &checked)
 {
     return guarded([&] {
-        std::string password;
-        if (!m_connection.startText(password, DbapiCode::invalidCommand))
-            return false;
-        std::string secondValue = m_connection.readText(DbapiCode::invalidCommand);
-        const auto result = Secrets::check(password, m_passwordHash);
-        Secrets::wipe(password);
-        Secrets::wipe(secondValue);
+        const size_t bound = m_connection.limits().maxLogonTextBytes;
+        auto result = Secrets::CheckResult::Failed;
+        {
+            SecretBytes password;
+            if (!m_connection.startText(password, DbapiCode::invalidCommand, bound))
+                return false;
+            // The second value is read to keep the stream in step, and wiped unused.
+            const SecretBytes secondValue = m_connection.readText(DbapiCode::invalidCommand, bound);
+            result = Secrets::check(password.view(), m_passwordHash);
+        }
         const int code = result == Secrets::CheckResult::Match      ? DbapiCode::done
                          : result == Secrets::CheckResult::Mismatch ? DbapiCode::rejected
                                                                     : DbapiCode::checkFailed;
-        if (code == DbapiCode::done && admit && !admit())
+        if (checked && !checked(result))
             return false;
         m_connection.sendCode(code);
         return code == DbapiCode::done;
@@ -61,11 +67,11 @@ void Session::serve()
         std::string line;
         while (m_connection.readLine(line)) {
             const ParsedLine parsed = parseRequestLine(line);
-            std::string text;
+            SecretBytes text;
             if (parsed.textFollows)
                 text = m_connection.readText(parsed.error ? parsed.error : DbapiCode::badFields);
             if (parsed.error) {
-                Secrets::wipe(text);
+                text.clear();
                 m_connection.sendCode(parsed.error);
                 continue;
             }
@@ -75,12 +81,12 @@ void Session::serve()
                     m_ownDb = std::make_unique<Database>(m_databasePath);
                     m_db = m_ownDb.get();
                 } catch (const DatabaseError &) {
+                    text.clear();
                     m_connection.sendCode(DbapiCode::databaseFailed);
                     continue;
                 }
             }
-            Dbapi(*m_db, m_connection, m_verified).answer(parsed.request, text);
-            Secrets::wipe(text);
+            Dbapi(*m_db, m_connection, m_verified, m_checkPassPhrase).answer(parsed.request, text);
         }
         return true;
     });

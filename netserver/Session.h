@@ -1,5 +1,6 @@
 #pragma once
 
+#include "netserver/Secrets.h"
 #include "netserver/VerifiedPhrases.h"
 
 #include <functional>
@@ -14,16 +15,19 @@ class Session
 {
 public:
     // Opens the database file at databasePath on the first request that needs it.
+    // `checkPassPhrase` checks the pass phrases of the client's requests.
     Session(Connection &connection,
             const std::string &databasePath,
-            const std::string &passwordHash);
+            const std::string &passwordHash,
+            Secrets::Checker checkPassPhrase = Secrets::check);
     // Answers from `db`, which stays open for the whole session.
     Session(Connection &connection, Database &db, const std::string &passwordHash);
     ~Session();
 
-    // Reads and answers the logon. `admit` is asked once the password matched; false turns
-    // the client away without an answer. True when the client is logged on.
-    bool logOn(const std::function<bool()> &admit = {});
+    // Reads and answers the logon. `checked` is told the result of the password check
+    // before anything is answered, and once the texts of the logon have been wiped; false
+    // turns the client away without an answer. True when the client is logged on.
+    bool logOn(const std::function<bool(Secrets::CheckResult)> &checked = {});
     // Answers requests until the client goes, the connection fails or a bound is exceeded.
     void serve();
 
@@ -38,4 +42,5 @@ private:
     std::unique_ptr<Database> m_ownDb;
     Database *m_db = nullptr;
     VerifiedPhrases m_verified;
+    Secrets::Checker m_checkPassPhrase;
 };

@@ -2,8 +2,11 @@
 #include "netserver/DayNumber.h"
 #include "netserver/DemoData.h"
 #include "netserver/Options.h"
+#include "netserver/SecretSettings.h"
 #include "netserver/Secrets.h"
 #include "netserver/Server.h"
+
+#include <sys/resource.h>
 
 #include <csignal>
 #include <cstdio>
@@ -16,9 +19,20 @@ namespace {
 
 constexpr size_t minimumPassPhrase = 32;
 
+// Every connection waiting for its logon or in line holds a descriptor: the server takes all
+// that the system lets it have.
+void raiseDescriptorLimit()
+{
+    rlimit limit{};
+    if (getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur < limit.rlim_max) {
+        limit.rlim_cur = limit.rlim_max;
+        setrlimit(RLIMIT_NOFILE, &limit);
+    }
+}
+
 // Creates the schema, and on --demo fills a database that has no experiments yet with
 // secure experiments that passPhrase opens.
-void prepareDatabase(const Options &options, const std::string &passPhrase)
+void prepareDatabase(const Options &options, const SecretBytes &passPhrase)
 {
     Database db(options.databasePath);
     db.createSchema();
@@ -27,7 +41,7 @@ void prepareDatabase(const Options &options, const std::string &passPhrase)
     if (passPhrase.size() < minimumPassPhrase)
         throw std::runtime_error("--demo needs VASTEL_DEMO_PASSPHRASE of at least 32 characters"
                                  " for its secure experiments");
-    const std::string hash = Secrets::hash(passPhrase, options.hashCost);
+    const std::string hash = Secrets::hash(passPhrase.view(), options.hashCost);
     DemoData::fill(db, hash, DayNumber::now(), options.tickSeconds);
     std::cerr << "netserver: demo experiments written to " << options.databasePath << "\n";
 }
@@ -37,8 +51,7 @@ void prepareDatabase(const Options &options, const std::string &passPhrase)
 int main(int argc, char **argv)
 {
     // Secrets leave the environment before anything else happens.
-    std::string passwordSetting = takeEnvironmentSecret("VASTEL_SERVER_PASSWORD");
-    std::string demoPassPhrase = takeEnvironmentSecret("VASTEL_DEMO_PASSPHRASE");
+    SecretSettings secrets = takeSecretSettings(argv);
     Options options;
     try {
         options = parseOptions(argc, argv);
@@ -61,16 +74,16 @@ int main(int argc, char **argv)
     sigaddset(&signals, SIGTERM);
     pthread_sigmask(SIG_BLOCK, &signals, nullptr);
     std::signal(SIGPIPE, SIG_IGN);
+    raiseDescriptorLimit();
 
     try {
-        std::string password = readServerPassword(options, std::move(passwordSetting));
         ServerConfig config;
         config.databasePath = options.databasePath;
-        config.passwordHash = Secrets::hash(password, options.hashCost);
-        Secrets::wipe(password);
+        config.passwordHash = Secrets::hash(
+            readServerPassword(options, std::move(secrets.password)).view(), options.hashCost);
         config.limits.ioTimeoutMs = options.ioTimeoutSeconds * 1000;
-        prepareDatabase(options, demoPassPhrase);
-        Secrets::wipe(demoPassPhrase);
+        prepareDatabase(options, secrets.demoPassPhrase);
+        secrets.demoPassPhrase.clear();
 
         Server server(config);
         server.start(options.listenAddress, options.port);

@@ -98,7 +98,7 @@ public:
         , m_piece(piece)
     {}
 
-    bool receive(std::string &in, int) override
+    bool receive(SecretBytes &in, int) override
     {
         if (m_closed)
             std::abort();
@@ -144,12 +144,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const ConnectionLimits limits;
     size_t arrived = 0;
     while (arrived <= input.size() &&
-           !logonArrived(std::string_view(input).substr(0, arrived), limits.maxTextBytes))
+           !logonArrived(std::string_view(input).substr(0, arrived), limits.maxLogonTextBytes))
         ++arrived;
     if (arrived > input.size())
         return 0; // the server lets such a client go when its logon time is up
     MemoryTransport transport(std::string_view(input).substr(arrived), piece);
-    Connection connection(transport, limits, input.substr(0, arrived));
+    Connection connection(transport, limits,
+                          SecretBytes(std::string_view(input).substr(0, arrived)));
     Database db(":memory:");
     fixture.load(db);
     Session session(connection, db, fixture.passwordHash);

@@ -97,6 +97,7 @@ QByteArray RawClient::read(qsizetype n, int timeoutMs)
             break;
         const ssize_t got =
             ::recv(m_socket, buffer, size_t(std::min<qsizetype>(n - out.size(), sizeof buffer)), 0);
+        m_peerClosed = m_peerClosed || got == 0;
         if (got <= 0)
             break;
         out.append(buffer, got);

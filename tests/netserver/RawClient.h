@@ -25,6 +25,8 @@ public:
 
     // Exactly n bytes, or fewer when the peer closed or the time-out passed.
     QByteArray read(qsizetype n, int timeoutMs = 10000);
+    // Whether a read found the end of the stream: the peer closed the connection.
+    bool peerClosed() const { return m_peerClosed; }
     // A code; `ok` false when no full integer arrived.
     qint32 readInteger(bool *ok = nullptr);
 
@@ -43,4 +45,5 @@ public:
 
 private:
     int m_socket = -1;
+    bool m_peerClosed = false;
 };

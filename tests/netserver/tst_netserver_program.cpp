@@ -9,6 +9,48 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <limits>
+
+namespace {
+
+// How often each of `needles` occurs in the memory of the process `pid`, read as any other
+// process of the same user can read it.
+QList<int> occurrencesInMemory(qint64 pid, const QList<QByteArray> &needles)
+{
+    QList<int> found(needles.size(), 0);
+    QFile maps(QStringLiteral("/proc/%1/maps").arg(pid));
+    const int memory = ::open(QStringLiteral("/proc/%1/mem").arg(pid).toLocal8Bit().constData(),
+                              O_RDONLY | O_CLOEXEC);
+    if (!maps.open(QIODevice::ReadOnly) || memory < 0)
+        return QList<int>(needles.size(), -1);
+    for (const QByteArray &line : maps.readAll().split('\n')) {
+        const QList<QByteArray> fields = line.simplified().split(' ');
+        const QList<QByteArray> range = fields.value(0).split('-');
+        bool ok = false;
+        const qulonglong start = range.value(0).toULongLong(&ok, 16);
+        const qulonglong end = range.value(1).toULongLong(nullptr, 16);
+        // Secrets sit in the heap and the stacks; the sanitizers' reservations of terabytes
+        // hold none.
+        if (!ok || !fields.value(1).startsWith('r') || end <= start || end - start > (1ull << 30) ||
+            end > qulonglong(std::numeric_limits<off_t>::max()))
+            continue;
+        QByteArray region(qsizetype(end - start), '\0');
+        const ssize_t got = ::pread(memory, region.data(), size_t(region.size()), off_t(start));
+        if (got <= 0)
+            continue;
+        region.truncate(got);
+        for (qsizetype i = 0; i < needles.size(); ++i)
+            found[i] += int(region.count(needles.at(i)));
+    }
+    ::close(memory);
+    return found;
+}
+
+} // namespace
+
 class TestNetserverProgram : public QObject
 {
     Q_OBJECT
@@ -21,6 +63,7 @@ private Q_SLOTS:
     void secretsAreNeitherLoggedNorStoredInClear();
     void secretsLeaveTheEnvironment_data();
     void secretsLeaveTheEnvironment();
+    void secretsLeaveNoCopyInMemory();
     void killInTheMiddleOfTheDemoLeavesNoHalfWrittenRow();
 };
 
@@ -174,9 +217,37 @@ void TestNetserverProgram::secretsLeaveTheEnvironment()
     QVERIFY(block.contains("PATH="));
     QVERIFY(!block.contains(NetserverProcess::password()));
     QVERIFY(!block.contains(NetserverProcess::passPhrase()));
+    // Not even their names or lengths: no entry was blanked where it stood.
+    QVERIFY(!block.contains("VASTEL_SERVER_PASSWORD"));
+    QVERIFY(!block.contains("VASTEL_DEMO_PASSPHRASE"));
+    QVERIFY(!block.contains(QByteArray(2, '\0')));
     // The values were read before they went.
     RawClient client(server.port());
     QCOMPARE(client.logOn(password), 0);
+}
+
+void TestNetserverProgram::secretsLeaveNoCopyInMemory()
+{
+    // Every buffer that held the password or a pass phrase is wiped once it has been hashed
+    // or compared, before the answer leaves: nothing of them is left for a memory dump or a
+    // process that reads the server's memory to find.
+    NetserverProcess server;
+    QVERIFY(server.start());
+    for (int i = 0; i < 20; ++i) {
+        RawClient client(server.port());
+        QCOMPARE(client.logOn(NetserverProcess::password()), 0);
+        QVERIFY(client.send(Wire::line(DbapiRequest::passPhraseCheck("VX-2026-0142")) +
+                            Wire::string(NetserverProcess::passPhrase())));
+        QCOMPARE(client.readInteger(), 0);
+        // A pass phrase that opens nothing leaves no copy either.
+        QVERIFY(client.send(Wire::line(DbapiRequest::passPhraseCheck("VX-2026-0142")) +
+                            Wire::string(NetserverProcess::passPhrase() + " but longer")));
+        QCOMPARE(client.readInteger(), -102);
+    }
+    const QList<int> copies =
+        occurrencesInMemory(server.process().processId(),
+                            {NetserverProcess::password(), NetserverProcess::passPhrase()});
+    QCOMPARE(copies, QList<int>({0, 0}));
 }
 
 void TestNetserverProgram::killInTheMiddleOfTheDemoLeavesNoHalfWrittenRow()

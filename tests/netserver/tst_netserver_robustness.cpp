@@ -1,14 +1,18 @@
 // The server against hostile and broken peers: injection attempts in every field, lines and
 // texts beyond the bounds, garbage, clients that vanish or stall, floods of connections that
-// never log on, and fifty clients at once.
+// never log on or send wrong passwords, a crowd logging on at the same moment, and fifty
+// clients at once.
 #include "net/netio.h"
+#include "netserver/Secrets.h"
 #include "tests/netserver/RawClient.h"
 #include "tests/netserver/ServerFixture.h"
 #include "tests/support/Wire.h"
 
 #include <QScopeGuard>
 #include <QTest>
+#include <QtEndian>
 
+#include <algorithm>
 #include <atomic>
 #include <deque>
 #include <thread>
@@ -48,6 +52,42 @@ bool answersRecordA(RawClient &client, int timeoutMs = 10000)
     return !QTest::currentTestFailed();
 }
 
+// The code answering a logon already sent on `client`, waited for while `going`; 1 when the
+// server closed the connection or `going` ended first.
+qint32 logonAnswer(RawClient &client, const std::atomic<bool> &going)
+{
+    QByteArray bytes;
+    while (going && bytes.size() < 4 && !client.peerClosed())
+        bytes += client.read(4 - bytes.size(), 100);
+    return bytes.size() == 4 ? qFromBigEndian<qint32>(bytes.constData()) : 1;
+}
+
+// Milliseconds of a pass-phrase check of EXP-S on a logged-on client; -1 when it was not
+// accepted. Only the first check of a connection runs the full hash.
+qint64 timedPassCheck(RawClient &client)
+{
+    QElapsedTimer timer;
+    timer.start();
+    client.send(Wire::line(DbapiRequest::passPhraseCheck("EXP-S")) +
+                Wire::string(ServerFixture::passPhrase));
+    bool ok = false;
+    return client.readInteger(&ok) == 0 && ok ? timer.elapsed() : -1;
+}
+
+// Milliseconds of a logon from `from`; -1 when it was not accepted.
+qint64 timedLogOn(ServerFixture &server, const char *from)
+{
+    QElapsedTimer timer;
+    timer.start();
+    return server.logOn(from) ? timer.elapsed() : -1;
+}
+
+qint64 median(QList<qint64> values)
+{
+    std::sort(values.begin(), values.end());
+    return values.isEmpty() ? 0 : values.at(values.size() / 2);
+}
+
 } // namespace
 
 class TestNetserverRobustness : public QObject
@@ -66,6 +106,10 @@ private Q_SLOTS:
     void silentFloodLocksNobodyOut();
     void oldestWaitingConnectionGivesWay_data();
     void oldestWaitingConnectionGivesWay();
+    void wrongPasswordFloodLocksNobodyOut();
+    void wrongPasswordsCostTheirOwnAddress();
+    void crowdLogsOnAtTheFirstAttempt_data();
+    void crowdLogsOnAtTheFirstAttempt();
     void fiftyClientsAtOnce();
 };
 
@@ -335,7 +379,8 @@ void TestNetserverRobustness::silentFloodLocksNobodyOut()
         QVERIFY(answersRecordA(*client, 1000));
         worstMs = std::max(worstMs, timer.elapsed());
         QVERIFY(answersRecordA(*working, 1000));
-        QVERIFY(server.server().clientCount() < 100);
+        // The flood holds no more than the places of its budget.
+        QVERIFY(server.server().clientCount() <= LogonBudget().maxPending + 2);
     }
     qInfo("worst logon with its first request during the flood: %lld ms; silent connections "
           "opened: %d",
@@ -381,6 +426,136 @@ void TestNetserverRobustness::oldestWaitingConnectionGivesWay()
     QVERIFY(answersRecordA(*loggedOn));
     QVERIFY(connections.at(givesWay)->closedByPeer());
     QCOMPARE(server.server().clientCount(), int(silent.size()));
+}
+
+void TestNetserverRobustness::wrongPasswordFloodLocksNobodyOut()
+{
+    // One machine sends wrong passwords on 64 connections, each again as soon as it is
+    // answered, while clients of other machines log on and check pass phrases. The password
+    // and the pass phrase are hashed as the program hashes them, so every check the flood
+    // gets costs what it costs in real use.
+    ServerFixture server(ServerFixture::quickLimits(), true,
+                         Secrets::hash(ServerFixture::password, Secrets::HashCost::Interactive));
+    Statement(server.db().handle(),
+              "UPDATE experiment_tbl SET passhash = ?1 WHERE experimentid = 'EXP-S'")
+        .bind(1, Secrets::hash(ServerFixture::passPhrase, Secrets::HashCost::Interactive))
+        .run();
+    std::deque<std::unique_ptr<RawClient>> checking; // one pass-phrase check each
+    for (int i = 0; i < 11; ++i) {
+        checking.push_back(server.logOn("127.0.0.4"));
+        QVERIFY(checking.back());
+    }
+    const auto nextPassCheck = [&] {
+        const qint64 ms = timedPassCheck(*checking.front());
+        checking.pop_front();
+        return ms;
+    };
+    QList<qint64> quietLogons;
+    QList<qint64> quietChecks;
+    for (int i = 0; i < 3; ++i) {
+        quietLogons.append(timedLogOn(server, "127.0.0.3"));
+        quietChecks.append(nextPassCheck());
+    }
+    QVERIFY(!quietLogons.contains(-1) && !quietChecks.contains(-1));
+
+    std::atomic<bool> flooding{true};
+    std::atomic<int> rejected{0};
+    std::atomic<int> otherAnswers{0};
+    std::vector<std::thread> flood;
+    for (int i = 0; i < 64; ++i) {
+        flood.emplace_back([&] {
+            while (flooding) {
+                RawClient client(server.port(), 0, "127.0.0.2");
+                client.send(Wire::string("not the password") + Wire::string({}));
+                const qint32 code = logonAnswer(client, flooding);
+                if (code == -102)
+                    ++rejected;
+                else if (code != 1)
+                    ++otherAnswers;
+            }
+        });
+    }
+    const auto stopFlood = qScopeGuard([&] {
+        flooding = false;
+        for (auto &thread : flood)
+            thread.join();
+    });
+    // The flood is being checked: its first wrong passwords have been hashed and answered.
+    QTRY_VERIFY_WITH_TIMEOUT(rejected >= 2, 30000);
+    QList<qint64> floodedLogons;
+    QList<qint64> floodedChecks;
+    for (int i = 0; i < 8; ++i) {
+        floodedLogons.append(timedLogOn(server, "127.0.0.3"));
+        floodedChecks.append(nextPassCheck());
+    }
+    QCOMPARE(floodedLogons.count(-1), 0);
+    QCOMPARE(floodedChecks.count(-1), 0);
+    QCOMPARE(otherAnswers.load(), 0);
+    // Each wrong password makes the machine that sent it wait twice as long for its next
+    // check, so the flood got a handful of answers, not one per hash the server could run.
+    QVERIFY2(rejected <= 16,
+             qPrintable(QStringLiteral("%1 wrong passwords checked").arg(rejected.load())));
+    qInfo("medians, quiet / during the flood: logon %lld / %lld ms, pass-phrase check %lld / "
+          "%lld ms; wrong passwords checked: %d",
+          median(quietLogons), median(floodedLogons), median(quietChecks), median(floodedChecks),
+          rejected.load());
+}
+
+void TestNetserverRobustness::wrongPasswordsCostTheirOwnAddress()
+{
+    LogonBudget budget;
+    budget.backoff.firstMs = 1000;
+    ServerFixture server(ServerFixture::quickLimits(), true, {}, budget);
+    {
+        RawClient guess(server.port(), 0, "127.0.0.2");
+        QCOMPARE(guess.logOn("guess 1"), -102); // answered at once
+    }
+    // The next wrong password from that machine waits; a client of another machine does not.
+    QElapsedTimer timer;
+    timer.start();
+    RawClient guess(server.port(), 0, "127.0.0.2");
+    QVERIFY(guess.send(Wire::string("guess 2") + Wire::string({})));
+    QVERIFY(server.logOn("127.0.0.3"));
+    QVERIFY(guess.read(4, 0).isEmpty());
+    QCOMPARE(guess.readInteger(), -102);
+    QVERIFY(timer.elapsed() >= 900);
+    // Twice as long after the second; then the right password gets in all the same.
+    timer.restart();
+    QVERIFY(server.logOn("127.0.0.2"));
+    QVERIFY(timer.elapsed() >= 1900);
+}
+
+void TestNetserverRobustness::crowdLogsOnAtTheFirstAttempt_data()
+{
+    QTest::addColumn<bool>("oneMachine");
+    QTest::newRow("200 clients on one machine") << true;
+    QTest::newRow("200 machines") << false;
+}
+
+void TestNetserverRobustness::crowdLogsOnAtTheFirstAttempt()
+{
+    // A laboratory starts its day: every client connects and logs on at the same moment, and
+    // the client does not try again, so each must get in at its first attempt.
+    QFETCH(bool, oneMachine);
+    ServerFixture server;
+    constexpr int clients = 200;
+    std::atomic<bool> go{false};
+    std::atomic<int> refused{0};
+    std::vector<std::thread> threads;
+    for (int c = 0; c < clients; ++c) {
+        threads.emplace_back([&, c] {
+            const QByteArray from = "127.0.1." + QByteArray::number(c + 1);
+            while (!go)
+                std::this_thread::yield();
+            RawClient client(server.port(), 0, oneMachine ? nullptr : from.constData());
+            if (client.logOn(ServerFixture::password) != 0)
+                ++refused;
+        });
+    }
+    go = true;
+    for (auto &thread : threads)
+        thread.join();
+    QCOMPARE(refused.load(), 0);
 }
 
 void TestNetserverRobustness::fiftyClientsAtOnce()
