@@ -48,7 +48,9 @@ bool derive(unsigned char *key,
             size_t memlimit)
 {
     SlotGuard slot;
-    return crypto_pwhash(key, keyBytes, secret.data(), secret.size(), salt, opslimit, memlimit,
+    // An empty secret may come without any memory behind it; libsodium wants a pointer.
+    const char *bytes = secret.empty() ? "" : secret.data();
+    return crypto_pwhash(key, keyBytes, bytes, secret.size(), salt, opslimit, memlimit,
                          crypto_pwhash_ALG_ARGON2ID13) == 0;
 }
 

@@ -8,7 +8,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools libqt6opengl6-dev qt6-tools-dev qt6-tools-dev-tools qt6-l10n-tools
   qt6-image-formats-plugins libqt6svg6-dev libqt6sql6-sqlite
   libqcustomplot-dev libzint-dev libsqlite3-dev libsodium-dev sqlite3
-  xvfb xauth x11-utils fonts-dejavu-core
+  xvfb xauth x11-utils xdotool fonts-dejavu-core
   zbar-tools poppler-utils python3 python3-xlrd libxml2-utils
 )
 

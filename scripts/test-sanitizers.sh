@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Builds everything with AddressSanitizer (leak detection on) and UndefinedBehaviorSanitizer
-# into build-asan/ and runs every test suite under CTest. Any finding fails the run: in a
-# suite itself (it stops with an error) and in a program a suite starts, such as netserver,
-# whose reports land in build-asan/sanitizer-reports/.
+# into build-asan/, runs every test suite under CTest, then starts the client on Xvfb and
+# exits it as a user does. Any finding fails the run: in a suite itself (it stops with an
+# error), in a program a suite starts, such as netserver, and in the client on Xvfb, whose
+# reports land in build-asan/sanitizer-reports/.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 cmake -S . -B build-asan -DVASTEL_SANITIZE=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo \
@@ -13,6 +14,12 @@ rm -rf "$reports"
 mkdir -p "$reports"
 status=0
 (cd build-asan && ctest --output-on-failure -j"$(nproc)" --timeout 600) || status=$?
+# The client itself once on a real display (Xvfb): the suites run offscreen and never load
+# what a display brings with it. Its findings land with the others.
+ASAN_OPTIONS="halt_on_error=1:detect_leaks=1:log_path=$PWD/$reports/asan" \
+  UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1:log_path=$PWD/$reports/ubsan" \
+  LSAN_OPTIONS="suppressions=$PWD/tests/sanitizers/lsan.supp:print_suppressions=0" \
+  bash scripts/client-on-xvfb.sh build-asan || status=1
 if compgen -G "$reports/*" >/dev/null; then
   for report in "$reports"/*; do
     echo "==== $report"

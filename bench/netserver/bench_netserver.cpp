@@ -1,6 +1,8 @@
 // Throughput of the stand-in server over loopback: one large measurement reply, many small
 // requests from fifty clients at once, logons and secure measurement requests with the
-// interactive password hashing. Prints its figures, the last line as key=value pairs.
+// interactive password hashing; logons and pass-phrase checks while one machine floods the
+// server with wrong passwords, against the same without the flood; a crowd of 200 logging on
+// at the same moment. Prints its figures, the last line as key=value pairs.
 #include "net/netio.h"
 #include "netserver/Database.h"
 #include "netserver/Secrets.h"
@@ -19,6 +21,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -50,15 +53,27 @@ const QByteArray passPhrase = "bench pass phrase of the secure plate, 0123456789
 class BenchClient
 {
 public:
-    explicit BenchClient(std::uint16_t port)
+    // from: the loopback address to connect from, to play a client on another machine.
+    explicit BenchClient(std::uint16_t port, const char *from = nullptr)
     {
         m_socket = ::socket(AF_INET, SOCK_STREAM, 0);
+        if (from) {
+            sockaddr_in local{};
+            local.sin_family = AF_INET;
+            inet_pton(AF_INET, from, &local.sin_addr);
+            if (::bind(m_socket, reinterpret_cast<sockaddr *>(&local), sizeof local) != 0) {
+                ::close(m_socket);
+                throw std::runtime_error("bind failed");
+            }
+        }
         sockaddr_in where{};
         where.sin_family = AF_INET;
         where.sin_port = htons(port);
         where.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        if (::connect(m_socket, reinterpret_cast<sockaddr *>(&where), sizeof where) != 0)
+        if (::connect(m_socket, reinterpret_cast<sockaddr *>(&where), sizeof where) != 0) {
+            ::close(m_socket);
             throw std::runtime_error("connect failed");
+        }
         const int on = 1;
         setsockopt(m_socket, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
     }
@@ -76,9 +91,9 @@ public:
         }
     }
     // The logon exchange; true when the server accepted the password.
-    bool logOn()
+    bool logOn(const QByteArray &with = password)
     {
-        send(Wire::string(password) + Wire::string({}));
+        send(Wire::string(with) + Wire::string({}));
         return readInteger() == 0;
     }
 
@@ -317,6 +332,146 @@ void interactiveLogons(const std::string &path)
     server.stop();
 }
 
+double milliseconds(Clock::duration span)
+{
+    return seconds(span) * 1000;
+}
+
+// Milliseconds from connect to the answer of a logon from `from`; throws when refused.
+double timedLogOn(std::uint16_t port, const char *from)
+{
+    const auto start = Clock::now();
+    BenchClient client(port, from);
+    if (!client.logOn())
+        throw std::runtime_error("logon refused");
+    return milliseconds(Clock::now() - start);
+}
+
+// Milliseconds of a pass-phrase check of the secure experiment on a client logged on before:
+// its first check of the phrase, which runs the full hash.
+double timedPassCheck(BenchClient &client)
+{
+    const auto start = Clock::now();
+    client.send(Wire::line(DbapiRequest::passPhraseCheck("BENCH-S")) + Wire::string(passPhrase));
+    if (client.readInteger() != 0)
+        throw std::runtime_error("pass phrase refused");
+    return milliseconds(Clock::now() - start);
+}
+
+// Logons from one machine and pass-phrase checks from another, first on a quiet server, then
+// while a third machine sends wrong passwords on 64 connections, each again as soon as it is
+// answered. Both are measured from the moment the flood starts, its first seconds included.
+void logonsUnderFlood(const std::string &path)
+{
+    ServerConfig config;
+    config.databasePath = path;
+    config.passwordHash = Secrets::hash(password.toStdString(), Secrets::HashCost::Interactive);
+    Server server(config);
+    server.start("127.0.0.1", 0);
+    constexpr int samples = 15;
+    std::vector<std::unique_ptr<BenchClient>> checking;
+    for (int i = 0; i < 2 * samples; ++i) {
+        checking.push_back(std::make_unique<BenchClient>(server.port(), "127.0.0.4"));
+        if (!checking.back()->logOn())
+            throw std::runtime_error("logon refused");
+    }
+    std::vector<double> quietLogons;
+    std::vector<double> quietChecks;
+    for (int i = 0; i < samples; ++i) {
+        quietLogons.push_back(timedLogOn(server.port(), "127.0.0.3"));
+        quietChecks.push_back(timedPassCheck(*checking[size_t(i)]));
+    }
+
+    std::atomic<bool> flooding{true};
+    std::atomic<int> answered{0};
+    std::vector<std::thread> flood;
+    for (int c = 0; c < 64; ++c) {
+        flood.emplace_back([&] {
+            while (flooding) {
+                try {
+                    BenchClient client(server.port(), "127.0.0.2");
+                    if (!client.logOn("a wrong password"))
+                        ++answered;
+                } catch (const std::exception &) {
+                    // closed when the server stops
+                }
+            }
+        });
+    }
+    std::vector<double> floodedLogons;
+    std::vector<double> floodedChecks;
+    const auto floodStart = Clock::now();
+    for (int i = 0; i < samples; ++i) {
+        floodedLogons.push_back(timedLogOn(server.port(), "127.0.0.3"));
+        floodedChecks.push_back(timedPassCheck(*checking[size_t(samples + i)]));
+    }
+    const double floodSeconds = seconds(Clock::now() - floodStart);
+    flooding = false;
+    server.stop(); // lets go of the flood's connections still in line
+    for (auto &thread : flood)
+        thread.join();
+    std::printf("logon, interactive hashing: median %.0f ms quiet, %.0f ms during a flood of 64 "
+                "wrong-password connections (x%.2f)\n",
+                median(quietLogons), median(floodedLogons),
+                median(floodedLogons) / median(quietLogons));
+    std::printf("pass-phrase check: median %.0f ms quiet, %.0f ms during the flood (x%.2f); the "
+                "flood's wrong passwords answered: %d in %.1f s\n",
+                median(quietChecks), median(floodedChecks),
+                median(floodedChecks) / median(quietChecks), answered.load(), floodSeconds);
+    report("logon_quiet_ms", median(quietLogons));
+    report("logon_flood_ms", median(floodedLogons));
+    report("logon_flood_ratio", median(floodedLogons) / median(quietLogons));
+    report("passcheck_quiet_ms", median(quietChecks));
+    report("passcheck_flood_ms", median(floodedChecks));
+    report("passcheck_flood_ratio", median(floodedChecks) / median(quietChecks));
+    report("flood_answers", answered.load());
+}
+
+// 200 clients connect and log on at the same moment, once from one machine and once from
+// 200; each has one attempt, as the client has. Seconds until the last is logged on.
+void crowdLogsOn(const std::string &path)
+{
+    ServerConfig config;
+    config.databasePath = path;
+    config.passwordHash = Secrets::hash(password.toStdString(), Secrets::HashCost::Interactive);
+    for (const bool oneMachine : {true, false}) {
+        Server server(config);
+        server.start("127.0.0.1", 0);
+        constexpr int crowd = 200;
+        std::atomic<bool> go{false};
+        std::atomic<int> refused{0};
+        std::vector<std::thread> threads;
+        std::vector<std::unique_ptr<BenchClient>> loggedOn(crowd);
+        for (int c = 0; c < crowd; ++c) {
+            threads.emplace_back([&, c] {
+                const std::string from = "127.0.1." + std::to_string(c + 1);
+                while (!go)
+                    std::this_thread::yield();
+                try {
+                    loggedOn[size_t(c)] = std::make_unique<BenchClient>(
+                        server.port(), oneMachine ? nullptr : from.c_str());
+                    if (!loggedOn[size_t(c)]->logOn())
+                        ++refused;
+                } catch (const std::exception &) {
+                    ++refused;
+                }
+            });
+        }
+        const auto start = Clock::now();
+        go = true;
+        for (auto &thread : threads)
+            thread.join();
+        const double elapsed = seconds(Clock::now() - start);
+        std::printf("%d clients logging on at the same moment from %s: all answered in %.1f s, "
+                    "%d not logged on\n",
+                    crowd, oneMachine ? "one machine" : "200 machines", elapsed, refused.load());
+        report(oneMachine ? "crowd_one_machine_s" : "crowd_200_machines_s", elapsed);
+        report(oneMachine ? "crowd_one_machine_refused" : "crowd_200_machines_refused",
+               refused.load());
+        server.stop();
+    }
+}
+
 } // namespace
 
 int main()
@@ -347,6 +502,8 @@ int main()
         secureRequests(server.port());
         server.stop();
         interactiveLogons(path);
+        logonsUnderFlood(path);
+        crowdLogsOn(path);
         std::printf("%s\n", summary.c_str());
     } catch (const std::exception &error) {
         std::fprintf(stderr, "bench_netserver: %s\n", error.what());

@@ -72,6 +72,11 @@ void TestNetserverProtocol::logon_data()
     QTest::newRow("empty password") << QByteArray() << QByteArray() << -102;
     QTest::newRow("password with a suffix")
         << QByteArray(ServerFixture::password) + "x" << QByteArray() << -102;
+    // A logon waiting for its check holds at most a small bound of memory.
+    QTest::newRow("password beyond the logon bound")
+        << QByteArray(1025, 'p') << QByteArray() << -104;
+    QTest::newRow("second value beyond the logon bound")
+        << QByteArray(ServerFixture::password) << QByteArray(1025, 's') << -104;
 }
 
 void TestNetserverProtocol::logon()

@@ -506,23 +506,24 @@ void TestNetserverRobustness::wrongPasswordsCostTheirOwnAddress()
     LogonBudget budget;
     budget.backoff.firstMs = 1000;
     ServerFixture server(ServerFixture::quickLimits(), true, {}, budget);
+    // Measured from before each wrong password was sent, so the waits are lower bounds
+    // however slowly this machine runs.
+    QElapsedTimer sinceFirst;
+    sinceFirst.start();
     {
         RawClient guess(server.port(), 0, "127.0.0.2");
         QCOMPARE(guess.logOn("guess 1"), -102); // answered at once
     }
     // The next wrong password from that machine waits; a client of another machine does not.
-    QElapsedTimer timer;
-    timer.start();
     RawClient guess(server.port(), 0, "127.0.0.2");
     QVERIFY(guess.send(Wire::string("guess 2") + Wire::string({})));
     QVERIFY(server.logOn("127.0.0.3"));
     QVERIFY(guess.read(4, 0).isEmpty());
     QCOMPARE(guess.readInteger(), -102);
-    QVERIFY(timer.elapsed() >= 900);
+    QVERIFY(sinceFirst.elapsed() >= 1000);
     // Twice as long after the second; then the right password gets in all the same.
-    timer.restart();
     QVERIFY(server.logOn("127.0.0.2"));
-    QVERIFY(timer.elapsed() >= 1900);
+    QVERIFY(sinceFirst.elapsed() >= 1000 + 2000);
 }
 
 void TestNetserverRobustness::crowdLogsOnAtTheFirstAttempt_data()
