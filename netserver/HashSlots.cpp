@@ -70,6 +70,12 @@ void HashSlots::release(std::uint32_t address)
         freed();
 }
 
+int HashSlots::passChecksWaiting() const
+{
+    std::lock_guard lock(m_mutex);
+    return int(m_passChecks.size());
+}
+
 HashSlots::PassCheck::PassCheck(HashSlots &slots, std::uint32_t address)
     : m_slots(slots)
     , m_address(address)

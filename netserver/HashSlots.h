@@ -31,6 +31,8 @@ public:
     // than `limit` hashes in flight (never more than its share).
     bool tryAcquireForLogon(std::uint32_t address, int limit);
     void release(std::uint32_t address);
+    // How many pass-phrase checks wait for a slot.
+    int passChecksWaiting() const;
 
     // A slot held for one pass-phrase check, for as long as this lives.
     class PassCheck

@@ -3,6 +3,7 @@
 // never log on or send wrong passwords, a crowd logging on at the same moment, and fifty
 // clients at once.
 #include "net/netio.h"
+#include "netserver/HashSlots.h"
 #include "netserver/Secrets.h"
 #include "tests/netserver/RawClient.h"
 #include "tests/netserver/ServerFixture.h"
@@ -108,6 +109,7 @@ private Q_SLOTS:
     void oldestWaitingConnectionGivesWay();
     void wrongPasswordFloodLocksNobodyOut();
     void wrongPasswordsCostTheirOwnAddress();
+    void hashSlotsGoToPassPhraseChecksFirst();
     void crowdLogsOnAtTheFirstAttempt_data();
     void crowdLogsOnAtTheFirstAttempt();
     void fiftyClientsAtOnce();
@@ -524,6 +526,44 @@ void TestNetserverRobustness::wrongPasswordsCostTheirOwnAddress()
     // Twice as long after the second; then the right password gets in all the same.
     QVERIFY(server.logOn("127.0.0.2"));
     QVERIFY(sinceFirst.elapsed() >= 1000 + 2000);
+}
+
+void TestNetserverRobustness::hashSlotsGoToPassPhraseChecksFirst()
+{
+    // Two slots, at most one per address.
+    HashSlots slots(2, 1);
+    constexpr std::uint32_t a = 1, b = 2, c = 3, d = 4;
+    QVERIFY(slots.tryAcquireForLogon(a, 8));
+    QVERIFY(!slots.tryAcquireForLogon(a, 8)); // a holds its share, though a slot is free
+    QVERIFY(slots.tryAcquireForLogon(b, 8));
+    std::atomic<int> checked{0};
+    std::atomic<bool> hold{true};
+    std::thread first([&] {
+        const HashSlots::PassCheck slot(slots, c);
+        ++checked;
+        while (hold)
+            std::this_thread::yield();
+    });
+    QTRY_COMPARE(slots.passChecksWaiting(), 1);
+    // A freed slot goes to the waiting pass-phrase check, not to a logon.
+    slots.release(a);
+    QVERIFY(!slots.tryAcquireForLogon(d, 8));
+    QTRY_COMPARE(checked.load(), 1);
+    hold = false;
+    first.join();
+    // A pass-phrase check of an address at its share leaves the slot to the logons.
+    std::thread second([&] {
+        const HashSlots::PassCheck slot(slots, b);
+        ++checked;
+    });
+    QTRY_COMPARE(slots.passChecksWaiting(), 1);
+    QVERIFY(slots.tryAcquireForLogon(d, 8));
+    QVERIFY(!slots.freeForLogons());
+    slots.release(b); // b's logon ends: its pass-phrase check goes next
+    second.join();
+    QCOMPARE(checked.load(), 2);
+    slots.release(d);
+    QVERIFY(slots.freeForLogons());
 }
 
 void TestNetserverRobustness::crowdLogsOnAtTheFirstAttempt_data()
