@@ -11,30 +11,91 @@
 
 #include <QElapsedTimer>
 #include <QEvent>
+#include <QFile>
 #include <QFileInfo>
 #include <QScrollBar>
 #include <QTemporaryDir>
 
+#include <sqlite3.h>
+
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 
 // The measurement table of the demo's whole plate (VX-2026-0137 on device 5: 200 wells,
 // 10,000 rows, 206 columns), loaded from the stand-in server it starts: the time from the
 // window's construction to the window shown and painted, the process's peak memory, the
-// time of a page of scrolling, of a Refresh, and the times to write the table as .xls and .csv.
-// Prints on its last line: load_ms=N peak_mb=N xls_ms=N csv_ms=N
-// Usage: bench_results [folder for the files]
+// time of a page of scrolling, of a Refresh, the times to write the table as .xls and .csv,
+// and the peak memory of each of the six exports against the peak once the table was shown.
+// Prints on its last line: load_ms=N peak_mb=N xls_ms=N csv_ms=N shown_peak_mb=N
+// export_peak_mb=N (the highest of the exports) export_peak_ratio=N (that over shown_peak_mb)
+// Usage: bench_results [--rows N] [folder for the files]
+// --rows gives the plate N rows (1 to 65,535) before the table is opened: its first rows, or
+// its rows again, a week later each time, after its own.
+
+namespace {
+
+constexpr int PlateRows = 10000;
+
+// Gives the demo's plate `rows` measurements in the server's database; says on standard
+// error what went wrong.
+bool resizePlate(const QString &databasePath, int rows)
+{
+    sqlite3 *db = nullptr;
+    if (sqlite3_open(QFile::encodeName(databasePath).constData(), &db) != SQLITE_OK) {
+        std::fprintf(stderr, "cannot open %s\n", qPrintable(databasePath));
+        sqlite3_close(db);
+        return false;
+    }
+    sqlite3_busy_timeout(db, 10000);
+    const QByteArray plate = "experimentid = 'VX-2026-0137'";
+    const QByteArray sql =
+        rows <= PlateRows
+            ? "DELETE FROM xpmeasure_tbl WHERE " + plate +
+                  " AND measureid NOT IN (SELECT measureid FROM xpmeasure_tbl WHERE " + plate +
+                  " ORDER BY measureid LIMIT " + QByteArray::number(rows) + ")"
+            : "WITH RECURSIVE copies(k) AS (SELECT 1 UNION ALL SELECT k + 1 FROM copies WHERE "
+              "k < " +
+                  QByteArray::number(rows / PlateRows) +
+                  ") INSERT INTO xpmeasure_tbl(experimentid, deviceid, filter, channel, mdate, "
+                  "mtime, cassettetemp, covertemp, blank, wells, absorbance) SELECT "
+                  "experimentid, deviceid, filter, channel, mdate + 7 * k, mtime, "
+                  "cassettetemp, covertemp, blank, wells, absorbance FROM copies, (SELECT * "
+                  "FROM xpmeasure_tbl WHERE " +
+                  plate + ") ORDER BY k, measureid LIMIT " + QByteArray::number(rows - PlateRows);
+    char *error = nullptr;
+    const bool done = sqlite3_exec(db, sql.constData(), nullptr, nullptr, &error) == SQLITE_OK;
+    if (!done)
+        std::fprintf(stderr, "cannot resize the plate: %s\n", error);
+    sqlite3_free(error);
+    sqlite3_close(db);
+    return done;
+}
+
+} // namespace
 
 int main(int argc, char **argv)
 {
     preferOffscreen();
     ExceptionLog app(argc, argv);
+    QStringList arguments = app.arguments().mid(1);
+    int plateRows = PlateRows;
+    if (arguments.size() >= 2 && arguments.first() == QLatin1String("--rows")) {
+        plateRows = arguments.at(1).toInt();
+        arguments.remove(0, 2);
+        if (plateRows < 1 || plateRows > 65535) {
+            std::fprintf(stderr, "--rows expects a number from 1 to 65535\n");
+            return 1;
+        }
+    }
     QTemporaryDir temporary;
-    const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : temporary.path();
+    const QString folder = arguments.value(0, temporary.path());
 
     NetserverProcess server;
     TZelForm zel;
     if (!startDemoAndLogOn(server, *zel.tcpClient))
+        return 1;
+    if (plateRows != PlateRows && !resizePlate(server.databasePath(), plateRows))
         return 1;
     const double before = statusMegabytes("VmRSS:");
 
@@ -54,7 +115,7 @@ int main(int argc, char **argv)
     const double shownPeak = statusMegabytes("VmHWM:");
     const int rows = grid->model()->rowCount();
     const int columns = grid->model()->columnCount();
-    if (rows != 10000 || columns != 206) {
+    if (rows != plateRows || columns != 206) {
         std::fprintf(stderr, "unexpected table: %d rows, %d columns\n", rows, columns);
         return 1;
     }
@@ -84,6 +145,25 @@ int main(int argc, char **argv)
     clock.restart();
     GridExport::write(GridExportFormat::Csv, csv, *grid, form->ExperimentId);
     const double csvMs = milliseconds(clock);
+    const double peakMb = statusMegabytes("VmHWM:");
+
+    // Each export on its own: the peak it reaches from what the process holds once the
+    // others are done.
+    double exportPeak = 0;
+    QStringList exportPeaks;
+    for (const GridExportFormat format : GridExport::formats()) {
+        const QString file = folder + QStringLiteral("/peak.") + GridExport::extension(format);
+        resetPeakMemory();
+        const double held = statusMegabytes("VmRSS:");
+        GridExport::write(format, file, *grid, form->ExperimentId);
+        const double peak = statusMegabytes("VmHWM:");
+        QFile::remove(file);
+        exportPeaks.append(QStringLiteral("%1 %2 MB (from %3 MB)")
+                               .arg(GridExport::extension(format))
+                               .arg(peak, 0, 'f', 0)
+                               .arg(held, 0, 'f', 0));
+        exportPeak = std::max(exportPeak, peak);
+    }
 
     std::printf("table: %d rows x %d columns; memory before construction %.0f MB\n", rows, columns,
                 before);
@@ -93,8 +173,10 @@ int main(int argc, char **argv)
     std::printf("refresh of the shown table: %.0f ms\n", refreshMs);
     std::printf("files: %.1f MB .xls, %.1f MB .csv\n", QFileInfo(xls).size() / 1048576.0,
                 QFileInfo(csv).size() / 1048576.0);
-    std::printf("load_ms=%.0f peak_mb=%.0f xls_ms=%.0f csv_ms=%.0f\n", loadMs,
-                statusMegabytes("VmHWM:"), xlsMs, csvMs);
+    std::printf("peak memory of each export: %s\n", qPrintable(exportPeaks.join(u", ")));
+    std::printf("load_ms=%.0f peak_mb=%.0f xls_ms=%.0f csv_ms=%.0f shown_peak_mb=%.0f "
+                "export_peak_mb=%.0f export_peak_ratio=%.2f\n",
+                loadMs, peakMb, xlsMs, csvMs, shownPeak, exportPeak, exportPeak / shownPeak);
     std::fflush(stdout);
     form.reset();
     return 0;

@@ -25,6 +25,11 @@ void GridOutputFile::commit()
     m_file.commit();
 }
 
+void GridOutputFile::fail(const QString &reason)
+{
+    m_file.fail(reason);
+}
+
 void GridOutputFile::spill()
 {
     if (m_bytes.isEmpty())
@@ -32,6 +37,7 @@ void GridOutputFile::spill()
     // Stops at the first failed write: the rest of a large grid is not worth building.
     if (m_file.write(m_bytes) != m_bytes.size())
         m_file.fail(QString());
+    m_written += m_bytes.size();
     m_bytes.clear();
 }
 

@@ -34,12 +34,17 @@ public:
     explicit GridOutputFile(const QString &path);
 
     void commit();
+    // Gives up: the file stays as it was; raises SaveError with the reason.
+    [[noreturn]] void fail(const QString &reason);
+    // The bytes collected so far, written or not: where the next byte goes in the file.
+    qint64 position() const { return m_written + m_bytes.size(); }
 
 protected:
     void spill() override;
 
 private:
     SaveFile m_file;
+    qint64 m_written = 0;
 };
 
 // Text made safe for the formats the grid is written in.

@@ -55,10 +55,18 @@ QLinearGradient verticalGradient(const QRectF &rect, const QColor &top, const QC
 qreal widestCell(const GridModel &model, int column, const QFont &font)
 {
     const QFontMetricsF metrics(font);
+    return widestCell(model, column,
+                      [&](const QString &text) { return metrics.horizontalAdvance(text); });
+}
+
+qreal widestCell(const GridModel &model,
+                 int column,
+                 const std::function<qreal(const QString &)> &width)
+{
     qreal widest = 0;
     for (const int row : sampleRows(model.rowCount())) {
         if (!model.isEmpty(row, column))
-            widest = qMax(widest, metrics.horizontalAdvance(model.text(row, column)));
+            widest = qMax(widest, width(model.text(row, column)));
     }
     return widest;
 }

@@ -4,6 +4,9 @@
 #include <QFont>
 #include <QLinearGradient>
 #include <QRectF>
+#include <QString>
+
+#include <functional>
 
 class GridModel;
 
@@ -32,6 +35,10 @@ QLinearGradient verticalGradient(const QRectF &rect, const QColor &top, const QC
 // grid; the first and last rows and an even spread between them of a large one, so sizing
 // 10,000 rows costs as much as sizing a few hundred.
 qreal widestCell(const GridModel &model, int column, const QFont &font);
+// The same, with the texts measured by `width`.
+qreal widestCell(const GridModel &model,
+                 int column,
+                 const std::function<qreal(const QString &)> &width);
 // The wider of the column's header, measured in headerFont, and its widest sample cell,
 // measured in cellFont: the room the column's texts need on a page or in a file.
 qreal widestText(const GridModel &model,

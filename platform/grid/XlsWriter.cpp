@@ -11,8 +11,10 @@
 #include <QList>
 #include <QtEndian>
 
+#include <array>
 #include <cmath>
 #include <cstring>
+#include <utility>
 
 namespace {
 
@@ -81,13 +83,18 @@ bool fitsOneByte(const QString &text)
 }
 
 // The characters of a string, one byte each when they all fit, else UTF-16.
-void addCharacters(QByteArray &out, const QString &text, bool oneByte)
+void addCharacters(QByteArray &out, QStringView text, bool oneByte)
 {
+    const qsizetype at = out.size();
+    out.resize(at + text.size() * (oneByte ? 1 : 2));
+    char *bytes = out.data() + at;
     for (const QChar c : text) {
-        if (oneByte)
-            out += char(c.unicode());
-        else
-            add16(out, c.unicode());
+        if (oneByte) {
+            *bytes++ = char(c.unicode());
+        } else {
+            qToLittleEndian(c.unicode(), bytes);
+            bytes += 2;
+        }
     }
 }
 
@@ -149,7 +156,9 @@ QByteArray xf(quint16 format, bool style)
     return data;
 }
 
-// The shared strings and their CONTINUE records, with the index that finds them.
+// The shared strings, each once, in the order their cells come, with the index that finds
+// them; and the SST record that holds them, its CONTINUE records and the EXTSST index, laid
+// out by one piece of code whether they are measured or written.
 class SharedStrings
 {
 public:
@@ -165,23 +174,29 @@ public:
         return index;
     }
 
-    // Appends SST, its CONTINUE records and EXTSST to the stream.
-    void write(QByteArray &stream) const
+    // The index of a text given to add(); -1 for another.
+    int indexOf(const QString &text) const { return m_index.value(text, -1); }
+
+    // Calls emit(type, data) for SST, its CONTINUE records and EXTSST in turn; `start` is
+    // where the SST record starts in the stream.
+    template <typename Emit> void forEachRecord(qint64 start, Emit &&emit) const
     {
         const int perBucket = qMax(8, int((m_strings.size() + 127) / 128));
         QByteArray buckets;
         add16(buckets, quint16(perBucket));
 
-        QList<QByteArray> records;
         QByteArray current;
+        current.reserve(MaxRecordData);
         add32(current, quint32(m_total));
         add32(current, quint32(m_strings.size()));
-        // Where each record starts in the stream, for the index.
-        qsizetype recordStart = stream.size();
+        quint16 type = SstRecord;
+        // Where the current record starts in the stream, for the index.
+        qint64 recordStart = start;
         auto startRecord = [&] {
+            emit(type, std::as_const(current));
+            type = ContinueRecord;
             recordStart += 4 + current.size();
-            records.append(current);
-            current.clear();
+            current.resize(0);
         };
         for (int i = 0; i < m_strings.size(); ++i) {
             const QString &text = m_strings.at(i);
@@ -207,14 +222,12 @@ public:
                     continue;
                 }
                 const qsizetype count = qMin(room, text.size() - done);
-                addCharacters(current, text.mid(done, count), oneByte);
+                addCharacters(current, QStringView(text).mid(done, count), oneByte);
                 done += count;
             }
         }
-        records.append(current);
-        for (int r = 0; r < records.size(); ++r)
-            addRecord(stream, r == 0 ? SstRecord : ContinueRecord, records.at(r));
-        addRecord(stream, ExtSstRecord, buckets);
+        emit(type, std::as_const(current));
+        emit(ExtSstRecord, std::as_const(buckets));
     }
 
 private:
@@ -282,43 +295,161 @@ private:
     QList<quint16> m_xfFormats;
 };
 
-void addNumber(QByteArray &out, int row, int column, quint16 format, double value)
+// Cell records, written straight into the file's buffer.
+constexpr int NumberRecordSize = 18;
+constexpr int LabelRecordSize = 14;
+
+char *putNumber(char *out, int row, int column, quint16 format, double value)
 {
-    // Record head, row, column, format and the eight bytes of the double, little-endian.
-    char bytes[18];
-    qToLittleEndian<quint16>(NumberRecord, bytes);
-    qToLittleEndian<quint16>(14, bytes + 2);
-    qToLittleEndian<quint16>(quint16(row), bytes + 4);
-    qToLittleEndian<quint16>(quint16(column), bytes + 6);
-    qToLittleEndian<quint16>(format, bytes + 8);
+    qToLittleEndian<quint16>(NumberRecord, out);
+    qToLittleEndian<quint16>(NumberRecordSize - 4, out + 2);
+    qToLittleEndian<quint16>(quint16(row), out + 4);
+    qToLittleEndian<quint16>(quint16(column), out + 6);
+    qToLittleEndian<quint16>(format, out + 8);
     quint64 bits;
     std::memcpy(&bits, &value, sizeof bits);
-    qToLittleEndian<quint64>(bits, bytes + 10);
-    out.append(bytes, sizeof bytes);
+    qToLittleEndian<quint64>(bits, out + 10);
+    return out + NumberRecordSize;
 }
 
-void addLabel(QByteArray &out, int row, int column, int index)
+char *putLabel(char *out, int row, int column, int index)
 {
-    add16(out, LabelSstRecord);
-    add16(out, 10);
-    add16(out, quint16(row));
-    add16(out, quint16(column));
-    add16(out, DefaultCellXf);
-    add32(out, quint32(index));
+    qToLittleEndian<quint16>(LabelSstRecord, out);
+    qToLittleEndian<quint16>(LabelRecordSize - 4, out + 2);
+    qToLittleEndian<quint16>(quint16(row), out + 4);
+    qToLittleEndian<quint16>(quint16(column), out + 6);
+    qToLittleEndian<quint16>(DefaultCellXf, out + 8);
+    qToLittleEndian<quint32>(quint32(index), out + 10);
+    return out + LabelRecordSize;
 }
 
-// The worksheet: column widths, dimensions, cells, window with the header row frozen.
-QByteArray worksheet(const GridModel &model, SharedStrings &strings, CellFormats &formats)
+// How the cells of one column go into the sheet.
+struct SheetColumn
 {
-    const int rows = model.rowCount() + 1;
+    const GridCellFormat *format = nullptr; // null for a column of texts
+    quint16 xf = DefaultCellXf;
+    // Whether some cells go as texts: all of a text column's, a value column's infinities.
+    bool hasTexts = false;
+};
+
+// What the sheet holds, found in a first pass over the grid that writes nothing: the cell
+// formats, the shared strings and how many cells of each kind there are. From it the size of
+// every record is known before the first is written, so the file is written front to back
+// in one go and the sheet is never held whole.
+struct SheetPlan
+{
+    QList<SheetColumn> columns;
+    SharedStrings strings;
+    CellFormats formats;
+    qint64 numbers = 0;
+    qint64 labels = 0;
+};
+
+// The text a cell holds in the sheet: the text the grid shows, as much of it as a cell takes.
+QString cellText(const GridModel &model, int row, int column)
+{
+    return model.text(row, column).left(MaxCellText);
+}
+
+SheetPlan planSheet(const GridModel &model)
+{
+    SheetPlan plan;
+    for (int c = 0; c < model.columnCount(); ++c) {
+        SheetColumn column;
+        column.format = model.format(c);
+        column.xf = plan.formats.xfFor(column.format);
+        column.hasTexts = !column.format;
+        if (column.format) {
+            for (int row = 0; row < model.rowCount(); ++row) {
+                const double value = model.value(row, c);
+                if (GridModel::isEmptyValue(value))
+                    continue;
+                // A cell holds no infinity: such a value goes as the text the grid shows.
+                if (std::isfinite(value))
+                    ++plan.numbers;
+                else
+                    column.hasTexts = true;
+            }
+        }
+        plan.columns.append(column);
+        const QString header = model.header(c).left(MaxCellText);
+        if (!header.isEmpty()) {
+            plan.strings.add(header);
+            ++plan.labels;
+        }
+    }
+    QList<int> textColumns;
+    for (int c = 0; c < plan.columns.size(); ++c) {
+        if (plan.columns.at(c).hasTexts)
+            textColumns.append(c);
+    }
+    for (int row = 0; row < model.rowCount(); ++row) {
+        for (const int c : std::as_const(textColumns)) {
+            if (model.isEmpty(row, c) ||
+                (plan.columns.at(c).format && std::isfinite(model.value(row, c))))
+                continue;
+            plan.strings.add(cellText(model, row, c));
+            ++plan.labels;
+        }
+    }
+    return plan;
+}
+
+// Widths of texts in one font. Numbers, dates and times are written in digits and a few marks
+// that do not kern, so their widths add up from their characters', each measured once; other
+// texts are measured whole. Sizing the columns then costs little next to writing the cells,
+// where measuring every sampled text whole took most of the time of a small table's file.
+class TextWidths
+{
+public:
+    explicit TextWidths(const QFont &font)
+        : m_metrics(font)
+    {
+        m_known.fill(-1);
+    }
+
+    qreal of(const QString &text)
+    {
+        qreal width = 0;
+        for (const QChar c : text) {
+            const char16_t code = c.unicode();
+            if (!isDigitOrMark(code))
+                return m_metrics.horizontalAdvance(text);
+            qreal &known = m_known[code];
+            if (known < 0)
+                known = m_metrics.horizontalAdvance(c);
+            width += known;
+        }
+        return width;
+    }
+
+private:
+    static bool isDigitOrMark(char16_t c)
+    {
+        return (c >= u'0' && c <= u'9') || c == u'.' || c == u',' || c == u':' || c == u'/' ||
+               c == u'-' || c == u'+' || c == u' ';
+    }
+
+    QFontMetricsF m_metrics;
+    std::array<qreal, 128> m_known;
+};
+
+// The sheet's records before its cells: column widths and dimensions.
+QByteArray sheetHead(const GridModel &model)
+{
     const int columns = model.columnCount();
-    QByteArray sheet;
-    addRecord(sheet, BofRecord, bof(0x0010));
+    QByteArray head;
+    addRecord(head, BofRecord, bof(0x0010));
 
     const QFont font = GridStyle::font();
-    const qreal digit = qMax<qreal>(1, QFontMetricsF(font).horizontalAdvance(QLatin1Char('0')));
+    const QFontMetricsF metrics(font);
+    TextWidths widths(font);
+    const qreal digit = qMax<qreal>(1, metrics.horizontalAdvance(QLatin1Char('0')));
     for (int column = 0; column < columns; ++column) {
-        const qreal widest = GridStyle::widestText(model, column, font, font);
+        const qreal widest = qMax(metrics.horizontalAdvance(model.header(column)),
+                                  GridStyle::widestCell(model, column, [&](const QString &text) {
+                                      return widths.of(text);
+                                  }));
         QByteArray data;
         add16(data, quint16(column));
         add16(data, quint16(column));
@@ -327,41 +458,23 @@ QByteArray worksheet(const GridModel &model, SharedStrings &strings, CellFormats
         add16(data, DefaultCellXf);
         add16(data, 0);
         add16(data, 0);
-        addRecord(sheet, ColInfoRecord, data);
+        addRecord(head, ColInfoRecord, data);
     }
 
     QByteArray dimensions;
     add32(dimensions, 0);
-    add32(dimensions, quint32(rows));
+    add32(dimensions, quint32(model.rowCount() + 1));
     add16(dimensions, 0);
     add16(dimensions, quint16(columns));
     add16(dimensions, 0);
-    addRecord(sheet, DimensionsRecord, dimensions);
+    addRecord(head, DimensionsRecord, dimensions);
+    return head;
+}
 
-    QList<quint16> columnFormats;
-    for (int column = 0; column < columns; ++column) {
-        columnFormats.append(formats.xfFor(model.format(column)));
-        const QString header = model.header(column).left(MaxCellText);
-        if (!header.isEmpty())
-            addLabel(sheet, 0, column, strings.add(header));
-    }
-    for (int row = 0; row < model.rowCount(); ++row) {
-        for (int column = 0; column < columns; ++column) {
-            if (model.isEmpty(row, column))
-                continue;
-            const GridCellFormat *format = model.format(column);
-            const double value = model.value(row, column);
-            // A cell holds no infinity: such a value goes as the text the grid shows.
-            if (format && std::isfinite(value)) {
-                addNumber(sheet, row + 1, column, columnFormats.at(column),
-                          format->shownValue(value));
-            } else {
-                addLabel(sheet, row + 1, column,
-                         strings.add(model.text(row, column).left(MaxCellText)));
-            }
-        }
-    }
-
+// The sheet's records after its cells: the window with the header row frozen.
+QByteArray sheetTail()
+{
+    QByteArray tail;
     QByteArray window;
     add16(window, 0x07BE); // frozen header row, grid lines, headings, zeros, selected, shown
     add16(window, 0);
@@ -370,16 +483,102 @@ QByteArray worksheet(const GridModel &model, SharedStrings &strings, CellFormats
     add16(window, 0);
     add16(window, 0);
     add32(window, 0);
-    addRecord(sheet, Window2Record, window);
+    addRecord(tail, Window2Record, window);
     QByteArray pane;
     add16(pane, 0); // no columns frozen
     add16(pane, 1); // the header row frozen
     add16(pane, 1); // the first row below it
     add16(pane, 0);
     add16(pane, 2); // the lower pane is active
-    addRecord(sheet, PaneRecord, pane);
-    addRecord(sheet, EofRecord, QByteArray());
-    return sheet;
+    addRecord(tail, PaneRecord, pane);
+    addRecord(tail, EofRecord, QByteArray());
+    return tail;
+}
+
+// The workbook's records before its shared strings, ending with the sheet's entry; the
+// sheet's position in the stream is filled in at sheetEntryAt.
+QByteArray workbookHead(const CellFormats &formats, const QString &name, qsizetype &sheetEntryAt)
+{
+    QByteArray book;
+    addRecord(book, BofRecord, bof(0x0005));
+    QByteArray codePage;
+    add16(codePage, 1200); // strings are Unicode
+    addRecord(book, CodePageRecord, codePage);
+    QByteArray window;
+    add16(window, 0x0168);
+    add16(window, 0x001E);
+    add16(window, 0x3A5C);
+    add16(window, 0x2328);
+    add16(window, 0x0038); // horizontal and vertical scroll bars, sheet tabs
+    add16(window, 0);      // active sheet
+    add16(window, 0);      // first tab shown
+    add16(window, 1);      // sheets selected
+    add16(window, 0x0258); // width of the tab bar
+    addRecord(book, Window1Record, window);
+    QByteArray dateMode;
+    add16(dateMode, 0); // day numbers count from 1900
+    addRecord(book, DateModeRecord, dateMode);
+    // Font index 4 does not exist: four fonts fill 0 to 3.
+    const QString face = GridStyle::font().families().constFirst();
+    for (int i = 0; i < 4; ++i)
+        addRecord(book, FontRecord, font(face));
+    formats.write(book);
+    addRecord(book, StyleRecord, QByteArray::fromHex("008000FF")); // built-in style Normal
+
+    QByteArray sheetEntry;
+    add32(sheetEntry, 0); // the sheet's position
+    sheetEntry += char(0);
+    sheetEntry += char(0);
+    sheetEntry += unicodeString(XlsWriter::sheetName(name), true);
+    sheetEntryAt = book.size() + 4;
+    addRecord(book, BoundSheetRecord, sheetEntry);
+    return book;
+}
+
+// The cells, row after row, the header row first, handed to the file as they are made.
+void writeCells(GridOutputFile &file, const GridModel &model, const SheetPlan &plan)
+{
+    const int columns = int(plan.columns.size());
+    const qsizetype rowRoom = qsizetype(columns) * NumberRecordSize;
+    const auto putText = [&](char *out, int row, int column, const QString &text) {
+        const int index = plan.strings.indexOf(text);
+        // The first pass saw every text; a cell pointing at another string would be wrong.
+        if (index < 0)
+            file.fail(QStringLiteral("A text of the table changed while it was written."));
+        return putLabel(out, row, column, index);
+    };
+    for (int row = -1; row < model.rowCount(); ++row) {
+        QByteArray &out = file.bytes();
+        const qsizetype at = out.size();
+        if (out.capacity() < at + rowRoom)
+            out.reserve(qMax(at + rowRoom, 2 * at + rowRoom));
+        out.resize(at + rowRoom);
+        char *const begin = out.data() + at;
+        char *end = begin;
+        for (int c = 0; c < columns; ++c) {
+            const SheetColumn &column = plan.columns.at(c);
+            if (row < 0) {
+                const QString header = model.header(c).left(MaxCellText);
+                if (!header.isEmpty())
+                    end = putText(end, 0, c, header);
+                continue;
+            }
+            if (column.format) {
+                const double value = model.value(row, c);
+                if (GridModel::isEmptyValue(value))
+                    continue;
+                if (std::isfinite(value)) {
+                    end = putNumber(end, row + 1, c, column.xf, column.format->shownValue(value));
+                    continue;
+                }
+            } else if (model.isEmpty(row, c)) {
+                continue;
+            }
+            end = putText(end, row + 1, c, cellText(model, row, c));
+        }
+        out.resize(at + (end - begin));
+        file.spillWhenFull();
+    }
 }
 
 } // namespace
@@ -415,51 +614,37 @@ void write(const QString &path, const GridModel &model, const QString &name)
                             .arg(MaxRows - 1)
                             .arg(MaxColumns));
     }
-    SharedStrings strings;
-    CellFormats formats;
-    const QByteArray sheet = worksheet(model, strings, formats);
-
-    QByteArray book;
-    addRecord(book, BofRecord, bof(0x0005));
-    QByteArray codePage;
-    add16(codePage, 1200); // strings are Unicode
-    addRecord(book, CodePageRecord, codePage);
-    QByteArray window;
-    add16(window, 0x0168);
-    add16(window, 0x001E);
-    add16(window, 0x3A5C);
-    add16(window, 0x2328);
-    add16(window, 0x0038); // horizontal and vertical scroll bars, sheet tabs
-    add16(window, 0);      // active sheet
-    add16(window, 0);      // first tab shown
-    add16(window, 1);      // sheets selected
-    add16(window, 0x0258); // width of the tab bar
-    addRecord(book, Window1Record, window);
-    QByteArray dateMode;
-    add16(dateMode, 0); // day numbers count from 1900
-    addRecord(book, DateModeRecord, dateMode);
-    // Font index 4 does not exist: four fonts fill 0 to 3.
-    const QString face = GridStyle::font().families().constFirst();
-    for (int i = 0; i < 4; ++i)
-        addRecord(book, FontRecord, font(face));
-    formats.write(book);
-    addRecord(book, StyleRecord, QByteArray::fromHex("008000FF")); // built-in style Normal
-
-    QByteArray sheetEntry;
-    add32(sheetEntry, 0); // the sheet's position, set below
-    sheetEntry += char(0);
-    sheetEntry += char(0);
-    sheetEntry += unicodeString(sheetName(name), true);
-    const qsizetype sheetEntryAt = book.size() + 4;
-    addRecord(book, BoundSheetRecord, sheetEntry);
-    strings.write(book);
-    addRecord(book, EofRecord, QByteArray());
-
-    qToLittleEndian(quint32(book.size()), book.data() + sheetEntryAt);
-    book += sheet;
+    const SheetPlan plan = planSheet(model);
+    qsizetype sheetEntryAt = 0;
+    QByteArray book = workbookHead(plan.formats, name, sheetEntryAt);
+    qint64 stringsSize = 0;
+    plan.strings.forEachRecord(
+        book.size(), [&](quint16, const QByteArray &data) { stringsSize += 4 + data.size(); });
+    const qint64 sheetStart = book.size() + stringsSize + 4;
+    const QByteArray head = sheetHead(model);
+    const QByteArray tail = sheetTail();
+    const qint64 streamSize = sheetStart + head.size() + plan.numbers * NumberRecordSize +
+                              plan.labels * LabelRecordSize + tail.size();
+    if (streamSize > CompoundFileWriter::MaxStreamSize) {
+        throw SaveError(path, QStringLiteral("The table's texts are too long for an Excel 97-2003 "
+                                             "file, which holds at most 2 GB."));
+    }
+    qToLittleEndian(quint32(sheetStart), book.data() + sheetEntryAt);
 
     GridOutputFile file(path);
-    file.bytes() = CompoundFile::wrap(QStringLiteral("Workbook"), std::move(book));
+    CompoundFileWriter container(file, QStringLiteral("Workbook"), streamSize);
+    file.bytes() += book;
+    const qint64 stringsStart = book.size();
+    book = QByteArray();
+    plan.strings.forEachRecord(stringsStart, [&](quint16 type, const QByteArray &data) {
+        addRecord(file.bytes(), type, data);
+        file.spillWhenFull();
+    });
+    addRecord(file.bytes(), EofRecord, QByteArray());
+    file.bytes() += head;
+    writeCells(file, model, plan);
+    file.bytes() += tail;
+    container.finish();
     file.commit();
 }
 

@@ -15,8 +15,10 @@ namespace XlsWriter {
 constexpr int MaxRows = 65536;
 constexpr int MaxColumns = 256;
 
-// Writes the workbook to path, which is replaced only once the file is complete. Raises
-// SaveError when the grid does not fit a sheet or the file cannot be written.
+// Writes the workbook to path, which is replaced only once the file is complete. The file
+// goes to the disk as it is made, in one pass after a first one that only measures, so the
+// write holds little more than a buffer whatever the size of the grid. Raises SaveError when
+// the grid does not fit a sheet or the file cannot be written.
 void write(const QString &path, const GridModel &model, const QString &sheetName);
 
 // The sheet name a spreadsheet accepts: the characters : \ / ? * [ ] become '_', quotes

@@ -1,3 +1,4 @@
+#include "common/GridFormats.h"
 #include "platform/Errors.h"
 #include "platform/RichText.h"
 #include "platform/ShellOpen.h"
@@ -33,6 +34,7 @@
 #include <QXmlStreamReader>
 
 #include <cmath>
+#include <limits>
 
 Q_DECLARE_METATYPE(GridExportFormat)
 
@@ -118,6 +120,7 @@ private Q_SLOTS:
     void xlsReadBack();
     void xlsSharedStringsAcrossRecords();
     void xlsLargeSheet();
+    void xlsCellsBeyondWhatASheetHolds();
     void xlsLimits_data();
     void xlsLimits();
     void xlsSheetNames_data();
@@ -261,6 +264,42 @@ void TestGridExport::xlsLargeSheet()
     QCOMPARE(book.value(QLatin1String("nrows")).toInt(), 7001);
     QCOMPARE(book.value(QLatin1String("numbers")).toInt(), 7000 * 70);
     QVERIFY(std::fabs(book.value(QLatin1String("sum")).toDouble() - sum) < 1e-6);
+}
+
+void TestGridExport::xlsCellsBeyondWhatASheetHolds()
+{
+    // Infinities go as the texts the grid shows, amid numbers and empty cells of their column;
+    // texts and headers longer than a cell holds are cut to its 32,767 characters.
+    const double infinity = std::numeric_limits<double>::infinity();
+    const QString longText = QString(32767, u'a') + QStringLiteral("cut off");
+    GridModel model;
+    model.setColumns(
+        {GridColumn::values(QStringLiteral("Blank"), gridNumberFormat(QStringLiteral("0.000"))),
+         GridColumn::texts(QString(40000, u'h'))});
+    const double values[] = {infinity, 1.2345, GridModel::emptyValue(), -infinity};
+    for (const double value : values) {
+        GridRowEditor row = model.appendRow();
+        row.setValue(0, value);
+        row.setText(1, std::isnan(value) ? longText : QStringLiteral("short"));
+    }
+    XlsWriter::write(path(QStringLiteral("c.xls")), model, QStringLiteral("C"));
+    const QJsonArray rows = readBack("xls", path(QStringLiteral("c.xls")))
+                                .object()
+                                .value(QLatin1String("cells"))
+                                .toArray();
+    QCOMPARE(rows.size(), 5);
+    const auto cell = [&](int row, int column) {
+        return rows.at(row).toArray().at(column).toArray();
+    };
+    QCOMPARE(cell(0, 1), QJsonArray({XlText, QString(32767, u'h')}));
+    QCOMPARE(cell(1, 0), QJsonArray({XlText, model.text(0, 0)}));
+    QVERIFY(!model.text(0, 0).isEmpty());
+    QCOMPARE(cell(2, 0), QJsonArray({XlNumber, model.format(0)->shownValue(1.2345)}));
+    QCOMPARE(cell(3, 0).at(0).toInt(), XlEmpty);
+    QCOMPARE(cell(3, 1), QJsonArray({XlText, longText.left(32767)}));
+    QCOMPARE(cell(4, 0), QJsonArray({XlText, model.text(3, 0)}));
+    QVERIFY(model.text(3, 0) != model.text(0, 0));
+    QCOMPARE(cell(4, 1), QJsonArray({XlText, QStringLiteral("short")}));
 }
 
 void TestGridExport::xlsLimits_data()

@@ -3,6 +3,8 @@
 #include <QFile>
 #include <QList>
 
+#include <malloc.h>
+
 double statusMegabytes(const QByteArray &key)
 {
     QFile status(QStringLiteral("/proc/self/status"));
@@ -13,4 +15,11 @@ double statusMegabytes(const QByteArray &key)
             return line.mid(key.size()).trimmed().split(' ').first().toDouble() / 1024.0;
     }
     return 0;
+}
+
+bool resetPeakMemory()
+{
+    ::malloc_trim(0);
+    QFile clearRefs(QStringLiteral("/proc/self/clear_refs"));
+    return clearRefs.open(QIODevice::WriteOnly) && clearRefs.write("5") == 1;
 }
