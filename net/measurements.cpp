@@ -66,7 +66,8 @@ bool LoadExperimentRecord(TcpClient &connection,
 
 bool LoadMeasurementRecords(TcpClient &connection,
                             const MeasurementQuery &query,
-                            const MeasurementSink &sink)
+                            const MeasurementSink &sink,
+                            MeasurementFailure *failure)
 {
     const QByteArray line =
         DbapiRequest::measurements(toAnsi(query.experimentId), query.secure,
@@ -90,6 +91,26 @@ bool LoadMeasurementRecords(TcpClient &connection,
             ReadMeasurementRecord(row, record);
             sink(record);
         },
-        after);
-    return outcome.succeeded() && feeding;
+        after, RequestCursor::Hourglass, query.report);
+    if (outcome.succeeded() && feeding)
+        return true;
+    if (failure) {
+        *failure = MeasurementFailure();
+        switch (outcome.status) {
+        case ReplyOutcome::Done:
+            failure->text = QStringLiteral("a measurement without values");
+            break;
+        case ReplyOutcome::Empty:
+            failure->text = QStringLiteral("no records found");
+            break;
+        case ReplyOutcome::Failed:
+            failure->connectionLost = outcome.code > 0;
+            failure->text = outcome.failureText;
+            break;
+        case ReplyOutcome::OtherCode:
+            failure->text = QStringLiteral("the server answered %1").arg(outcome.code);
+            break;
+        }
+    }
+    return false;
 }

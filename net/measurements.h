@@ -2,12 +2,12 @@
 
 #include "common/ExperimentRecord.h"
 #include "common/MeasurementRecord.h"
+#include "net/netio.h"
 
 #include <QString>
 
 #include <functional>
 
-class RowCells;
 class TcpClient;
 
 // The two loading operations that the graph window, the measurement table and the workshop
@@ -40,6 +40,9 @@ struct MeasurementQuery
     QString channelWord;  // the FilterChannel word, sent as XTRA2
     bool secure = false;  // PW=YES, and the pass phrase follows the line as a NetString
     QString passPhrase;
+    // Box: server error codes and socket errors 10053 and 10054 are shown as every request
+    // shows them; Caller: nothing is shown, the caller hears why through `failure`.
+    RequestReport report = RequestReport::Box;
 };
 
 // A window's row sink: called once per fed row, in reply order. The row is reused for the
@@ -53,10 +56,19 @@ using MeasurementSink = std::function<void(const TMeasurementRecord &)>;
 // error code, 10053/10054, or any other negative row count. Rows are fed as they arrive, each
 // only once all its cells are there: after a false result or an exception the sink has had
 // the whole rows that came before the failure, and the window decides whether it shows them
-// or drops them.
+// or drops them. On false, `failure` (when given) says why.
+struct MeasurementFailure
+{
+    // The reply broke off (socket error 10053 or 10054): the rows fed were only its start.
+    bool connectionLost = false;
+    // In a few words: the message of the server error code or socket error, or what the
+    // reply lacked.
+    QString text;
+};
 bool LoadMeasurementRecords(TcpClient &connection,
                             const MeasurementQuery &query,
-                            const MeasurementSink &sink);
+                            const MeasurementSink &sink,
+                            MeasurementFailure *failure = nullptr);
 
 // One reply row as an experiment record; ListIndexError when it has fewer than 21 cells.
 TExperimentRecord ReadExperimentRecord(const RowCells &row);

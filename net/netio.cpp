@@ -127,6 +127,16 @@ QString dbapiErrorText(qint32 code)
     }
 }
 
+// The message of socket error 10053 or 10054, or an empty text for any other error number.
+QString socketErrorReport(int errorCode, const QString &errorText)
+{
+    if (errorCode == 10053)
+        return QStringLiteral("Exception while communicating (WSAECONNABORTED): ") + errorText;
+    if (errorCode == 10054)
+        return QStringLiteral("Exception while communicating (WSAECONNRESET): ") + errorText;
+    return {};
+}
+
 } // namespace
 
 bool ReportDbapiError(qint32 code)
@@ -140,14 +150,10 @@ bool ReportDbapiError(qint32 code)
 
 bool ReportSocketError(int errorCode, const QString &errorText)
 {
-    QString prefix;
-    if (errorCode == 10053)
-        prefix = QStringLiteral("Exception while communicating (WSAECONNABORTED): ");
-    else if (errorCode == 10054)
-        prefix = QStringLiteral("Exception while communicating (WSAECONNRESET): ");
-    else
+    const QString text = socketErrorReport(errorCode, errorText);
+    if (text.isEmpty())
         return false;
-    MessageBox(prefix + errorText, QStringLiteral("Socket Error"), MB_ICONEXCLAMATION);
+    MessageBox(text, QStringLiteral("Socket Error"), MB_ICONEXCLAMATION);
     return true;
 }
 
@@ -191,7 +197,8 @@ ReplyOutcome runRequest(TcpClient &connection,
                         const QByteArray &line,
                         const QList<QByteArray> &after,
                         const std::function<ReplyOutcome()> &readReply,
-                        RequestCursor cursorKind = RequestCursor::Hourglass)
+                        RequestCursor cursorKind = RequestCursor::Hourglass,
+                        RequestReport report = RequestReport::Box)
 {
     ReplyOutcome outcome;
     std::optional<SocketError> socketError;
@@ -211,13 +218,18 @@ ReplyOutcome runRequest(TcpClient &connection,
             if (error.errorCode() != 10053 && error.errorCode() != 10054)
                 throw;
             socketError = error;
-            outcome = {ReplyOutcome::Failed, 0};
+            outcome = {ReplyOutcome::Failed, error.errorCode()};
         }
     }
-    if (socketError)
-        ReportSocketError(socketError->errorCode(), socketError->message());
-    else if (outcome.status == ReplyOutcome::Failed)
-        ReportDbapiError(outcome.code);
+    if (socketError) {
+        outcome.failureText = socketErrorReport(socketError->errorCode(), socketError->message());
+        if (report == RequestReport::Box)
+            ReportSocketError(socketError->errorCode(), socketError->message());
+    } else if (outcome.status == ReplyOutcome::Failed) {
+        outcome.failureText = dbapiErrorText(outcome.code);
+        if (report == RequestReport::Box)
+            ReportDbapiError(outcome.code);
+    }
     return outcome;
 }
 
@@ -236,7 +248,8 @@ ReplyOutcome RunRowSetRequest(TcpClient &connection,
                               const QByteArray &line,
                               const RowHandler &onRow,
                               const QList<QByteArray> &after,
-                              RequestCursor cursor)
+                              RequestCursor cursor,
+                              RequestReport report)
 {
     return runRequest(
         connection, line, after,
@@ -289,7 +302,7 @@ ReplyOutcome RunRowSetRequest(TcpClient &connection,
                 std::rethrow_exception(handlerError);
             return {ReplyOutcome::Done, rows};
         },
-        cursor);
+        cursor, report);
 }
 
 RowPresence QueryRowPresence(TcpClient &connection, const QByteArray &line)

@@ -56,11 +56,22 @@ struct ReplyOutcome
     enum Status {
         Done,      // rows were read, or the code was 0
         Empty,     // a row count of 0
-        Failed,    // a server error code or socket error 10053/10054, already shown to the user
+        Failed,    // a server error code or socket error 10053/10054, shown unless the caller
+                   // asked to be told (RequestReport::Caller)
         OtherCode, // a negative row count or a non-zero code outside the server's error table
     };
+    ReplyOutcome() = default;
+    ReplyOutcome(Status status, qint32 code)
+        : status(status)
+        , code(code)
+    {}
+
     Status status = Done;
-    qint32 code = 0; // the row count of a row set, or the code of a code reply
+    // The row count of a row set, or the code of a code reply; for Failed, the server's error
+    // code (negative) or the socket error number 10053 or 10054.
+    qint32 code = 0;
+    // For Failed: the message of the server error code or of the socket error.
+    QString failureText;
     bool succeeded() const { return status == Done; }
 };
 
@@ -78,6 +89,12 @@ inline constexpr qint64 MaxRowBytes = 16 << 20;
 // timer in the background (the control window's status poll) leaves the cursor alone.
 enum class RequestCursor { Hourglass, Unchanged };
 
+// Whether a request shows the boxes of server error codes and of socket errors 10053 and
+// 10054 itself, or leaves their message to its caller in ReplyOutcome::failureText (a
+// background refresh, which tells of its failures in its own window rather than by a box
+// at every turn).
+enum class RequestReport { Box, Caller };
+
 // Sends one request (its line, then each of `after` as a NetString) and reads its whole
 // RowSetReply, handing each row to onRow and letting the event loop run between rows once
 // a couple of milliseconds have gone. Shows the server's error codes and socket errors 10053
@@ -88,7 +105,8 @@ ReplyOutcome RunRowSetRequest(TcpClient &connection,
                               const QByteArray &line,
                               const RowHandler &onRow,
                               const QList<QByteArray> &after = {},
-                              RequestCursor cursor = RequestCursor::Hourglass);
+                              RequestCursor cursor = RequestCursor::Hourglass,
+                              RequestReport report = RequestReport::Box);
 // The same for a CodeReply.
 ReplyOutcome
 RunCodeRequest(TcpClient &connection, const QByteArray &line, const QList<QByteArray> &after = {});

@@ -15,8 +15,10 @@
 #include "net/measurements.h"
 #include "net/session.h"
 #include "observer/graphdata.h"
+#include "platform/Errors.h"
 #include "platform/Help.h"
 #include "platform/MessageBox.h"
+#include "platform/TcpClient.h"
 #include "platform/chart/Chart.h"
 #include "platform/chart/ChartCommander.h"
 #include "platform/chart/ChartNavigators.h"
@@ -28,6 +30,7 @@
 #include <QAction>
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QScrollBar>
@@ -38,6 +41,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <utility>
 
 TGraphForm *GraphForm = nullptr;
 
@@ -192,7 +196,7 @@ TGraphForm::TGraphForm(QWidget *owner,
         // A corrupted custom legend has been reported: nothing more is loaded.
         if (LoadFailed)
             return;
-        if (!loadMeasurements()) {
+        if (!loadMeasurements(RequestReport::Box)) {
             ShowLoadError(LoadError::DatabaseOrNoRecords);
             LoadFailed = true;
         }
@@ -311,6 +315,16 @@ void TGraphForm::buildMenu()
 
     Help1 = menu(GraphViewMenu1, "Help1", QStringLiteral("Help"));
     Help2 = item(Help1, "Help2", QStringLiteral("Help"));
+
+    // The refresh status at the right of the menu bar, shown while refreshes fail: in the
+    // window, where it costs the charts no room and needs no answer at every timer tick.
+    RefreshStatus1 = new QLabel(GraphViewMenu1);
+    RefreshStatus1->setObjectName(QStringLiteral("RefreshStatus1"));
+    RefreshStatus1->setStyleSheet(
+        QStringLiteral("QLabel { color: #A00000; font-weight: bold; background: #FFF4C2; "
+                       "border: 1px solid #C2A05A; padding: 1px 6px; margin: 2px 4px; }"));
+    RefreshStatus1->hide();
+    GraphViewMenu1->setCornerWidget(RefreshStatus1, Qt::TopRightCorner);
 
     using Commands::onLocal;
     const auto local = [this](QAction *a, void (TGraphForm::*handler)()) {
@@ -541,7 +555,7 @@ void TGraphForm::PlaceSeries(int mode)
 
 // --- Measurements --------------------------------------------------------------------------
 
-bool TGraphForm::loadMeasurements()
+bool TGraphForm::loadMeasurements(RequestReport report, MeasurementFailure *failure)
 {
     MeasurementQuery query;
     query.experimentId = ExperimentId;
@@ -549,9 +563,10 @@ bool TGraphForm::loadMeasurements()
     query.channelWord = FilterWord;
     query.secure = Secure;
     query.passPhrase = PassPhrase;
+    query.report = report;
     return LoadMeasurementRecords(
         Session::connection(), query,
-        [this](const TMeasurementRecord &row) { AddMeasurementPoints(row); });
+        [this](const TMeasurementRecord &row) { AddMeasurementPoints(row); }, failure);
 }
 
 void TGraphForm::AddMeasurementPoints(const TMeasurementRecord &row)
@@ -569,18 +584,16 @@ void TGraphForm::AddMeasurementPoints(const TMeasurementRecord &row)
         trace.failed = true;
     }
 
-    if (m_walk.matching) {
-        if (m_walk.row < m_rows.size() && rowMatches(trace, row)) {
-            for (int j = 0; j < trace.points; ++j)
-                ++m_walk.next[size_t(j)];
-            ++m_walk.row;
-            if (trace.failed)
-                reportRow();
-            return;
-        }
-        dropRowsFromWalk();
+    if (!m_walk.open) {
+        appendRow(trace, row.values.data());
+    } else if (m_walk.matching && m_walk.row < m_rows.size() && rowMatches(trace, row)) {
+        for (int j = 0; j < trace.points; ++j)
+            ++m_walk.next[size_t(j)];
+        ++m_walk.row;
+    } else {
+        m_walk.matching = false;
+        holdRow(trace, row);
     }
-    appendRow(trace, row);
     if (trace.failed)
         reportRow();
 }
@@ -601,10 +614,17 @@ bool TGraphForm::rowMatches(const RowTrace &trace, const TMeasurementRecord &row
     return true;
 }
 
-void TGraphForm::appendRow(const RowTrace &trace, const TMeasurementRecord &row)
+void TGraphForm::holdRow(const RowTrace &trace, const TMeasurementRecord &row)
+{
+    m_walk.heldRows.push_back(trace);
+    m_walk.heldValues.insert(m_walk.heldValues.end(), row.values.begin(),
+                             row.values.begin() + trace.points);
+}
+
+void TGraphForm::appendRow(const RowTrace &trace, const double *values)
 {
     for (int j = 0; j < trace.points; ++j) {
-        const double y = plotted(row.values[size_t(j)]);
+        const double y = plotted(values[j]);
         if (std::isnan(y))
             SeriesList[size_t(j)]->addNull(trace.x);
         else
@@ -626,34 +646,22 @@ void TGraphForm::reportRow()
 void TGraphForm::beginRefresh()
 {
     m_walk = RefreshWalk();
-    if (m_rowsInOrder) {
-        // The rows drawn so far are walked as the reply brings them again; only what
-        // differs is drawn anew.
-        m_walk.matching = true;
-        m_walk.next.assign(SeriesList.size(), 0);
-        return;
-    }
-    // Rows out of time order were put in place among the points: start afresh.
-    for (const auto &series : SeriesList)
-        series->clear();
-    m_rows.clear();
-    m_rowsInOrder = true;
-    m_lastX = -std::numeric_limits<double>::infinity();
+    m_walk.open = true;
+    // The rows drawn so far are walked as the reply brings them again; only what differs is
+    // drawn anew. Rows that came out of time order were put in place among the points, so
+    // the walk cannot follow them: the whole reply is drawn afresh.
+    m_walk.matching = m_rowsInOrder;
+    m_walk.next.assign(SeriesList.size(), 0);
 }
 
-void TGraphForm::endRefresh()
+void TGraphForm::commitRefresh()
 {
-    // Rows that did not come again (a shorter reply, a load that failed) go.
-    if (m_walk.matching)
-        dropRowsFromWalk();
-    m_walk = RefreshWalk();
-}
-
-void TGraphForm::dropRowsFromWalk()
-{
+    // The drawn rows before the walk's position stay; those that did not come again (a
+    // shorter reply, or rows from the first one that differs) give way to the held ones.
     for (size_t j = 0; j < SeriesList.size(); ++j)
         SeriesList[j]->truncate(m_walk.next[j]);
     m_rows.resize(m_walk.row);
+    m_rowsInOrder = true;
     m_lastX = -std::numeric_limits<double>::infinity();
     for (auto it = m_rows.rbegin(); it != m_rows.rend(); ++it) {
         if (it->points > 0) {
@@ -661,7 +669,17 @@ void TGraphForm::dropRowsFromWalk()
             break;
         }
     }
-    m_walk.matching = false;
+    const RefreshWalk walk = std::exchange(m_walk, RefreshWalk());
+    const double *values = walk.heldValues.data();
+    for (const RowTrace &trace : walk.heldRows) {
+        appendRow(trace, values);
+        values += trace.points;
+    }
+}
+
+void TGraphForm::abandonRefresh()
+{
+    m_walk = RefreshWalk();
 }
 
 // --- Showing and views ---------------------------------------------------------------------
@@ -894,17 +912,55 @@ void TGraphForm::SelectTheme1Click()
 
 void TGraphForm::RefreshGraphs()
 {
-    beginRefresh();
+    refresh(RefreshReport::Boxes);
+}
+
+void TGraphForm::refresh(RefreshReport report)
+{
+    // A refresh that fails changes nothing drawn: the user is told, and the curves keep the
+    // last complete load.
+    const bool boxes = report == RefreshReport::Boxes;
+    const auto failed = [&](const QString &reason) {
+        abandonRefresh();
+        showRefreshFailure(reason);
+        if (boxes)
+            ShowLoadError(LoadError::Database);
+    };
+    MeasurementFailure failure;
     bool loaded = false;
+    beginRefresh();
     try {
-        loaded = loadMeasurements();
+        loaded = loadMeasurements(boxes ? RequestReport::Box : RequestReport::Caller, &failure);
+    } catch (const Exception &error) {
+        failed(error.message());
+        throw;
     } catch (...) {
-        endRefresh();
+        failed(QStringLiteral("an unexpected error"));
         throw;
     }
-    endRefresh();
-    if (!loaded)
-        ShowLoadError(LoadError::Database);
+    if (!loaded) {
+        failed(failure.text);
+        return;
+    }
+    commitRefresh();
+    clearRefreshFailure();
+}
+
+void TGraphForm::showRefreshFailure(const QString &reason)
+{
+    const QString text =
+        QStringLiteral("Refresh failed at %1: %2").arg(longTimeText(QTime::currentTime()), reason);
+    RefreshStatus1->setText(text);
+    RefreshStatus1->setToolTip(
+        text + QStringLiteral("\nThe curves show the measurements of the last complete load."));
+    RefreshStatus1->show();
+}
+
+void TGraphForm::clearRefreshFailure()
+{
+    RefreshStatus1->clear();
+    RefreshStatus1->setToolTip(QString());
+    RefreshStatus1->hide();
 }
 
 void TGraphForm::RefreshNow1Click()
@@ -914,8 +970,14 @@ void TGraphForm::RefreshNow1Click()
 
 void TGraphForm::RefreshTimer1Timer()
 {
+    // Without a connection there is nothing to ask: the tick only says so in the window.
+    TcpClient *connection = Session::connectionIfAny();
+    if (!connection || !connection->connected()) {
+        showRefreshFailure(NoConnectionError().message());
+        return;
+    }
     Session::showDesktopAlert(QStringLiteral("Refreshing Real-Time Graphs..."), 2000);
-    RefreshGraphs();
+    refresh(RefreshReport::StatusOnly);
 }
 
 void TGraphForm::AutomaticRefresh1Click()

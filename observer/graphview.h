@@ -20,11 +20,14 @@ class ChartCommander;
 class ChartPageNavigator;
 class LineSeries;
 class QAction;
+class QLabel;
 class QMenu;
 class QMenuBar;
 class QScrollBar;
 class QTimer;
 class TSizeGripPanel;
+enum class RequestReport;
+struct MeasurementFailure;
 
 // The ten well groups of the multiple-windows view: group k (1 to 10) holds the wells
 // 20(k - 1) + 1 to 20k. The group of a well number, or 0 for a number outside 1 to 200.
@@ -162,26 +165,42 @@ private:
         int points = 0;      // series 0 ... points - 1 got one point each
         bool failed = false; // the row was reported as one that cannot be plotted
     };
-    // A refresh walks the rows drawn so far while the reply brings the same ones again.
+    // A refresh walks the rows drawn so far while the reply brings the same ones again. The
+    // rows from the first one that differs are held aside and drawn only once the whole reply
+    // has come: a refresh that fails leaves the curves exactly as they were.
     struct RefreshWalk
     {
-        bool matching = false;
-        size_t row = 0;
+        bool open = false;     // a refresh is reading its reply
+        bool matching = false; // every row so far was one drawn already
+        size_t row = 0;        // how many of the drawn rows came again
         std::vector<int> next; // per series: the index of its next point already drawn
+        std::vector<RowTrace> heldRows;
+        std::vector<double> heldValues; // the held rows' values, trace.points of each in turn
     };
+    // How a refresh tells of a failure: Refresh Now by its boxes as well, a timer tick only in
+    // the window's refresh status, not by a box at every turn.
+    enum class RefreshReport { Boxes, StatusOnly };
 
     void buildWindow();
     void buildMenu();
     void buildPanel(int index);
     void placeOnScreen();
-    bool loadMeasurements();
+    bool loadMeasurements(RequestReport report, MeasurementFailure *failure = nullptr);
+    void refresh(RefreshReport report);
     void beginRefresh();
-    void endRefresh();
+    // The reply came whole: the drawn rows that did not come again go, the held ones are drawn.
+    void commitRefresh();
+    // The refresh failed: the held rows go and the curves stay as they were.
+    void abandonRefresh();
     // Whether the row brings what the walk's next drawn row holds.
     bool rowMatches(const RowTrace &trace, const TMeasurementRecord &row) const;
-    // Keeps the points of the rows before the walk's position and forgets the others.
-    void dropRowsFromWalk();
-    void appendRow(const RowTrace &trace, const TMeasurementRecord &row);
+    void holdRow(const RowTrace &trace, const TMeasurementRecord &row);
+    // Draws a row's points; values holds trace.points values.
+    void appendRow(const RowTrace &trace, const double *values);
+    // The refresh status: the time and reason of the last refresh that failed, shown until
+    // one succeeds.
+    void showRefreshFailure(const QString &reason);
+    void clearRefreshFailure();
     void tickView(int mode);
     // Shows the single or the custom panel filling the window, with the other one and the
     // group panels hidden.
@@ -197,6 +216,7 @@ private:
     RefreshWalk m_walk;
 
     QWidget *m_client = nullptr;
+    QLabel *RefreshStatus1 = nullptr;
     QTimer *RefreshTimer1 = nullptr;
     QMenuBar *GraphViewMenu1 = nullptr;
     QMenu *File1 = nullptr;

@@ -29,6 +29,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 TResultForm *ResultForm = nullptr;
 
@@ -183,14 +184,48 @@ bool TResultForm::loadRows()
     query.channelWord = FilterWord;
     query.secure = Secure;
     query.passPhrase = PassPhrase;
-    return LoadMeasurementRecords(Session::connection(), query,
-                                  [this](const TMeasurementRecord &row) {
-                                      if (RebuildHeader) {
-                                          BuildResultHeader(row);
-                                          RebuildHeader = false;
-                                      }
-                                      AddMeasurementRow(row);
-                                  });
+    // The table shown before the first row rebuilt the header. A load that breaks off (the
+    // connection lost mid-reply, a row that cannot be read) would leave part of a table that
+    // looks whole, so that table comes back. (A whole reply with a row without values keeps
+    // the rows before that row: they are what the server holds.)
+    std::optional<GridContents> shownBefore;
+    const auto giveBack = [&] {
+        if (!shownBefore)
+            return;
+        ResultGrid1->model()->restoreContents(std::move(*shownBefore));
+        shownBefore.reset();
+        showLoadedRows();
+    };
+    MeasurementFailure failure;
+    bool loaded = false;
+    try {
+        loaded = LoadMeasurementRecords(
+            Session::connection(), query,
+            [&](const TMeasurementRecord &row) {
+                if (RebuildHeader) {
+                    // A first row that cannot be read leaves the rows shown as they are.
+                    checkReadable(row);
+                    shownBefore = ResultGrid1->model()->takeContents();
+                    BuildResultHeader(row);
+                    RebuildHeader = false;
+                }
+                AddMeasurementRow(row);
+            },
+            &failure);
+    } catch (...) {
+        giveBack();
+        throw;
+    }
+    if (failure.connectionLost)
+        giveBack();
+    return loaded;
+}
+
+void TResultForm::checkReadable(const TMeasurementRecord &row)
+{
+    row.filterNumber();
+    if (!row.timeOfDay.isValid())
+        readTimeOfDay(row.timeText);
 }
 
 void TResultForm::showLoadedRows()
@@ -241,9 +276,8 @@ void TResultForm::BuildResultHeader(const TMeasurementRecord &row)
 void TResultForm::AddMeasurementRow(const TMeasurementRecord &row)
 {
     // What cannot be read ends the load before the row is added.
+    checkReadable(row);
     const int filter = row.filterNumber();
-    if (!row.timeOfDay.isValid())
-        readTimeOfDay(row.timeText); // raises its conversion error
 
     GridRowEditor cells = ResultGrid1->model()->appendRow();
     cells.setText(FilterColumn, filter >= 1 && filter <= 8 ? m_filterNames.at(filter) : QString());
@@ -261,7 +295,16 @@ void TResultForm::AddMeasurementRow(const TMeasurementRecord &row)
 void TResultForm::btnRefreshClick()
 {
     RebuildHeader = true;
-    if (!loadRows()) {
+    bool loaded = false;
+    try {
+        loaded = loadRows();
+    } catch (...) {
+        // The table is as it was; the user hears that the Refresh failed, the log why.
+        ShowLoadError(LoadError::Database);
+        throw;
+    }
+    // A reply with a row without values keeps the rows that came before it, and says so.
+    if (!loaded) {
         ShowLoadError(LoadError::Database);
         return;
     }

@@ -65,8 +65,11 @@ private:
     void placeOnScreen();
     // The columns before the wells; the design and a built header name the time differently.
     QList<GridColumn> leadingColumns(const QString &timeHeader) const;
-    // Sends the request and feeds the rows; the result of the shared loading.
+    // Sends the request and feeds the rows; the result of the shared loading. A load that
+    // breaks off (it raises, or the connection is lost mid-reply) leaves the table as it was.
     bool loadRows();
+    // Raises the conversion error of a filter or time of day that cannot be read.
+    static void checkReadable(const TMeasurementRecord &row);
     // After a load that went well: the table is ready to be read.
     void showLoadedRows();
 

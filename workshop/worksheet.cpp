@@ -187,14 +187,15 @@ void TWorkshopForm::bindColumnDrag(Grid *grid)
 
 bool TWorkshopForm::WorkGrid1OleDrag(int column) const
 {
-    // Only a well's header starts a drag: the time stays where it is.
-    return column > 0;
+    // Only a well's header starts a drag: the time stays where it is. While rows are still
+    // coming, a column that moved would put the later rows' values under other wells.
+    return column > 0 && !m_sheetsLoading;
 }
 
 bool TWorkshopForm::WorkGrid1OleDragOver(Grid *target, Grid *source) const
 {
-    // Onto the other sheet's header row only.
-    return source != target && (source == ResultGrid1 || source == WorkGrid1);
+    // Onto the other sheet's header row only, and not while rows are still coming.
+    return source != target && (source == ResultGrid1 || source == WorkGrid1) && !m_sheetsLoading;
 }
 
 void TWorkshopForm::ResultGrid1OleDragStart(Grid *grid, int column)

@@ -36,6 +36,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScrollArea>
 #include <QScreen>
 #include <QScrollBar>
@@ -552,6 +553,12 @@ void TWorkshopForm::ParseExperimentSetup()
 
 void TWorkshopForm::LoadDataSheet(const QString &channelWord)
 {
+    // Column drags wait until the rows are in (see m_sheetsLoading); a drag begun before the
+    // sheets are rebuilt has nothing left to move.
+    m_sheetsLoading = true;
+    const auto loadEnds = qScopeGuard([this] { m_sheetsLoading = false; });
+    DragSourceGrid = nullptr;
+    DragColumn = -1;
     RowTimes.clear();
     SheetLabel1->setText(channelWord);
 

@@ -240,6 +240,9 @@ private:
     // Record cell 19 is anything but "0".
     bool m_recordHasSecondary = false;
     bool m_splitAtShow = false;
+    // A load into the sheets is reading its reply. Its rows go into the Data Sheet by column
+    // position, so no column may leave or join either sheet meanwhile.
+    bool m_sheetsLoading = false;
 };
 
 // The workshop while one exists; set by its constructors.

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <limits>
+#include <utility>
 
 namespace {
 
@@ -140,6 +141,22 @@ void GridModel::setColumns(const QList<GridColumn> &columns)
         empty.m_format = column.m_format;
         m_columns.push_back(std::move(empty));
     }
+    endResetModel();
+}
+
+GridContents GridModel::takeContents()
+{
+    beginResetModel();
+    GridContents contents{std::exchange(m_columns, {}), std::exchange(m_rows, 0)};
+    endResetModel();
+    return contents;
+}
+
+void GridModel::restoreContents(GridContents contents)
+{
+    beginResetModel();
+    m_columns = std::move(contents.columns);
+    m_rows = contents.rows;
     endResetModel();
 }
 

@@ -39,6 +39,14 @@ private:
     std::vector<double> m_values;
 };
 
+// A grid's columns with their cells and its row count, taken out of the grid whole and put
+// back whole: a reload that fails gives back the rows shown before it.
+struct GridContents
+{
+    std::vector<GridColumn> columns;
+    int rows = 0;
+};
+
 class GridModel;
 
 // Fills the row that GridModel::appendRow added. Its cells reach the views together when
@@ -94,6 +102,10 @@ public:
     void setRowCount(int rows);
     // Appends an empty row; fill it through the editor.
     GridRowEditor appendRow();
+    // Moves every column and row out, leaving the grid empty; restoreContents puts them back
+    // in place of what the grid then holds. Neither copies a cell.
+    GridContents takeContents();
+    void restoreContents(GridContents contents);
 
     // Columns with their cells. A column put in takes as many cells as the grid has rows
     // (missing ones are empty, extra ones dropped).

@@ -3,6 +3,7 @@
 #include "observer/graphdata.h"
 #include "platform/Help.h"
 #include "platform/HelpWindow.h"
+#include "platform/ExceptionLog.h"
 #include "platform/TcpClient.h"
 #include "platform/chart/Chart.h"
 #include "platform/chart/ChartCommander.h"
@@ -15,6 +16,7 @@
 #include "tests/graph/GraphFixture.h"
 #include "tests/support/DialogScript.h"
 #include "tests/support/Drive.h"
+#include "tests/support/TestFiles.h"
 
 #include <QAction>
 #include <QApplication>
@@ -26,6 +28,7 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QTableView>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QToolButton>
 
@@ -88,6 +91,29 @@ QString topPanel(TGraphForm *form)
             top = p->objectName();
     }
     return top;
+}
+
+// Three rows of two wells at 10:00, 10:01 and 10:02, the second well's second value a gap.
+QList<QList<QByteArray>> drawnRows()
+{
+    return rowsAtMinutes({"0.1;0.2", "0.3;0", "0.5;0.6"});
+}
+
+// Every point of every series, exactly: "x:y", "x:-" for a null point.
+QStringList allPoints(const TGraphForm *form)
+{
+    QStringList points;
+    for (size_t j = 0; j < form->SeriesList.size(); ++j) {
+        const LineSeries &series = *form->SeriesList[j];
+        for (int i = 0; i < series.count(); ++i) {
+            points << QStringLiteral("%1/%2:%3")
+                          .arg(j)
+                          .arg(series.x(i), 0, 'g', 17)
+                          .arg(series.isNull(i) ? QStringLiteral("-")
+                                                : QString::number(series.y(i), 'g', 17));
+        }
+    }
+    return points;
 }
 
 // A series per well with the given titles (by default all "0" legend pieces).
@@ -754,7 +780,6 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("boxes");
         QTest::addColumn<bool>("kept"); // the rows drawn before stay as they were
         const QList<QList<QByteArray>> abc = rowsAtMinutes({"0.1;0.2", "0.3;0", "0.5;0.6"});
-        const QString failed = box(QStringLiteral("Error"), refreshFailed, 0x30);
         QTest::newRow("one row more")
             << abc << Wire::rowSet(rowsAtMinutes({"0.1;0.2", "0.3;0", "0.5;0.6", "0.7;0.8"}))
             << texts({"0.1", "0.3", "0.5", "0.7"}) << texts({"0.2", "-", "0.6", "0.8"})
@@ -768,17 +793,6 @@ private Q_SLOTS:
         QTest::newRow("fewer rows")
             << abc << Wire::rowSet(rowsAtMinutes({"0.1;0.2", "0.3;0"})) << texts({"0.1", "0.3"})
             << texts({"0.2", "-"}) << QStringList() << false;
-        QTest::newRow("a row without values in the middle")
-            << abc
-            << Wire::rowSet(
-                   {abc[0], row("(NULL)", "10:01:00"), abc[2], rowsAtMinutes({"1;1"}, 3)[0]})
-            << texts({"0.1"}) << texts({"0.2"}) << QStringList{failed} << false;
-        QTest::newRow("a server error")
-            << abc << Wire::integer(-201) << QStringList() << QStringList()
-            << QStringList{box(QStringLiteral("Network Database"),
-                               QStringLiteral("Server error database query"), 0x30),
-                           failed}
-            << false;
         QTest::newRow("a row that cannot be plotted is reported again")
             << QList<QList<QByteArray>>{abc[0], row("0.9;0.9;0.9", "10:01:00")}
             << Wire::rowSet({abc[0], row("0.9;0.9;0.9", "10:01:00"), abc[2]})
@@ -819,6 +833,139 @@ private Q_SLOTS:
         // The x of each point is its row's time.
         for (int i = 0; i < form->SeriesList[0]->count(); ++i)
             QCOMPARE(form->SeriesList[0]->x(i), at(i));
+    }
+
+    // A refresh that fails changes no point of any curve, however far its reply came; Refresh
+    // Now says so by its boxes, and the window by its refresh status.
+    void aFailedRefreshChangesNoPoint_data()
+    {
+        QTest::addColumn<QByteArray>("reply");
+        QTest::addColumn<QString>("ending");    // "close" or "reset" after the reply, or nothing
+        QTest::addColumn<QStringList>("boxes"); // their titles
+        QTest::addColumn<QString>("reason");    // what the refresh status names
+        // The drawn rows, a changed one, then one more: a reply that breaks off has already
+        // brought rows that differ from those drawn.
+        const QList<QList<QByteArray>> changed = {drawnRows()[0], row("0.35;0.45", "10:01:00"),
+                                                  drawnRows()[2], rowsAtMinutes({"0.7;0.8"}, 3)[0]};
+        const QByteArray whole = Wire::rowSet(changed);
+        const QByteArray broken = whole.left(whole.size() - 12);
+        QTest::newRow("connection closed in the last row")
+            << broken << QStringLiteral("close") << texts({"Error"})
+            << QStringLiteral("Connection Closed Gracefully.");
+        QTest::newRow("connection reset in the last row")
+            << broken << QStringLiteral("reset") << texts({"Socket Error", "Error"})
+            << QStringLiteral("(WSAECONNRESET)");
+        QList<QList<QByteArray>> withoutValues = changed;
+        withoutValues[2] = row("(NULL)", "10:02:00");
+        QTest::newRow("a row without values")
+            << Wire::rowSet(withoutValues) << QString() << texts({"Error"})
+            << QStringLiteral("a measurement without values");
+        QTest::newRow("a server error")
+            << Wire::integer(-201) << QString() << texts({"Network Database", "Error"})
+            << QStringLiteral("Server error database query");
+        QTest::newRow("no rows") << Wire::integer(0) << QString() << texts({"Error"})
+                                 << QStringLiteral("no records found");
+    }
+    void aFailedRefreshChangesNoPoint()
+    {
+        QFETCH(QByteArray, reply);
+        QFETCH(QString, ending);
+        QFETCH(QStringList, boxes);
+        QFETCH(QString, reason);
+        GraphFixture fixture;
+        fixture.scriptLoad("1;2", settings("0,0"), drawnRows());
+        fixture.server.expectLine(measurementLine()).send(reply);
+        if (ending == u"close")
+            fixture.server.close();
+        else if (ending == u"reset")
+            fixture.server.reset();
+        auto form = fixture.open(false);
+        QVERIFY(!form->LoadFailed);
+        form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+        QTemporaryDir dir;
+        ExceptionLog::instance()->setLogFile(dir.filePath(QStringLiteral("ZelException.txt")));
+        const QStringList before = allPoints(form.get());
+        ChartGridModel sheet(chartOf(form.get(), "ChartSingle1"));
+        QSignalSpy resets(&sheet, &QAbstractItemModel::modelReset);
+        MessageBoxRecorder recorder;
+        item(form.get(), "RefreshNow1")->trigger();
+        VERIFY_SCRIPT_PLAYED(fixture.server);
+        ExceptionLog::instance()->setLogFile(QString());
+        QCOMPARE(allPoints(form.get()), before);
+        QStringList titles;
+        for (const MessageBoxCall &call : recorder.calls())
+            titles << call.title;
+        QCOMPARE(titles, boxes);
+        QCOMPARE(recorder.calls().last().text, refreshFailed);
+        const QLabel *status = child<QLabel>(form.get(), "RefreshStatus1");
+        QVERIFY(status->isVisible());
+        QVERIFY2(status->text().contains(reason), qPrintable(status->text()));
+        QVERIFY(resets.isEmpty());
+    }
+
+    // Timer ticks that fail are told once in the window, never by a box; a tick without a
+    // connection asks nothing; the next good refresh draws the new rows and clears the status.
+    void failedTicksAreToldInTheWindow()
+    {
+        GraphFixture fixture;
+        const QByteArray more = Wire::rowSet(drawnRows() + rowsAtMinutes({"0.7;0.8"}, 3));
+        // The first tick's reply breaks off as the server goes; after the client has connected
+        // again, a server error, then the whole reply.
+        fixture.server.expectLine(recordLine)
+            .send(Wire::rowSet({record("1;2", settings("0,0"))}))
+            .expectLine(measurementLine())
+            .send(Wire::rowSet(drawnRows()))
+            .expectLine(measurementLine())
+            .send(more.left(more.size() - 12))
+            .close()
+            .acceptNext()
+            .expectLine(measurementLine())
+            .send(Wire::integer(-204))
+            .expectLine(measurementLine())
+            .send(more);
+        auto form = fixture.open(false);
+        QVERIFY(!form->LoadFailed);
+        form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+        QTemporaryDir dir;
+        const QString log = dir.filePath(QStringLiteral("ZelException.txt"));
+        ExceptionLog::instance()->setLogFile(log);
+        QTimer *timer = child<QTimer>(form.get(), "RefreshTimer1");
+        auto *alert = fixture.zel->findChild<QLabel *>(QStringLiteral("StatusLabel1"));
+        const QStringList before = allPoints(form.get());
+        MessageBoxRecorder boxes;
+
+        fireTimer(timer);
+        QCOMPARE(allPoints(form.get()), before);
+        const auto *status = form->findChild<QLabel *>(QStringLiteral("RefreshStatus1"));
+        QVERIFY(status && status->isVisible());
+        QVERIFY2(status->text().contains(QStringLiteral("Connection Closed Gracefully.")),
+                 qPrintable(status->text()));
+        QVERIFY(readFile(log).contains("Connection Closed Gracefully."));
+
+        alert->clear();
+        fireTimer(timer);
+        QCOMPARE(alert->text(), QString());
+        QVERIFY2(status->text().contains(QStringLiteral("No Connection")),
+                 qPrintable(status->text()));
+        QCOMPARE(allPoints(form.get()), before);
+
+        fixture.zel->tcpClient->connectToServer(2000);
+        fireTimer(timer);
+        QVERIFY2(
+            status->text().contains(QStringLiteral("Server error exception raised during call")),
+            qPrintable(status->text()));
+        QCOMPARE(allPoints(form.get()), before);
+        QCOMPARE(boxes.count(), 0);
+
+        fireTimer(timer);
+        VERIFY_SCRIPT_PLAYED(fixture.server);
+        ExceptionLog::instance()->setLogFile(QString());
+        QVERIFY(status->isHidden());
+        QCOMPARE(boxes.count(), 0);
+        QCOMPARE(values(*form->SeriesList[0]), texts({"0.1", "0.3", "0.5", "0.7"}));
+        QCOMPARE(values(*form->SeriesList[1]), texts({"0.2", "-", "0.6", "0.8"}));
     }
 
     void helpAndExit()

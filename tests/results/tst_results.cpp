@@ -160,6 +160,7 @@ private Q_SLOTS:
     {
         setShellOpenHook({});
         GridExport::setSaveDialogHook({});
+        ExceptionLog::instance()->setLogFile(QString());
     }
 
     void captionAndRequest_data()
@@ -450,30 +451,78 @@ private Q_SLOTS:
         QCOMPARE(column, firstColumn);
     }
 
-    void refreshExceptionGoesToTheLog()
+    // A Refresh that breaks off with an error leaves the table it found, whole, and says that
+    // it failed; the error itself goes to the log. Where the reply was still read to its
+    // end, the next Refresh works.
+    void refreshThatBreaksOff_data()
     {
+        QTest::addColumn<QByteArray>("answer");
+        QTest::addColumn<QString>("ending");    // "close" or "reset" after the answer, or nothing
+        QTest::addColumn<QStringList>("boxes"); // their titles
+        QTest::addColumn<QByteArray>("logged"); // what the log learns, if anything
+        const QList<QByteArray> good = measurementRow("1;2", "103;104");
+        const QByteArray threeRows = reply({good, good, good});
+        const QStringList error = {QStringLiteral("Error")};
+        QTest::newRow("first row's filter unreadable")
+            << reply({measurementRow("1;2", "103;104", "A"), good}) << QString() << error
+            << QByteArray("'A' is not a valid integer value");
+        QTest::newRow("first row's time unreadable")
+            << reply({measurementRow("1;2", "103;104", "3", "half past ten"), good}) << QString()
+            << error << QByteArray("half past ten");
+        QTest::newRow("a later row's filter unreadable")
+            << reply({good, good, measurementRow("1;2", "103;104", "B"), good}) << QString()
+            << error << QByteArray("'B' is not a valid integer value");
+        const QByteArray cut = threeRows.left(reply({good, good}).size() + 9);
+        QTest::newRow("connection closed in the third row")
+            << cut << QStringLiteral("close") << error
+            << QByteArray("Connection Closed Gracefully.");
+        QTest::newRow("connection reset in the third row")
+            << cut << QStringLiteral("reset")
+            << QStringList{QStringLiteral("Socket Error"), QStringLiteral("Error")} << QByteArray();
+    }
+    void refreshThatBreaksOff()
+    {
+        QFETCH(QByteArray, answer);
+        QFETCH(QString, ending);
+        QFETCH(QStringList, boxes);
+        QFETCH(QByteArray, logged);
         TableFixture fixture;
         fixture.scriptLoad();
-        // A filter that is no number fails the first Refresh; the reply is still read to its
-        // end, so the next Refresh works.
-        fixture.server.expectLine(primaryLine)
-            .send(reply({measurementRow("1;2", "103;104", "A"), measurementRow("3;4", "103;104")}));
-        fixture.server.expectLine(primaryLine).send(reply({measurementRow("7;8", "105;106")}));
+        fixture.server.expectLine(primaryLine).send(answer);
+        if (ending == u"close")
+            fixture.server.close();
+        else if (ending == u"reset")
+            fixture.server.reset();
+        else
+            fixture.server.expectLine(primaryLine).send(reply({measurementRow("7;8", "105;106")}));
         auto form = fixture.open();
+        const GridModel *model = table(form.get());
+        const QStringList headersBefore = model->headers();
+        const QList<QStringList> rowsBefore = {rowTexts(model, 0), rowTexts(model, 1)};
         const QString log = m_dir->filePath(QStringLiteral("ZelException.txt"));
         ExceptionLog::instance()->setLogFile(log);
-        MessageBoxRecorder boxes;
+        MessageBoxRecorder recorder;
         child<QPushButton>(form.get(), "btnRefresh")->click();
-        QCOMPARE(boxes.count(), 0);
-        QVERIFY2(readFile(log).contains("'A' is not a valid integer value"),
-                 readFile(log).constData());
+        QStringList titles;
+        for (const MessageBoxCall &call : recorder.calls())
+            titles << call.title;
+        QCOMPARE(titles, boxes);
+        QCOMPARE(boxList(recorder).last(), box(QStringLiteral("Error"), databaseFailed, 0x30));
+        if (!logged.isEmpty())
+            QVERIFY2(readFile(log).contains(logged), readFile(log).constData());
+        QCOMPARE(model->headers(), headersBefore);
+        QCOMPARE(model->rowCount(), 2);
+        QCOMPARE((QList<QStringList>{rowTexts(model, 0), rowTexts(model, 1)}), rowsBefore);
+        if (!ending.isEmpty())
+            return;
 
         child<QPushButton>(form.get(), "btnRefresh")->click();
         VERIFY_SCRIPT_PLAYED(fixture.server);
-        QCOMPARE(boxes.count(), 0);
-        QCOMPARE(table(form.get())->headers().mid(6),
+        QCOMPARE(recorder.count(), 1);
+        QCOMPARE(model->headers().mid(6),
                  QStringList({QStringLiteral("Well 5"), QStringLiteral("Well 6")}));
-        QCOMPARE(rowTexts(table(form.get()), 0).mid(6),
+        QCOMPARE(model->rowCount(), 1);
+        QCOMPARE(rowTexts(model, 0).mid(6),
                  QStringList({QStringLiteral("7.000"), QStringLiteral("8.000")}));
     }
 

@@ -82,6 +82,12 @@ ScriptedServer &ScriptedServer::stall(int ms)
     return *this;
 }
 
+ScriptedServer &ScriptedServer::hold()
+{
+    m_steps.push_back({Step::Hold, {}, 0});
+    return *this;
+}
+
 ScriptedServer &ScriptedServer::close()
 {
     m_steps.push_back({Step::Close, {}, 0});
@@ -267,6 +273,13 @@ void ScriptedServer::run()
                 ::usleep(5000);
             break;
         }
+        case Step::Hold:
+            m_holding = true;
+            while (!m_stop && !m_released)
+                ::usleep(2000);
+            m_released = false;
+            m_holding = false;
+            break;
         case Step::Close:
             closeClient(false);
             break;

@@ -32,6 +32,8 @@ public:
     ScriptedServer &sendInteger(qint32 value);
     ScriptedServer &sendString(const QByteArray &text);
     ScriptedServer &stall(int ms);
+    // Waits here until release(): a reply held half way for as long as a test needs it.
+    ScriptedServer &hold();
     ScriptedServer &close();      // orderly close (FIN)
     ScriptedServer &reset();      // abortive close (RST)
     ScriptedServer &acceptNext(); // wait for the client's next connection
@@ -45,6 +47,11 @@ public:
     // Waits until the whole script has been played (or failed).
     bool waitFinished(int ms = 5000);
 
+    // True while the script waits at a hold.
+    bool holding() const { return m_holding; }
+    // Lets the script go on past its hold.
+    void release() { m_released = true; }
+
     QStringList failures() const;
     QByteArray received() const; // every byte the client sent
     int connections() const { return m_connections; }
@@ -52,7 +59,7 @@ public:
 private:
     struct Step
     {
-        enum Kind { Expect, Send, Stall, Close, Reset, AcceptNext, ExpectClosed } kind;
+        enum Kind { Expect, Send, Stall, Hold, Close, Reset, AcceptNext, ExpectClosed } kind;
         QByteArray bytes;
         int ms = 0;
     };
@@ -72,6 +79,8 @@ private:
     std::atomic<bool> m_stop{false};
     std::atomic<bool> m_finished{false};
     std::atomic<int> m_connections{0};
+    std::atomic<bool> m_holding{false};
+    std::atomic<bool> m_released{false};
     mutable std::mutex m_mutex;
     std::condition_variable m_done;
     QStringList m_failures;

@@ -12,12 +12,15 @@
 #include "tests/workshop/WorkshopFixture.h"
 
 #include <QAction>
-#include <QListWidget>
+#include <QApplication>
 #include <QDialogButtonBox>
+#include <QDropEvent>
+#include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <cmath>
 
@@ -169,6 +172,83 @@ private Q_SLOTS:
                  Qt::IgnoreAction);
         QCOMPARE(drag.started(), 2);
         unchanged();
+    }
+
+    // While the rows of New are still coming, no column leaves the Data Sheet and none lands
+    // on the Work Sheet, so every later row's values stay under their own wells; once the
+    // load is over, drags work again.
+    void noColumnDragWhileRowsAreComing()
+    {
+        WorkshopFixture fixture;
+        QList<QList<QByteArray>> measurements;
+        for (int row = 0; row < 8; ++row) {
+            measurements << measurement(QStringLiteral("1.%1;2.%1;3.%1").arg(row).toLatin1(),
+                                        QStringLiteral("12:%1:00").arg(row + 10).toLatin1());
+        }
+        const QByteArray reply = rows(measurements);
+        // The reply stops a few bytes into its fifth row.
+        const qsizetype cut = rows(measurements.mid(0, 4)).size() + 7;
+        fixture.scriptOpen();
+        fixture.server.expectLine(measurementLine())
+            .send(reply.left(cut))
+            .hold()
+            .send(reply.mid(cut));
+        auto form = fixture.open();
+        form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+        ColumnDrag drag;
+
+        Qt::DropAction dragged = Qt::CopyAction;
+        bool dropTaken = true;
+        int rowsMeanwhile = 0;
+        QTimer meanwhile;
+        meanwhile.setInterval(1);
+        QObject::connect(&meanwhile, &QTimer::timeout, [&] {
+            if (!fixture.server.holding() || form->ResultGrid1->model()->rowCount() < 4)
+                return;
+            meanwhile.stop();
+            rowsMeanwhile = form->ResultGrid1->model()->rowCount();
+            dragged = drag.dragColumn(form->ResultGrid1, 2, form->WorkGrid1, 1);
+            // A drag begun before New, dropped now.
+            GridColumnMimeData column(form->ResultGrid1, 2);
+            QWidget *target = ColumnDrag::header(form->WorkGrid1);
+            const QPoint at = ColumnDrag::headerPoint(form->WorkGrid1, 0);
+            QDropEvent drop(at, Qt::MoveAction | Qt::CopyAction, &column, Qt::LeftButton, {});
+            drop.ignore();
+            QApplication::sendEvent(target, &drop);
+            dropTaken = drop.isAccepted();
+            fixture.server.release();
+        });
+        meanwhile.start();
+        form->btnNewWork->click();
+        VERIFY_SCRIPT_PLAYED(fixture.server);
+
+        QCOMPARE(rowsMeanwhile, 4);
+        QCOMPARE(dragged, Qt::IgnoreAction);
+        QVERIFY(!dropTaken);
+        // Every cell of both sheets is the server's.
+        QCOMPARE(headers(form->ResultGrid1),
+                 strings({"Time", "Well 1 - A", "Well 2", "Well 3 - B"}));
+        QCOMPARE(headers(form->WorkGrid1), strings({"Time"}));
+        QCOMPARE(form->ResultGrid1->model()->rowCount(), 8);
+        QCOMPARE(form->WorkGrid1->model()->rowCount(), 8);
+        for (int row = 0; row < 8; ++row) {
+            const QString time = form->ResultGrid1->model()->text(row, 0);
+            QVERIFY2(time.contains(QStringLiteral("12:%1").arg(row + 10)), qPrintable(time));
+            QCOMPARE(form->WorkGrid1->model()->text(row, 0), time);
+            for (int well = 1; well <= 3; ++well) {
+                QCOMPARE(form->ResultGrid1->model()->text(row, well),
+                         QStringLiteral("%1.%2").arg(well).arg(row * 100, 3, 10, QLatin1Char('0')));
+            }
+        }
+
+        // The load is over: Well 2 goes over whole.
+        QCOMPARE(drag.dragColumn(form->ResultGrid1, 2, form->WorkGrid1, 1), Qt::MoveAction);
+        QCOMPARE(headers(form->WorkGrid1), strings({"Time", "Well 2"}));
+        QCOMPARE(columnTexts(form->WorkGrid1, 1),
+                 strings({"2.000", "2.100", "2.200", "2.300", "2.400", "2.500", "2.600", "2.700"}));
+        QCOMPARE(columnTexts(form->ResultGrid1, 2),
+                 strings({"3.000", "3.100", "3.200", "3.300", "3.400", "3.500", "3.600", "3.700"}));
     }
 
     void drawNeedsAValueColumn()
