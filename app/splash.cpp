@@ -1,8 +1,8 @@
 // The unit of TSplashForm, the splash window.
 #include "app/splash.h"
 
-#include "net/commandrunner.h"
 #include "platform/Glyphs.h"
+#include "windowkit/commandrunner.h"
 
 #include <QGuiApplication>
 #include <QLabel>

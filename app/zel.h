@@ -1,7 +1,7 @@
 // The unit of TZelForm, the main window.
 #pragma once
 
-#include "net/session.h"
+#include "windowkit/session.h"
 
 #include <QMainWindow>
 #include <QString>

@@ -1,7 +1,7 @@
 #include "common/RegionalFormat.h"
 
 #include "platform/Errors.h"
-#include "platform/NumberText.h"
+#include "platform/text/NumberText.h"
 
 #include <QTimeZone>
 

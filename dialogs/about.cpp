@@ -2,14 +2,14 @@
 #include "dialogs/about.h"
 
 #include "common/LoadFailed.h"
-#include "controls/windowparts.h"
 #include "dialogs/eula.h"
 #include "dialogs/more.h"
-#include "net/commandrunner.h"
-#include "platform/ShellOpen.h"
+#include "platform/files/ShellOpen.h"
 #include "platform/widgets/NamedButton.h"
 #include "platform/widgets/Shaper.h"
 #include "platform/widgets/UrlLabel.h"
+#include "windowkit/commandrunner.h"
+#include "windowkit/windowparts.h"
 
 #include <QLabel>
 #include <QLinearGradient>

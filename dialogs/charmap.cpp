@@ -1,11 +1,11 @@
 // The Character Map window.
 #include "dialogs/charmap.h"
 
-#include "controls/windowparts.h"
-#include "net/commandrunner.h"
-#include "platform/Help.h"
+#include "platform/help/Help.h"
 #include "platform/widgets/CharMap.h"
 #include "platform/widgets/NamedButton.h"
+#include "windowkit/commandrunner.h"
+#include "windowkit/windowparts.h"
 
 #include <QApplication>
 #include <QClipboard>

@@ -4,14 +4,14 @@
 #include "common/Markers.h"
 #include "controls/SizeGripPanel.h"
 #include "dialogs/charmap.h"
-#include "net/commandrunner.h"
-#include "platform/EditActions.h"
 #include "platform/Glyphs.h"
-#include "platform/Help.h"
-#include "platform/PrintDialog.h"
+#include "platform/help/Help.h"
+#include "platform/text/EditActions.h"
+#include "platform/text/PrintDialog.h"
 #include "platform/widgets/NamedButton.h"
 #include "platform/widgets/NavPanelButton.h"
 #include "platform/widgets/NavPanelHeader.h"
+#include "windowkit/commandrunner.h"
 
 #include <QAction>
 #include <QHBoxLayout>

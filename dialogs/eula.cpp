@@ -2,12 +2,12 @@
 #include "dialogs/eula.h"
 
 #include "common/LoadFailed.h"
-#include "controls/windowparts.h"
-#include "net/commandrunner.h"
 #include "platform/MessageBox.h"
-#include "platform/PrintDialog.h"
-#include "platform/RichText.h"
+#include "platform/text/PrintDialog.h"
+#include "platform/text/RichText.h"
 #include "platform/widgets/NamedButton.h"
+#include "windowkit/commandrunner.h"
+#include "windowkit/windowparts.h"
 
 #include <QAction>
 #include <QFileInfo>

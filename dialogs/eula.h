@@ -1,7 +1,7 @@
 // The Legal window: the licence agreement of the program folder, read-only, with printing.
 #pragma once
 
-#include "common/ProgramFolder.h"
+#include "platform/system/ProgramFolder.h"
 
 #include <QDialog>
 #include <QString>

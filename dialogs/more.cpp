@@ -2,11 +2,11 @@
 #include "dialogs/more.h"
 
 #include "common/LoadFailed.h"
-#include "controls/windowparts.h"
-#include "net/commandrunner.h"
-#include "platform/Help.h"
-#include "platform/VersionInfo.h"
+#include "platform/help/Help.h"
+#include "platform/system/VersionInfo.h"
 #include "platform/widgets/NamedButton.h"
+#include "windowkit/commandrunner.h"
+#include "windowkit/windowparts.h"
 
 #include <QFileInfo>
 #include <QGroupBox>

@@ -1,7 +1,7 @@
 // The Versions window: the program's files with their paths and versions.
 #pragma once
 
-#include "common/ProgramFolder.h"
+#include "platform/system/ProgramFolder.h"
 
 #include <QDialog>
 #include <QString>

@@ -2,16 +2,16 @@
 #include "dialogs/preference.h"
 
 #include "common/LoadFailed.h"
-#include "common/ProgramFolder.h"
-#include "controls/windowparts.h"
 #include "dialogs/proto.h"
-#include "net/commandrunner.h"
 #include "platform/Glyphs.h"
-#include "platform/Help.h"
-#include "platform/SystemInfo.h"
+#include "platform/help/Help.h"
+#include "platform/system/ProgramFolder.h"
+#include "platform/system/SystemInfo.h"
 #include "platform/widgets/EllipsisLabel.h"
 #include "platform/widgets/NamedButton.h"
 #include "platform/widgets/WizardHeader.h"
+#include "windowkit/commandrunner.h"
+#include "windowkit/windowparts.h"
 
 #include <QGridLayout>
 #include <QGroupBox>

@@ -1,12 +1,12 @@
 // The Computer Information window.
 #include "dialogs/proto.h"
 
-#include "common/ProgramFolder.h"
-#include "controls/windowparts.h"
-#include "net/commandrunner.h"
-#include "platform/SystemInfo.h"
+#include "platform/system/ProgramFolder.h"
+#include "platform/system/SystemInfo.h"
 #include "platform/widgets/EllipsisLabel.h"
 #include "platform/widgets/NamedButton.h"
+#include "windowkit/commandrunner.h"
+#include "windowkit/windowparts.h"
 
 #include <QFrame>
 #include <QGridLayout>

@@ -1,17 +1,17 @@
 // The unit of TLoginForm, the connect dialog.
 #include "net/login.h"
 
-#include "controls/windowparts.h"
-#include "net/commandrunner.h"
 #include "platform/ExceptionLog.h"
 #include "platform/Glyphs.h"
-#include "platform/Help.h"
 #include "platform/MessageBox.h"
 #include "platform/Profile.h"
+#include "platform/help/Help.h"
+#include "platform/widgets/NamedButton.h"
 #include "platform/widgets/PasswordReveal.h"
 #include "platform/widgets/UpDown.h"
 #include "platform/widgets/WizardHeader.h"
-#include "platform/widgets/NamedButton.h"
+#include "windowkit/commandrunner.h"
+#include "windowkit/windowparts.h"
 
 #include <QCheckBox>
 #include <QGridLayout>

@@ -1,8 +1,8 @@
 #include "net/logon.h"
 
 #include "net/netio.h"
-#include "platform/AnsiText.h"
-#include "platform/TcpClient.h"
+#include "platform/connection/TcpClient.h"
+#include "platform/text/AnsiText.h"
 
 qint32 LogonExchange(TcpClient &connection, const QString &password, const QString &secondValue)
 {

@@ -4,7 +4,7 @@
 #include "common/ParseInteger.h"
 #include "common/RegionalFormat.h"
 #include "net/netio.h"
-#include "platform/AnsiText.h"
+#include "platform/text/AnsiText.h"
 
 #include <string_view>
 

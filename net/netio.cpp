@@ -1,10 +1,10 @@
 #include "net/netio.h"
 
-#include "platform/AnsiText.h"
 #include "platform/CursorGuard.h"
 #include "platform/Errors.h"
 #include "platform/MessageBox.h"
-#include "platform/TcpClient.h"
+#include "platform/connection/TcpClient.h"
+#include "platform/text/AnsiText.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

@@ -1,16 +1,16 @@
 // The unit of TSecureForm, the pass-phrase dialog.
 #include "net/securebf.h"
 
-#include "net/commandrunner.h"
 #include "net/netio.h"
-#include "net/session.h"
-#include "platform/AnsiText.h"
 #include "platform/Errors.h"
 #include "platform/ExceptionLog.h"
 #include "platform/Glyphs.h"
-#include "platform/Help.h"
-#include "platform/widgets/PasswordReveal.h"
+#include "platform/help/Help.h"
+#include "platform/text/AnsiText.h"
 #include "platform/widgets/NamedButton.h"
+#include "platform/widgets/PasswordReveal.h"
+#include "windowkit/commandrunner.h"
+#include "windowkit/session.h"
 
 #include <QCheckBox>
 #include <QGroupBox>

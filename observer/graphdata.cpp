@@ -1,18 +1,18 @@
 // The unit of TGraphDataForm, the graph data sheet.
 #include "observer/graphdata.h"
 
-#include "common/ProgramFolder.h"
 #include "common/RegionalFormat.h"
 #include "controls/SizeGripPanel.h"
-#include "controls/windowparts.h"
-#include "net/commandrunner.h"
-#include "platform/Help.h"
-#include "platform/SaveFile.h"
 #include "platform/chart/Chart.h"
 #include "platform/chart/ChartGridModel.h"
 #include "platform/chart/ChartNavigators.h"
 #include "platform/chart/SeriesDataText.h"
+#include "platform/files/SaveFile.h"
 #include "platform/grid/GridExport.h"
+#include "platform/help/Help.h"
+#include "platform/system/ProgramFolder.h"
+#include "windowkit/commandrunner.h"
+#include "windowkit/windowparts.h"
 
 #include <QApplication>
 #include <QClipboard>

@@ -1,12 +1,12 @@
 // The unit of TSummaryForm, the experiment summary viewer.
 #include "observer/labsummary.h"
 
-#include "net/commandrunner.h"
 #include "controls/SizeGripPanel.h"
-#include "controls/windowparts.h"
-#include "platform/Help.h"
-#include "platform/RichText.h"
-#include "platform/SaveFile.h"
+#include "platform/files/SaveFile.h"
+#include "platform/help/Help.h"
+#include "platform/text/RichText.h"
+#include "windowkit/commandrunner.h"
+#include "windowkit/windowparts.h"
 
 #include <QAction>
 #include <QApplication>

@@ -1,8 +1,8 @@
 // The unit of TPauseInformForm, the pause notice.
 #include "observer/pauseinfo.h"
 
-#include "controls/windowparts.h"
-#include "net/commandrunner.h"
+#include "windowkit/commandrunner.h"
+#include "windowkit/windowparts.h"
 
 #include <QApplication>
 #include <QFrame>

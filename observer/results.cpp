@@ -8,16 +8,16 @@
 #include "common/RegionalFormat.h"
 #include "common/SplitDelimited.h"
 #include "controls/SizeGripPanel.h"
-#include "controls/windowparts.h"
-#include "net/commandrunner.h"
 #include "net/measurements.h"
-#include "net/session.h"
-#include "observer/gridcommands.h"
-#include "platform/Help.h"
 #include "platform/grid/Grid.h"
 #include "platform/grid/GridExport.h"
 #include "platform/grid/GridModel.h"
 #include "platform/grid/GridView.h"
+#include "platform/help/Help.h"
+#include "windowkit/commandrunner.h"
+#include "windowkit/gridcommands.h"
+#include "windowkit/session.h"
+#include "windowkit/windowparts.h"
 
 #include <QGroupBox>
 #include <QHBoxLayout>

@@ -2,19 +2,19 @@
 #include "observer/statusconsole.h"
 
 #include "common/LoadFailed.h"
-#include "controls/singlewindow.h"
-#include "controls/windowguard.h"
-#include "controls/windowparts.h"
-#include "net/commandrunner.h"
 #include "net/netio.h"
-#include "net/session.h"
 #include "observer/devicedata.h"
 #include "observer/devicerecord.h"
 #include "observer/observer.h"
-#include "platform/AnsiText.h"
-#include "platform/Help.h"
 #include "platform/MessageBox.h"
-#include "platform/TcpClient.h"
+#include "platform/connection/TcpClient.h"
+#include "platform/help/Help.h"
+#include "platform/text/AnsiText.h"
+#include "windowkit/commandrunner.h"
+#include "windowkit/session.h"
+#include "windowkit/singlewindow.h"
+#include "windowkit/windowguard.h"
+#include "windowkit/windowparts.h"
 
 #include <QGroupBox>
 #include <QHBoxLayout>

@@ -1,15 +1,15 @@
 // The "Bar Codes" tool window: the bar-code designer.
 #include "tools/ExBarCU.h"
 
-#include "controls/windowparts.h"
-#include "net/commandrunner.h"
 #include "platform/CursorGuard.h"
 #include "platform/Errors.h"
 #include "platform/Glyphs.h"
-#include "platform/Help.h"
-#include "platform/SaveFile.h"
+#include "platform/files/SaveFile.h"
+#include "platform/help/Help.h"
 #include "platform/widgets/TabbedNotebook.h"
 #include "platform/widgets/WizardHeader.h"
+#include "windowkit/commandrunner.h"
+#include "windowkit/windowparts.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>

@@ -1,7 +1,7 @@
 // The "Bar Codes" tool window: the bar-code designer.
 #pragma once
 
-#include "platform/BarcodeView.h"
+#include "platform/barcodes/BarcodeView.h"
 #include "tools/toolwindow.h"
 
 #include <QHash>

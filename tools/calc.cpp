@@ -1,8 +1,8 @@
 // The "Calculator" tool window: a desk calculator with a paper tape.
 #include "tools/calc.h"
 
-#include "net/commandrunner.h"
-#include "platform/Calculator.h"
+#include "platform/calculator/Calculator.h"
+#include "windowkit/commandrunner.h"
 
 #include <QKeyEvent>
 #include <QVBoxLayout>

@@ -3,13 +3,13 @@
 
 #include "common/RegionalFormat.h"
 #include "controls/SizeGripPanel.h"
-#include "controls/windowparts.h"
-#include "net/commandrunner.h"
 #include "platform/Errors.h"
 #include "platform/Glyphs.h"
-#include "platform/Help.h"
+#include "platform/help/Help.h"
 #include "platform/widgets/UpDown.h"
 #include "platform/widgets/WizardHeader.h"
+#include "windowkit/commandrunner.h"
+#include "windowkit/windowparts.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>

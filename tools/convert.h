@@ -1,7 +1,7 @@
 // The "Convert" tool window: a value in one unit converted into every unit of its family.
 #pragma once
 
-#include "common/Conversions.h"
+#include "tools/Conversions.h"
 #include "tools/toolwindow.h"
 
 #include <QList>

@@ -1,7 +1,7 @@
 #include "tools/toolwindow.h"
 
-#include "controls/windowguard.h"
-#include "controls/windowparts.h"
+#include "windowkit/windowguard.h"
+#include "windowkit/windowparts.h"
 
 #include <QShowEvent>
 

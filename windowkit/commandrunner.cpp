@@ -1,9 +1,9 @@
-#include "net/commandrunner.h"
+#include "windowkit/commandrunner.h"
 
-#include "controls/windowguard.h"
-#include "net/session.h"
 #include "platform/ExceptionLog.h"
-#include "platform/TcpClient.h"
+#include "platform/connection/TcpClient.h"
+#include "windowkit/session.h"
+#include "windowkit/windowguard.h"
 
 #include <QPointer>
 #include <QVariant>

@@ -1,14 +1,14 @@
 // The grid commands of the measurement table and the workshop's two sheets.
-#include "observer/gridcommands.h"
+#include "windowkit/gridcommands.h"
 
-#include "controls/windowparts.h"
-#include "net/commandrunner.h"
 #include "platform/grid/Grid.h"
 #include "platform/grid/GridExport.h"
 #include "platform/grid/GridHtmlSettingsDialog.h"
 #include "platform/grid/GridModel.h"
 #include "platform/grid/GridPageSetupDialog.h"
 #include "platform/grid/GridPreviewDialog.h"
+#include "windowkit/commandrunner.h"
+#include "windowkit/windowparts.h"
 
 #include <QAction>
 #include <QCursor>

@@ -1,4 +1,4 @@
-#include "net/session.h"
+#include "windowkit/session.h"
 
 #include "platform/Errors.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "common/LoadFailed.h"
-#include "controls/windowguard.h"
+#include "windowkit/windowguard.h"
 
 #include <QPointer>
 #include <QWidget>

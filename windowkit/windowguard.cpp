@@ -1,4 +1,4 @@
-#include "controls/windowguard.h"
+#include "windowkit/windowguard.h"
 
 #include <QCoreApplication>
 #include <QEvent>

@@ -1,4 +1,4 @@
-#include "controls/windowparts.h"
+#include "windowkit/windowparts.h"
 
 #include "platform/Glyphs.h"
 #include "platform/widgets/NamedButton.h"

@@ -3,8 +3,8 @@
 
 #include "common/RegionalFormat.h"
 #include "controls/SizeGripPanel.h"
-#include "controls/windowparts.h"
-#include "net/commandrunner.h"
+#include "windowkit/commandrunner.h"
+#include "windowkit/windowparts.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>

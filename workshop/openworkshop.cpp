@@ -6,16 +6,16 @@
 #include "common/ParseDecimal.h"
 #include "common/RegionalFormat.h"
 #include "controls/SizeGripPanel.h"
-#include "controls/windowguard.h"
-#include "controls/windowparts.h"
-#include "net/commandrunner.h"
 #include "net/netio.h"
 #include "net/securebf.h"
-#include "net/session.h"
 #include "observer/labsummary.h"
-#include "platform/AnsiText.h"
 #include "platform/Glyphs.h"
-#include "platform/Help.h"
+#include "platform/help/Help.h"
+#include "platform/text/AnsiText.h"
+#include "windowkit/commandrunner.h"
+#include "windowkit/session.h"
+#include "windowkit/windowguard.h"
+#include "windowkit/windowparts.h"
 
 #include <QEvent>
 #include <QGroupBox>

@@ -2,11 +2,8 @@
 // sheets, the chart with its options and the statistics functions.
 #include "workshop/workshop.h"
 
-#include "common/Statistics.h"
 #include "common/WellColors.h"
 #include "controls/GraphChart.h"
-#include "controls/windowparts.h"
-#include "net/commandrunner.h"
 #include "observer/graphdata.h"
 #include "platform/Errors.h"
 #include "platform/MessageBox.h"
@@ -19,6 +16,9 @@
 #include "platform/grid/Grid.h"
 #include "platform/grid/GridModel.h"
 #include "platform/grid/GridView.h"
+#include "windowkit/commandrunner.h"
+#include "windowkit/windowparts.h"
+#include "workshop/Statistics.h"
 
 #include <QAction>
 #include <QHBoxLayout>

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "common/ExperimentRecord.h"
-#include "observer/gridcommands.h"
+#include "windowkit/gridcommands.h"
 
 #include <QDialog>
 #include <QString>

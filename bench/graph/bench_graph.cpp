@@ -1,7 +1,7 @@
 #include "app/zel.h"
 #include "observer/graphview.h"
 #include "platform/ExceptionLog.h"
-#include "platform/TcpClient.h"
+#include "platform/connection/TcpClient.h"
 #include "platform/chart/Chart.h"
 #include "platform/chart/LineSeries.h"
 #include "platform/chart/QCustomPlotInclude.h"

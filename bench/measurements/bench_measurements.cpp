@@ -1,6 +1,6 @@
 #include "net/measurements.h"
 #include "net/netio.h"
-#include "platform/TcpClient.h"
+#include "platform/connection/TcpClient.h"
 #include "tests/support/ProcessMemory.h"
 #include "tests/support/ScriptedServer.h"
 #include "tests/support/Wire.h"

@@ -1,7 +1,7 @@
 #include "app/zel.h"
 #include "observer/results.h"
 #include "platform/ExceptionLog.h"
-#include "platform/TcpClient.h"
+#include "platform/connection/TcpClient.h"
 #include "platform/grid/Grid.h"
 #include "platform/grid/GridExport.h"
 #include "platform/grid/GridModel.h"

@@ -1,5 +1,5 @@
 #include "net/netio.h"
-#include "platform/TcpClient.h"
+#include "platform/connection/TcpClient.h"
 #include "tests/support/ScriptedServer.h"
 #include "tests/support/Wire.h"
 #include "tests/support/BenchSupport.h"

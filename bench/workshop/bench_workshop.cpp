@@ -1,6 +1,6 @@
 #include "app/zel.h"
 #include "platform/ExceptionLog.h"
-#include "platform/TcpClient.h"
+#include "platform/connection/TcpClient.h"
 #include "platform/chart/Chart.h"
 #include "platform/chart/LineSeries.h"
 #include "platform/grid/Grid.h"

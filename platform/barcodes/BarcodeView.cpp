@@ -1,5 +1,5 @@
-#include "platform/BarcodeView.h"
-#include "platform/SaveFile.h"
+#include "platform/barcodes/BarcodeView.h"
+#include "platform/files/SaveFile.h"
 
 #include <QApplication>
 #include <QClipboard>

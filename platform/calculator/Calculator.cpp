@@ -1,6 +1,6 @@
-#include "platform/Calculator.h"
+#include "platform/calculator/Calculator.h"
 
-#include "platform/NumberText.h"
+#include "platform/text/NumberText.h"
 
 #include <QEvent>
 #include <QGridLayout>

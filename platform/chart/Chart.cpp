@@ -1,8 +1,8 @@
 #include "platform/chart/Chart.h"
-#include "platform/SaveFile.h"
 #include "platform/chart/ChartPlot.h"
 #include "platform/chart/ChartTools.h"
 #include "platform/chart/LineSeries.h"
+#include "platform/files/SaveFile.h"
 
 #include <QApplication>
 #include <QClipboard>

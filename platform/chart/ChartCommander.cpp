@@ -1,8 +1,8 @@
 #include "platform/chart/ChartCommander.h"
 #include "platform/MessageBox.h"
-#include "platform/SaveFile.h"
 #include "platform/chart/Chart.h"
 #include "platform/chart/ChartIcons.h"
+#include "platform/files/SaveFile.h"
 
 #include <QButtonGroup>
 #include <QFileDialog>

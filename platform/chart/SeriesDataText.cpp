@@ -1,9 +1,9 @@
 #include "platform/chart/SeriesDataText.h"
-#include "platform/AnsiText.h"
-#include "platform/SaveFile.h"
 #include "platform/chart/Chart.h"
 #include "platform/chart/ChartGridModel.h"
 #include "platform/chart/ChartPlot.h"
+#include "platform/files/SaveFile.h"
+#include "platform/text/AnsiText.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "platform/TcpClient.h"
+#include "platform/connection/TcpClient.h"
 
 #include "platform/Errors.h"
 #include "platform/ExceptionLog.h"

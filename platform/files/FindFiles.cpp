@@ -1,6 +1,6 @@
-#include "platform/FindFiles.h"
+#include "platform/files/FindFiles.h"
 
-#include "platform/ShellOpen.h"
+#include "platform/files/ShellOpen.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>

@@ -1,4 +1,4 @@
-#include "platform/SaveFile.h"
+#include "platform/files/SaveFile.h"
 
 #include "platform/MessageBox.h"
 

@@ -1,4 +1,4 @@
-#include "platform/ShellOpen.h"
+#include "platform/files/ShellOpen.h"
 
 #include <QDesktopServices>
 #include <QFileInfo>

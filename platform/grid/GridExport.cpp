@@ -2,8 +2,8 @@
 
 #include "platform/CursorGuard.h"
 #include "platform/MessageBox.h"
-#include "platform/SaveFile.h"
-#include "platform/ShellOpen.h"
+#include "platform/files/SaveFile.h"
+#include "platform/files/ShellOpen.h"
 #include "platform/grid/Grid.h"
 #include "platform/grid/GridHtml.h"
 #include "platform/grid/GridWriters.h"

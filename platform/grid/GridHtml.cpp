@@ -1,6 +1,6 @@
 #include "platform/grid/GridHtml.h"
 
-#include "platform/SaveFile.h"
+#include "platform/files/SaveFile.h"
 #include "platform/grid/GridModel.h"
 #include "platform/grid/GridOutput.h"
 #include "platform/grid/GridStyle.h"

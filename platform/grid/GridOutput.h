@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/SaveFile.h"
+#include "platform/files/SaveFile.h"
 
 #include <QByteArray>
 #include <QString>

@@ -2,10 +2,10 @@
 
 #include "platform/CursorGuard.h"
 #include "platform/ExceptionLog.h"
-#include "platform/PrintDialog.h"
 #include "platform/grid/Grid.h"
 #include "platform/grid/GridModel.h"
 #include "platform/grid/GridPrint.h"
+#include "platform/text/PrintDialog.h"
 
 #include <QDialog>
 #include <QHBoxLayout>

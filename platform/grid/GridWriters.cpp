@@ -1,9 +1,9 @@
 #include "platform/grid/GridWriters.h"
 
-#include "platform/RichText.h"
 #include "platform/grid/GridModel.h"
 #include "platform/grid/GridOutput.h"
 #include "platform/grid/GridStyle.h"
+#include "platform/text/RichText.h"
 
 #include <QList>
 

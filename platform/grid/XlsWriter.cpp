@@ -1,6 +1,6 @@
 #include "platform/grid/XlsWriter.h"
 
-#include "platform/SaveFile.h"
+#include "platform/files/SaveFile.h"
 #include "platform/grid/CompoundFile.h"
 #include "platform/grid/GridModel.h"
 #include "platform/grid/GridOutput.h"

@@ -1,7 +1,7 @@
-#include "platform/Help.h"
+#include "platform/help/Help.h"
 
-#include "common/ProgramFolder.h"
-#include "platform/HelpWindow.h"
+#include "platform/help/HelpWindow.h"
+#include "platform/system/ProgramFolder.h"
 
 #include <QApplication>
 #include <QPointer>

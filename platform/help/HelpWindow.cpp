@@ -1,4 +1,4 @@
-#include "platform/HelpWindow.h"
+#include "platform/help/HelpWindow.h"
 
 #include <QAction>
 #include <QFileInfo>

@@ -1,4 +1,4 @@
-#include "platform/VersionInfo.h"
+#include "platform/system/VersionInfo.h"
 
 #include "platform/Errors.h"
 

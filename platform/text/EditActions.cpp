@@ -1,4 +1,4 @@
-#include "platform/EditActions.h"
+#include "platform/text/EditActions.h"
 
 #include <QAction>
 #include <QApplication>

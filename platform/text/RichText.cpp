@@ -1,7 +1,7 @@
-#include "platform/RichText.h"
+#include "platform/text/RichText.h"
 
 #include "platform/Errors.h"
-#include "platform/SaveFile.h"
+#include "platform/files/SaveFile.h"
 
 #include <QFile>
 #include <QTextBlock>

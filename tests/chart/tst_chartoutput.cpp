@@ -1,5 +1,5 @@
 #include "platform/Errors.h"
-#include "platform/SaveFile.h"
+#include "platform/files/SaveFile.h"
 #include "platform/chart/Chart.h"
 #include "platform/chart/ChartCommander.h"
 #include "platform/chart/ChartGridModel.h"

@@ -2,7 +2,7 @@
 #include "common/LoadFailed.h"
 #include "common/Markers.h"
 #include "common/ParseDecimal.h"
-#include "common/ProgramFolder.h"
+#include "platform/system/ProgramFolder.h"
 #include "common/SplitDelimited.h"
 #include "common/WellColors.h"
 #include "platform/Errors.h"

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "platform/Help.h"
-#include "platform/HelpWindow.h"
-#include "platform/SystemInfo.h"
+#include "platform/help/Help.h"
+#include "platform/help/HelpWindow.h"
+#include "platform/system/SystemInfo.h"
 #include "tests/support/ExternalProgram.h"
 
 #include <QApplication>

@@ -1,6 +1,6 @@
 #include "platform/Errors.h"
-#include "platform/SystemInfo.h"
-#include "platform/VersionInfo.h"
+#include "platform/system/SystemInfo.h"
+#include "platform/system/VersionInfo.h"
 #include "platform/widgets/CharMap.h"
 #include "platform/widgets/EllipsisLabel.h"
 

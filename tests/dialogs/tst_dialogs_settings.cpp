@@ -1,5 +1,5 @@
 #include "common/LoadFailed.h"
-#include "common/ProgramFolder.h"
+#include "platform/system/ProgramFolder.h"
 #include "dialogs/preference.h"
 #include "dialogs/proto.h"
 #include "platform/widgets/EllipsisLabel.h"

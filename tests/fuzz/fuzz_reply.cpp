@@ -2,7 +2,7 @@
 #include "net/netio.h"
 #include "platform/Errors.h"
 #include "platform/MessageBox.h"
-#include "platform/TcpClient.h"
+#include "platform/connection/TcpClient.h"
 
 #include <QAbstractEventDispatcher>
 #include <QApplication>

@@ -4,7 +4,7 @@
 #include "observer/graphdata.h"
 #include "observer/graphview.h"
 #include "platform/ExceptionLog.h"
-#include "platform/TcpClient.h"
+#include "platform/connection/TcpClient.h"
 #include "platform/chart/Chart.h"
 #include "platform/chart/ChartCommander.h"
 #include "platform/chart/ChartThemes.h"

@@ -3,7 +3,7 @@
 #include "observer/graphview.h"
 #include "observer/observer.h"
 #include "platform/ExceptionLog.h"
-#include "platform/TcpClient.h"
+#include "platform/connection/TcpClient.h"
 #include "platform/chart/Chart.h"
 #include "platform/chart/LineSeries.h"
 #include "platform/widgets/CaptionPanel.h"

@@ -1,5 +1,5 @@
 #include "observer/graphdata.h"
-#include "common/ProgramFolder.h"
+#include "platform/system/ProgramFolder.h"
 #include "common/RegionalFormat.h"
 #include "controls/GraphChart.h"
 #include "observer/graphview.h"

@@ -1,4 +1,4 @@
-#include "platform/PrintDialog.h"
+#include "platform/text/PrintDialog.h"
 #include "platform/grid/Grid.h"
 #include "platform/grid/GridModel.h"
 #include "platform/grid/GridPageSetupDialog.h"

@@ -1,5 +1,5 @@
-#include "platform/Help.h"
-#include "platform/HelpWindow.h"
+#include "platform/help/Help.h"
+#include "platform/help/HelpWindow.h"
 
 #include <QApplication>
 #include <QDialog>

@@ -1,8 +1,8 @@
 #include "controls/SizeGripPanel.h"
 #include "observer/labsummary.h"
-#include "platform/Help.h"
-#include "platform/HelpWindow.h"
-#include "platform/RichText.h"
+#include "platform/help/Help.h"
+#include "platform/help/HelpWindow.h"
+#include "platform/text/RichText.h"
 #include "tests/support/DialogScript.h"
 #include "tests/support/TestFiles.h"
 

@@ -1,6 +1,6 @@
 #include "net/netio.h"
 #include "platform/Errors.h"
-#include "platform/TcpClient.h"
+#include "platform/connection/TcpClient.h"
 #include "tests/support/MessageBoxRecorder.h"
 #include "tests/support/ScriptedServer.h"
 #include "tests/support/Wire.h"

@@ -6,7 +6,7 @@
 #include "net/netio.h"
 #include "net/securebf.h"
 #include "platform/Errors.h"
-#include "platform/TcpClient.h"
+#include "platform/connection/TcpClient.h"
 #include "tests/shell/LoginScript.h"
 #include "tests/shell/ShellTestMain.h"
 #include "tests/support/MessageBoxRecorder.h"

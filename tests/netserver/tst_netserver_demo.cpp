@@ -12,7 +12,7 @@
 #include "observer/devicedata.h"
 #include "observer/devicerecord.h"
 #include "platform/Errors.h"
-#include "platform/AnsiText.h"
+#include "platform/text/AnsiText.h"
 #include "tests/netserver/RawClient.h"
 #include "tests/netserver/ServerFixture.h"
 

@@ -3,7 +3,7 @@
 #include "app/zel.h"
 #include "observer/observer.h"
 #include "platform/ExceptionLog.h"
-#include "platform/TcpClient.h"
+#include "platform/connection/TcpClient.h"
 #include "tests/support/ScriptedServer.h"
 #include "tests/support/Wire.h"
 

@@ -6,7 +6,7 @@
 #include "observer/observer.h"
 #include "observer/statusconsole.h"
 #include "platform/ExceptionLog.h"
-#include "platform/TcpClient.h"
+#include "platform/connection/TcpClient.h"
 #include "platform/widgets/LedDigits.h"
 #include "tests/observer/ObserverFixture.h"
 #include "tests/support/MessageBoxRecorder.h"

@@ -1,6 +1,6 @@
 #include "observer/statusconsole.h"
 #include "platform/Errors.h"
-#include "platform/TcpClient.h"
+#include "platform/connection/TcpClient.h"
 #include "tests/observer/ObserverFixture.h"
 #include "tests/support/Drive.h"
 #include "tests/support/MessageBoxRecorder.h"

@@ -3,7 +3,7 @@
 #include "observer/observer.h"
 #include "observer/results.h"
 #include "platform/ExceptionLog.h"
-#include "platform/TcpClient.h"
+#include "platform/connection/TcpClient.h"
 #include "platform/grid/Grid.h"
 #include "platform/grid/GridCellFormat.h"
 #include "platform/grid/GridExport.h"

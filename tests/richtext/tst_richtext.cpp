@@ -1,5 +1,5 @@
 #include "platform/Errors.h"
-#include "platform/RichText.h"
+#include "platform/text/RichText.h"
 #include "tests/support/RtfGroups.h"
 
 #include <QDir>

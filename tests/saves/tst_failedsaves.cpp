@@ -2,7 +2,7 @@
 #include "observer/labsummary.h"
 #include "observer/results.h"
 #include "platform/ExceptionLog.h"
-#include "platform/ShellOpen.h"
+#include "platform/files/ShellOpen.h"
 #include "platform/chart/Chart.h"
 #include "platform/chart/ChartCommander.h"
 #include "tests/support/ColumnDrag.h"

@@ -2,7 +2,7 @@
 #include "net/login.h"
 #include "platform/Errors.h"
 #include "platform/ExceptionLog.h"
-#include "platform/TcpClient.h"
+#include "platform/connection/TcpClient.h"
 #include "platform/widgets/UpDown.h"
 #include "tests/shell/LoginScript.h"
 #include "tests/shell/ShellTestMain.h"

@@ -1,6 +1,6 @@
 #include "app/zel.h"
 #include "net/securebf.h"
-#include "platform/TcpClient.h"
+#include "platform/connection/TcpClient.h"
 #if __has_include("observer/statusconsole.h")
 #include "observer/statusconsole.h"
 #define HAVE_DEVICE_SELECTION 1

@@ -1,7 +1,7 @@
 #include "app/zel.h"
 #include "net/securebf.h"
 #include "platform/Errors.h"
-#include "platform/TcpClient.h"
+#include "platform/connection/TcpClient.h"
 #include "tests/shell/ShellTestMain.h"
 #include "tests/support/DialogScript.h"
 #include "tests/support/MessageBoxRecorder.h"

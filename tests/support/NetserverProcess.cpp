@@ -1,6 +1,6 @@
 #include "tests/support/NetserverProcess.h"
 
-#include "platform/TcpClient.h"
+#include "platform/connection/TcpClient.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>

@@ -1,6 +1,6 @@
 #include "tests/support/ScriptedServer.h"
 
-#include "platform/TcpClient.h"
+#include "platform/connection/TcpClient.h"
 #include "tests/support/Wire.h"
 
 #include <QCoreApplication>

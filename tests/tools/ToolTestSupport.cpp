@@ -1,7 +1,7 @@
 #include "tests/tools/ToolTestSupport.h"
 
-#include "platform/Help.h"
-#include "platform/HelpWindow.h"
+#include "platform/help/Help.h"
+#include "platform/help/HelpWindow.h"
 #include "tests/support/ExternalProgram.h"
 
 #include <QApplication>

@@ -1,4 +1,4 @@
-#include "platform/BarcodeView.h"
+#include "platform/barcodes/BarcodeView.h"
 #include "platform/ExceptionLog.h"
 #include "platform/widgets/TabbedNotebook.h"
 #include "platform/widgets/WizardHeader.h"

@@ -1,4 +1,4 @@
-#include "platform/Calculator.h"
+#include "platform/calculator/Calculator.h"
 #include "tests/tools/ToolTestSupport.h"
 #include "tools/calc.h"
 

@@ -1,4 +1,4 @@
-#include "common/Conversions.h"
+#include "tools/Conversions.h"
 #include "platform/Errors.h"
 #include "platform/widgets/UpDown.h"
 #include "tests/support/MessageBoxRecorder.h"

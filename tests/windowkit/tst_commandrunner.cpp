@@ -1,9 +1,9 @@
-#include "controls/windowguard.h"
-#include "net/commandrunner.h"
-#include "net/session.h"
+#include "windowkit/windowguard.h"
+#include "windowkit/commandrunner.h"
+#include "windowkit/session.h"
 #include "platform/Errors.h"
 #include "platform/ExceptionLog.h"
-#include "platform/TcpClient.h"
+#include "platform/connection/TcpClient.h"
 #include "tests/support/Drive.h"
 
 #include <QFile>

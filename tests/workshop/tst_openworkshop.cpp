@@ -2,7 +2,7 @@
 #include "net/securebf.h"
 #include "observer/labsummary.h"
 #include "platform/DesktopAlert.h"
-#include "platform/TcpClient.h"
+#include "platform/connection/TcpClient.h"
 #include "tests/dialogs/DialogsTestSupport.h"
 #include "tests/observer/ObserverFixture.h"
 #include "tests/support/DialogScript.h"

@@ -1,4 +1,4 @@
-#include "common/Statistics.h"
+#include "workshop/Statistics.h"
 
 #include <QList>
 #include <QTest>

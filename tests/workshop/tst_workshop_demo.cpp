@@ -5,7 +5,7 @@
 #include "observer/labsummary.h"
 #include "platform/DesktopAlert.h"
 #include "platform/ExceptionLog.h"
-#include "platform/TcpClient.h"
+#include "platform/connection/TcpClient.h"
 #include "tests/observer/ObserverFixture.h"
 #include "tests/support/DialogScript.h"
 #include "tests/support/MessageBoxRecorder.h"

@@ -4,7 +4,7 @@
 #include "app/zel.h"
 #include "net/measurements.h"
 #include "platform/ExceptionLog.h"
-#include "platform/TcpClient.h"
+#include "platform/connection/TcpClient.h"
 #include "platform/chart/Chart.h"
 #include "platform/chart/ChartCommander.h"
 #include "tests/support/NetserverProcess.h"
