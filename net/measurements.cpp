@@ -1,5 +1,6 @@
 #include "net/measurements.h"
 
+#include "common/Filters.h"
 #include "common/ParseDecimal.h"
 #include "common/ParseInteger.h"
 #include "common/RegionalFormat.h"
@@ -46,6 +47,15 @@ void ReadMeasurementRecord(const RowCells &row, TMeasurementRecord &record)
     ReadDecimalList(values, record.values);
 }
 
+MeasurementQuery MeasurementQuery::forChannel(const QString &experimentId,
+                                              const QString &deviceNumber,
+                                              qint16 filter,
+                                              bool secure,
+                                              const QString &passPhrase)
+{
+    return {experimentId, deviceNumber, FilterChannelWord(filter), secure, passPhrase};
+}
+
 bool LoadExperimentRecord(TcpClient &connection,
                           const QString &experimentId,
                           TExperimentRecord &record)
@@ -67,7 +77,8 @@ bool LoadExperimentRecord(TcpClient &connection,
 bool LoadMeasurementRecords(TcpClient &connection,
                             const MeasurementQuery &query,
                             const MeasurementSink &sink,
-                            MeasurementFailure *failure)
+                            MeasurementFailure *failure,
+                            RequestReport report)
 {
     const QByteArray line =
         DbapiRequest::measurements(toAnsi(query.experimentId), query.secure,
@@ -91,7 +102,7 @@ bool LoadMeasurementRecords(TcpClient &connection,
             ReadMeasurementRecord(row, record);
             sink(record);
         },
-        after, RequestCursor::Hourglass, query.report);
+        after, RequestCursor::Hourglass, report);
     if (outcome.succeeded() && feeding)
         return true;
     if (failure) {

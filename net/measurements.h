@@ -31,8 +31,9 @@ bool LoadExperimentRecord(TcpClient &connection,
                           const QString &experimentId,
                           TExperimentRecord &record);
 
-// What a window asks a measurement load for. (The table "xpmeasure_tbl" that the windows
-// name is never sent, so it is not asked for here.)
+// Which measurements a window shows: one experiment, device and filter channel, with the
+// experiment's pass phrase when it is secure. A window keeps one and hands it to every load.
+// (The table "xpmeasure_tbl" that the windows name is never sent, so it is not part of it.)
 struct MeasurementQuery
 {
     QString experimentId;
@@ -40,9 +41,14 @@ struct MeasurementQuery
     QString channelWord;  // the FilterChannel word, sent as XTRA2
     bool secure = false;  // PW=YES, and the pass phrase follows the line as a NetString
     QString passPhrase;
-    // Box: server error codes and socket errors 10053 and 10054 are shown as every request
-    // shows them; Caller: nothing is shown, the caller hears why through `failure`.
-    RequestReport report = RequestReport::Box;
+
+    // The query of a viewer opened for a FilterChannel (0 primary, 1 secondary; any other
+    // value asks with an empty word).
+    static MeasurementQuery forChannel(const QString &experimentId,
+                                       const QString &deviceNumber,
+                                       qint16 filter,
+                                       bool secure,
+                                       const QString &passPhrase);
 };
 
 // A window's row sink: called once per fed row, in reply order. The row is reused for the
@@ -65,10 +71,13 @@ struct MeasurementFailure
     // reply lacked.
     QString text;
 };
+// `report` Box: server error codes and socket errors 10053 and 10054 are shown as every
+// request shows them; Caller: nothing is shown, and the caller hears why through `failure`.
 bool LoadMeasurementRecords(TcpClient &connection,
                             const MeasurementQuery &query,
                             const MeasurementSink &sink,
-                            MeasurementFailure *failure = nullptr);
+                            MeasurementFailure *failure = nullptr,
+                            RequestReport report = RequestReport::Box);
 
 // One reply row as an experiment record; ListIndexError when it has fewer than 21 cells.
 TExperimentRecord ReadExperimentRecord(const RowCells &row);

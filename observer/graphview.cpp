@@ -563,10 +563,9 @@ bool TGraphForm::loadMeasurements(RequestReport report, MeasurementFailure *fail
     query.channelWord = FilterWord;
     query.secure = Secure;
     query.passPhrase = PassPhrase;
-    query.report = report;
     return LoadMeasurementRecords(
         Session::connection(), query,
-        [this](const TMeasurementRecord &row) { AddMeasurementPoints(row); }, failure);
+        [this](const TMeasurementRecord &row) { AddMeasurementPoints(row); }, failure, report);
 }
 
 void TGraphForm::AddMeasurementPoints(const TMeasurementRecord &row)
