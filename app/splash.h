@@ -17,10 +17,11 @@ public:
 
     void Timer1Timer();
 
-    QTimer *Timer1 = nullptr;
-
 protected:
     void paintEvent(QPaintEvent *event) override;
+
+private:
+    QTimer *Timer1 = nullptr;
 };
 
 extern TSplashForm *SplashForm;

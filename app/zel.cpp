@@ -158,17 +158,21 @@ void TZelForm::buildBars()
         const char *caption;
         const char *hint;
         Glyph glyph;
+        CommandKind kind;
         void (TZelForm::*handler)();
     };
+    using enum CommandKind;
     const ButtonSpec buttons[] = {
-        {"ExitPanelButton1", "Exit", "Exit Vastel Lab Professional", Glyph::Exit,
+        {"ExitPanelButton1", "Exit", "Exit Vastel Lab Professional", Glyph::Exit, Local,
          &TZelForm::Exit1Click},
-        {"PausePanelButton1", "Pause", "Pause Experiment", Glyph::Pause, &TZelForm::PauseExpClick},
-        {"StopPanelButton1", "Stop", "Stop Experiment", Glyph::Stop, &TZelForm::StopExpClick},
-        {"JvNavPanelButton1", "View", "View status of Experiment", Glyph::View,
+        {"PausePanelButton1", "Pause", "Pause Experiment", Glyph::Pause, Request,
+         &TZelForm::PauseExpClick},
+        {"StopPanelButton1", "Stop", "Stop Experiment", Glyph::Stop, Request,
+         &TZelForm::StopExpClick},
+        {"JvNavPanelButton1", "View", "View status of Experiment", Glyph::View, Request,
          &TZelForm::ViewExperiment1Click},
         {"WorkshopPanelButton1", "Workshop", "Select Experiment and create Graphs and Charts",
-         Glyph::Workshop, &TZelForm::GraphsChartsWorkshop1Click},
+         Glyph::Workshop, Request, &TZelForm::GraphsChartsWorkshop1Click},
     };
     for (const ButtonSpec &spec : buttons) {
         auto button = new NavPanelButton(QString::fromLatin1(spec.caption), glyphIcon(spec.glyph),
@@ -176,7 +180,7 @@ void TZelForm::buildBars()
         button->setObjectName(QString::fromLatin1(spec.name));
         button->setToolTip(QString::fromLatin1(spec.hint));
         button->setToolTipDuration(3000);
-        bindCommand(button, &NavPanelButton::clicked, spec.handler);
+        bindCommand(button, &NavPanelButton::clicked, spec.kind, spec.handler);
         JvNavPanelHeader1->addWidget(button);
     }
     JvNavPanelHeader1->contentLayout()->addStretch(1);
@@ -205,89 +209,97 @@ void TZelForm::buildBars()
 
 void TZelForm::buildMenus()
 {
-    QMenuBar *bar = menuBar();
-    bar->setObjectName(QStringLiteral("LabMainMenu"));
-    ApplyMenuBarStyle(bar);
+    LabMainMenu = menuBar();
+    LabMainMenu->setObjectName(QStringLiteral("LabMainMenu"));
+    ApplyMenuBarStyle(LabMainMenu);
 
     auto menu = [&](const char *name, const QString &caption) {
-        QMenu *m = bar->addMenu(caption);
+        QMenu *m = LabMainMenu->addMenu(caption);
         m->setObjectName(QString::fromLatin1(name));
         m->setToolTipsVisible(true);
         return m;
     };
-    auto item = [&](QMenu *m, const char *name, const QString &caption, void (TZelForm::*handler)(),
-                    const QKeySequence &shortcut, Glyph glyph) {
+    auto item = [&](QMenu *m, const char *name, const QString &caption, CommandKind kind,
+                    void (TZelForm::*handler)(), const QKeySequence &shortcut, Glyph glyph) {
         QAction *a = m->addAction(caption);
         a->setObjectName(QString::fromLatin1(name));
         a->setShortcut(shortcut);
         a->setIcon(glyphIcon(glyph));
-        bindCommand(a, &QAction::triggered, handler);
+        bindCommand(a, &QAction::triggered, kind, handler);
         return a;
     };
+    using enum CommandKind;
 
-    QMenu *file = menu("File1", QStringLiteral("&File"));
-    Commands::onLocal(this, file, &QMenu::aboutToShow, [this] { File1Click(); });
-    item(file, "ConnecttoVessalyteCNetworkServer1",
-         QStringLiteral("Connect to Vessalyte C Network..."),
-         &TZelForm::ConnecttoVessalyteCNetworkServer1Click, {}, Glyph::Connect);
-    item(file, "DisconnectfromVessalyteCNetworkServer1",
-         QStringLiteral("Disconnect from Vessalyte C Network..."),
-         &TZelForm::DisconnectfromVessalyteCNetworkServer1Click, {}, Glyph::Disconnect);
-    file->addSeparator();
-    QAction *exit = item(file, "Exit1", QStringLiteral("Exit"), &TZelForm::Exit1Click,
-                         QKeySequence(Qt::ALT | Qt::Key_F4), Glyph::Exit);
+    File1 = menu("File1", QStringLiteral("&File"));
+    Commands::onLocal(this, File1, &QMenu::aboutToShow, [this] { File1Click(); });
+    ConnecttoVessalyteCNetworkServer1 =
+        item(File1, "ConnecttoVessalyteCNetworkServer1",
+             QStringLiteral("Connect to Vessalyte C Network..."), Local,
+             &TZelForm::ConnecttoVessalyteCNetworkServer1Click, {}, Glyph::Connect);
+    DisconnectfromVessalyteCNetworkServer1 =
+        item(File1, "DisconnectfromVessalyteCNetworkServer1",
+             QStringLiteral("Disconnect from Vessalyte C Network..."), Local,
+             &TZelForm::DisconnectfromVessalyteCNetworkServer1Click, {}, Glyph::Disconnect);
+    File1->addSeparator();
+    Exit1 = item(File1, "Exit1", QStringLiteral("Exit"), Local, &TZelForm::Exit1Click,
+                 QKeySequence(Qt::ALT | Qt::Key_F4), Glyph::Exit);
     // A hint in two parts: the short one before the bar, the long one after it.
-    exit->setToolTip(QStringLiteral("Exit"));
-    exit->setStatusTip(QStringLiteral("Quits the application"));
-    exit->setWhatsThis(QStringLiteral("Exit|Quits the application"));
+    Exit1->setToolTip(QStringLiteral("Exit"));
+    Exit1->setStatusTip(QStringLiteral("Quits the application"));
+    Exit1->setWhatsThis(QStringLiteral("Exit|Quits the application"));
 
-    QMenu *workshop = menu("Workshop1", QStringLiteral("&Workshop"));
-    Commands::onLocal(this, workshop, &QMenu::aboutToShow, [this] { Workshop1Click(); });
-    item(workshop, "GraphsChartsWorkshop1", QStringLiteral("Graphs && Data..."),
-         &TZelForm::GraphsChartsWorkshop1Click, {}, Glyph::Workshop);
+    Workshop1 = menu("Workshop1", QStringLiteral("&Workshop"));
+    Commands::onLocal(this, Workshop1, &QMenu::aboutToShow, [this] { Workshop1Click(); });
+    // The picker loads from the server as it opens.
+    GraphsChartsWorkshop1 =
+        item(Workshop1, "GraphsChartsWorkshop1", QStringLiteral("Graphs && Data..."), Request,
+             &TZelForm::GraphsChartsWorkshop1Click, {}, Glyph::Workshop);
 
-    QMenu *run = menu("Run1", QStringLiteral("&Observer"));
-    Commands::onLocal(this, run, &QMenu::aboutToShow, [this] { Run1Click(); });
+    Run1 = menu("Run1", QStringLiteral("&Observer"));
+    Commands::onLocal(this, Run1, &QMenu::aboutToShow, [this] { Run1Click(); });
     // The Observer commands answer their shortcuts also while unconnected (with the "not
     // connected" box): disabled only as the dropped-down menu shows them.
-    connect(run, &QMenu::aboutToHide, this, &TZelForm::enableObserverCommands);
-    item(run, "ViewExperiment1", QStringLiteral("View Experiment..."),
-         &TZelForm::ViewExperiment1Click, QKeySequence(Qt::Key_F8), Glyph::View);
-    run->addSeparator();
-    item(run, "PauseExp", QStringLiteral("Pause Experiment..."), &TZelForm::PauseExpClick,
-         QKeySequence(Qt::CTRL | Qt::Key_P), Glyph::Pause);
-    item(run, "StopExp", QStringLiteral("Stop Experiment..."), &TZelForm::StopExpClick,
-         QKeySequence(Qt::CTRL | Qt::Key_S), Glyph::Stop);
+    connect(Run1, &QMenu::aboutToHide, this, &TZelForm::enableObserverCommands);
+    // The device selection window loads from the server as it opens.
+    ViewExperiment1 = item(Run1, "ViewExperiment1", QStringLiteral("View Experiment..."), Request,
+                           &TZelForm::ViewExperiment1Click, QKeySequence(Qt::Key_F8), Glyph::View);
+    Run1->addSeparator();
+    PauseExp = item(Run1, "PauseExp", QStringLiteral("Pause Experiment..."), Request,
+                    &TZelForm::PauseExpClick, QKeySequence(Qt::CTRL | Qt::Key_P), Glyph::Pause);
+    StopExp = item(Run1, "StopExp", QStringLiteral("Stop Experiment..."), Request,
+                   &TZelForm::StopExpClick, QKeySequence(Qt::CTRL | Qt::Key_S), Glyph::Stop);
 
-    QMenu *tools = menu("Tools1", QStringLiteral("&Tools"));
-    item(tools, "FindFiles1", QStringLiteral("Find Files..."), &TZelForm::FindFiles1Click, {},
-         Glyph::FindFiles);
-    tools->addSeparator();
-    item(tools, "BarCodes1", QStringLiteral("Bar Code Designer..."), &TZelForm::BarCodes1Click, {},
-         Glyph::BarCode);
-    tools->addSeparator();
-    item(tools, "CharacterMap1", QStringLiteral("Character Map..."), &TZelForm::CharacterMap1Click,
-         {}, Glyph::CharMap);
-    item(tools, "Calculator1", QStringLiteral("Calculator..."), &TZelForm::Calculator1Click, {},
-         Glyph::Calculator);
-    item(tools, "Convert1", QStringLiteral("Convert..."), &TZelForm::Convert1Click, {},
-         Glyph::Convert);
+    Tools1 = menu("Tools1", QStringLiteral("&Tools"));
+    FindFiles1 = item(Tools1, "FindFiles1", QStringLiteral("Find Files..."), Local,
+                      &TZelForm::FindFiles1Click, {}, Glyph::FindFiles);
+    Tools1->addSeparator();
+    BarCodes1 = item(Tools1, "BarCodes1", QStringLiteral("Bar Code Designer..."), Local,
+                     &TZelForm::BarCodes1Click, {}, Glyph::BarCode);
+    Tools1->addSeparator();
+    CharacterMap1 = item(Tools1, "CharacterMap1", QStringLiteral("Character Map..."), Local,
+                         &TZelForm::CharacterMap1Click, {}, Glyph::CharMap);
+    Calculator1 = item(Tools1, "Calculator1", QStringLiteral("Calculator..."), Local,
+                       &TZelForm::Calculator1Click, {}, Glyph::Calculator);
+    Convert1 = item(Tools1, "Convert1", QStringLiteral("Convert..."), Local,
+                    &TZelForm::Convert1Click, {}, Glyph::Convert);
 
-    QMenu *options = menu("Options1", QStringLiteral("&Configuration"));
-    item(options, "Preferences1", QStringLiteral("Settings..."), &TZelForm::Preferences1Click, {},
-         Glyph::Settings);
+    Options1 = menu("Options1", QStringLiteral("&Configuration"));
+    Preferences1 = item(Options1, "Preferences1", QStringLiteral("Settings..."), Local,
+                        &TZelForm::Preferences1Click, {}, Glyph::Settings);
 
-    QMenu *help = menu("Help1", QStringLiteral("&Help"));
-    QAction *contents = item(help, "Contents1", QStringLiteral("Contents"),
-                             &TZelForm::Contents1Click, QKeySequence(Qt::Key_F1), Glyph::Contents);
-    contents->setToolTip(QStringLiteral("Help Contents"));
-    contents->setStatusTip(QStringLiteral("Help Contents"));
-    item(help, "Index1", QStringLiteral("Index"), &TZelForm::Index1Click, {}, Glyph::Index);
-    help->addSeparator();
-    item(help, "UpdateSoftware1", QStringLiteral("Software Updates..."),
-         &TZelForm::UpdateSoftware1Click, {}, Glyph::Update);
-    help->addSeparator();
-    item(help, "About1", QStringLiteral("About..."), &TZelForm::About1Click, {}, Glyph::About);
+    Help1 = menu("Help1", QStringLiteral("&Help"));
+    Contents1 = item(Help1, "Contents1", QStringLiteral("Contents"), Local,
+                     &TZelForm::Contents1Click, QKeySequence(Qt::Key_F1), Glyph::Contents);
+    Contents1->setToolTip(QStringLiteral("Help Contents"));
+    Contents1->setStatusTip(QStringLiteral("Help Contents"));
+    Index1 = item(Help1, "Index1", QStringLiteral("Index"), Local, &TZelForm::Index1Click, {},
+                  Glyph::Index);
+    Help1->addSeparator();
+    UpdateSoftware1 = item(Help1, "UpdateSoftware1", QStringLiteral("Software Updates..."), Local,
+                           &TZelForm::UpdateSoftware1Click, {}, Glyph::Update);
+    Help1->addSeparator();
+    About1 = item(Help1, "About1", QStringLiteral("About..."), Local, &TZelForm::About1Click, {},
+                  Glyph::About);
 
     // Shortcuts work while the menus are closed, in every window the main window owns.
     for (QAction *a : findChildren<QAction *>()) {
@@ -301,40 +313,35 @@ void TZelForm::buildMenus()
 void TZelForm::File1Click()
 {
     const bool connected = tcpClient->connected();
-    findChild<QAction *>(QStringLiteral("ConnecttoVessalyteCNetworkServer1"))
-        ->setEnabled(!connected && !m_connecting);
-    findChild<QAction *>(QStringLiteral("DisconnectfromVessalyteCNetworkServer1"))
-        ->setEnabled(connected);
+    ConnecttoVessalyteCNetworkServer1->setEnabled(!connected && !m_connecting);
+    DisconnectfromVessalyteCNetworkServer1->setEnabled(connected);
 }
 
 void TZelForm::Workshop1Click()
 {
-    findChild<QAction *>(QStringLiteral("GraphsChartsWorkshop1"))
-        ->setEnabled(tcpClient->connected());
+    GraphsChartsWorkshop1->setEnabled(tcpClient->connected());
 }
 
 void TZelForm::Run1Click()
 {
     const bool connected = tcpClient->connected();
-    for (const char *name : {"ViewExperiment1", "PauseExp", "StopExp"})
-        findChild<QAction *>(QString::fromLatin1(name))->setEnabled(connected);
+    for (QAction *command : {ViewExperiment1, PauseExp, StopExp})
+        command->setEnabled(connected);
 }
 
 void TZelForm::enableObserverCommands()
 {
-    for (const char *name : {"ViewExperiment1", "PauseExp", "StopExp"})
-        findChild<QAction *>(QString::fromLatin1(name))->setEnabled(true);
+    for (QAction *command : {ViewExperiment1, PauseExp, StopExp})
+        command->setEnabled(true);
 }
 
-// Commands that send requests wait for an exchange that is still open; the others run at
-// once (a disconnect, say, must end a stalled exchange rather than wait behind it).
 template <typename Source, typename Signal>
-void TZelForm::bindCommand(Source *source, Signal signal, void (TZelForm::*handler)())
+void TZelForm::bindCommand(Source *source,
+                           Signal signal,
+                           CommandKind kind,
+                           void (TZelForm::*handler)())
 {
-    static const QList<void (TZelForm::*)()> requests = {
-        &TZelForm::ViewExperiment1Click, &TZelForm::PauseExpClick, &TZelForm::StopExpClick,
-        &TZelForm::GraphsChartsWorkshop1Click};
-    if (requests.contains(handler))
+    if (kind == CommandKind::Request)
         Commands::onCommand(this, source, signal, [this, handler] { (this->*handler)(); });
     else
         Commands::onLocal(this, source, signal, [this, handler] { (this->*handler)(); });
@@ -357,10 +364,11 @@ void TZelForm::ConnecttoVessalyteCNetworkServer1Click()
             return;
         bool portOk = false;
         bool timeOutOk = false;
-        Host = dialog->HostEdit1->text();
-        Port = dialog->PortEdit1->text().toInt(&portOk);
-        ServerPassword = dialog->PWEdit1->text();
-        TimeOut = dialog->TimeOutEdit1->text().toInt(&timeOutOk);
+        const TLoginForm::Entries typed = dialog->entries();
+        Host = typed.host;
+        Port = typed.port.toInt(&portOk);
+        ServerPassword = typed.password;
+        TimeOut = typed.timeOut.toInt(&timeOutOk);
         dialog.reset();
         if (!portOk || !timeOutOk) {
             MessageBox(QStringLiteral("Error during operation!"), QStringLiteral("Error"),
@@ -395,22 +403,47 @@ void TZelForm::ConnecttoVessalyteCNetworkServer1Click()
             return;
         }
 
-        qint32 code = 0;
-        try {
-            code = LogonExchange(*tcpClient, ServerPassword, SecondLogonValue);
-        } catch (...) {
-            // A logon that did not end is no connection: nothing may be asked on it.
-            tcpClient->disconnect();
-            throw;
-        }
-        const QString refusal = LogonErrorText(code);
+        const std::optional<qint32> code = logOn();
+        if (!code)
+            return;
+        const QString refusal = LogonErrorText(*code);
         if (refusal.isEmpty()) {
             storeConnectionSettings();
             return;
         }
         MessageBox(refusal, QStringLiteral("Logon Error"), MB_ICONEXCLAMATION);
-        tcpClient->disconnect();
+        tcpClient->closeConnection();
     }
+}
+
+std::optional<qint32> TZelForm::logOn()
+{
+    m_closedByUser = false;
+    QString failure;
+    try {
+        return LogonExchange(*tcpClient, ServerPassword, SecondLogonValue);
+    } catch (const SocketError &error) {
+        failure = SocketErrorText(error.errorCode(), error.message());
+        if (failure.isEmpty())
+            failure = QStringLiteral("Exception while communicating: ") + error.message();
+        if (!m_closedByUser)
+            ExceptionLog::reportCurrent(this);
+    } catch (const ConnectionClosedError &error) {
+        failure = QStringLiteral("Exception while communicating: ") + error.message();
+        if (!m_closedByUser)
+            ExceptionLog::reportCurrent(this);
+    } catch (...) {
+        // A logon that did not end is no connection: nothing may be asked on it.
+        tcpClient->closeConnection();
+        throw;
+    }
+    tcpClient->closeConnection();
+    // A server that closes or resets the connection instead of answering (its line of
+    // logons is full, say) would otherwise end the command as quietly as a logon that
+    // worked. A close the user asked for meanwhile is no failure.
+    if (!m_closedByUser)
+        MessageBox(failure, QStringLiteral("Socket Error"), MB_ICONEXCLAMATION);
+    return std::nullopt;
 }
 
 void TZelForm::storeConnectionSettings()
@@ -432,7 +465,13 @@ void TZelForm::DisconnectfromVessalyteCNetworkServer1Click()
                    QStringLiteral("Vastel Lab Network"),
                    MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) != IDYES)
         return;
-    tcpClient->disconnect();
+    closeConnectionForUser();
+}
+
+void TZelForm::closeConnectionForUser()
+{
+    m_closedByUser = true;
+    tcpClient->closeConnection();
 }
 
 bool TZelForm::CheckExperimentPassPhrase(const QString &experimentId, const QString &passPhrase)
@@ -489,7 +528,8 @@ void TZelForm::RunExpClick()
 }
 
 // The picker loads from the server as it opens: like the device selection window, it waits
-// for a reply still being read (bindCommand). The workshop of the experiment chosen follows.
+// for a reply still being read (a request binding). The workshop of the experiment chosen
+// follows.
 void TZelForm::GraphsChartsWorkshop1Click()
 {
     if (!checkConnected(MB_ICONINFORMATION))
@@ -641,5 +681,5 @@ void TZelForm::FormClose(QCloseEvent *event)
     Help::closeAll();
     QCoreApplication::quit();
     event->accept();
-    tcpClient->disconnect();
+    closeConnectionForUser();
 }

@@ -6,7 +6,12 @@
 #include <QMainWindow>
 #include <QString>
 
+#include <optional>
+
+class QAction;
 class QLabel;
+class QMenu;
+class QMenuBar;
 class QTimer;
 
 class NavPanelHeader;
@@ -27,15 +32,14 @@ public:
     explicit TZelForm(QWidget *owner = nullptr);
     ~TZelForm() override;
 
-    TcpClient *tcpClient = nullptr; // objectName "tcpClient"; owned by the form
-
     // Shows a fading notice at the bottom right of the screen and returns at once; the text
     // also stays in the status bar until the next notice.
     void ShowDesktopAlert(const QString &text, unsigned durationMs);
     // True when the server accepts the pass phrase for the experiment. Raises
     // NoConnectionError when not connected.
     bool CheckExperimentPassPhrase(const QString &experimentId, const QString &passPhrase);
-    // What the windows ask of the frame (SessionHost).
+    // What the windows ask of the frame (SessionHost): the one server connection and the
+    // desktop alerts.
     TcpClient &connection() override;
     void showDesktopAlert(const QString &text, unsigned durationMs) override;
     // The idle pass: frees the hidden tool windows and control windows.
@@ -77,16 +81,28 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
+    // How a menu item or button runs its command. A request waits while another exchange
+    // still reads its reply and runs once the connection is free; a local command sends
+    // nothing and runs at once (a disconnect, say, must end a stalled exchange rather than
+    // wait behind it).
+    enum class CommandKind { Request, Local };
+
     void FormShow();
     void FormClose(QCloseEvent *event);
     void buildMenus();
-    void enableObserverCommands();
-    template <typename Source, typename Signal>
-    void bindCommand(Source *source, Signal signal, void (TZelForm::*handler)());
     void buildBars();
+    template <typename Source, typename Signal>
+    void bindCommand(Source *source, Signal signal, CommandKind kind, void (TZelForm::*handler)());
+    void enableObserverCommands();
     // True when connected; otherwise the "not connected" box with the given icon.
     bool checkConnected(unsigned iconFlags);
     void openObserver(unsigned iconFlags);
+    // The logon on the connection just made: its code, or nothing when the connection broke
+    // off before the answer (the user has been told, and the connection is closed).
+    std::optional<qint32> logOn();
+    // Closes the connection at the user's word: a read still waiting on it then ends without
+    // counting as a failure.
+    void closeConnectionForUser();
     void storeConnectionSettings();
 
     QString SecondLogonValue;
@@ -95,14 +111,42 @@ private:
     qint32 TimeOut = 0;
     QString ServerPassword;
 
+    TcpClient *tcpClient = nullptr;
     QLabel *Image1 = nullptr;
     QLabel *MessageImage1 = nullptr;
     NavPanelHeader *JvNavPanelHeader1 = nullptr;
     NavPanelHeader *ZelBar1 = nullptr;
     QLabel *StatusLabel1 = nullptr;
     QTimer *Timer1 = nullptr;
+
+    QMenuBar *LabMainMenu = nullptr;
+    QMenu *File1 = nullptr;
+    QAction *ConnecttoVessalyteCNetworkServer1 = nullptr;
+    QAction *DisconnectfromVessalyteCNetworkServer1 = nullptr;
+    QAction *Exit1 = nullptr;
+    QMenu *Workshop1 = nullptr;
+    QAction *GraphsChartsWorkshop1 = nullptr;
+    QMenu *Run1 = nullptr;
+    QAction *ViewExperiment1 = nullptr;
+    QAction *PauseExp = nullptr;
+    QAction *StopExp = nullptr;
+    QMenu *Tools1 = nullptr;
+    QAction *FindFiles1 = nullptr;
+    QAction *BarCodes1 = nullptr;
+    QAction *CharacterMap1 = nullptr;
+    QAction *Calculator1 = nullptr;
+    QAction *Convert1 = nullptr;
+    QMenu *Options1 = nullptr;
+    QAction *Preferences1 = nullptr;
+    QMenu *Help1 = nullptr;
+    QAction *Contents1 = nullptr;
+    QAction *Index1 = nullptr;
+    QAction *UpdateSoftware1 = nullptr;
+    QAction *About1 = nullptr;
+
     bool m_shown = false;
-    bool m_connecting = false; // the connect command runs
+    bool m_connecting = false;   // the connect command runs
+    bool m_closedByUser = false; // the user closed the connection since the logon began
 };
 
 extern TZelForm *ZelForm; // set by the constructor

@@ -27,6 +27,15 @@ public:
     void btnLegalClick();
     void OvcURL1Click();
 
+protected:
+    void showEvent(QShowEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+
+private:
+    QPoint m_dragOffset; // where the face was taken, from the window's corner
+
     QPushButton *btnOk = nullptr;
     QPushButton *btnMore = nullptr;
     QPushButton *btnLegal = nullptr;
@@ -38,13 +47,4 @@ public:
     QLabel *Label6 = nullptr;
     QLabel *Label7 = nullptr;
     UrlLabel *OvcURL1 = nullptr;
-
-protected:
-    void showEvent(QShowEvent *event) override;
-    void paintEvent(QPaintEvent *event) override;
-    void mousePressEvent(QMouseEvent *event) override;
-    void mouseMoveEvent(QMouseEvent *event) override;
-
-private:
-    QPoint m_dragOffset; // where the face was taken, from the window's corner
 };

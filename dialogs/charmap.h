@@ -26,17 +26,17 @@ public:
     void btnOkClick();
     void btnHelpClick();
 
-    QLabel *Image1 = nullptr;
-    QFrame *Bevel1 = nullptr;
-    CharMap *CharMap1 = nullptr;
-    QPushButton *btnCopy = nullptr;
-    QPushButton *btnOk = nullptr;
-    QPushButton *btnHelp = nullptr;
-
 protected:
     void showEvent(QShowEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
     bool m_placed = false;
+
+    QLabel *Image1 = nullptr;
+    QFrame *Bevel1 = nullptr;
+    CharMap *CharMap1 = nullptr;
+    QPushButton *btnCopy = nullptr;
+    QPushButton *btnOk = nullptr;
+    QPushButton *btnHelp = nullptr;
 };

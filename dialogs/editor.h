@@ -42,6 +42,12 @@ public:
     // The printer that the print dialog sets up.
     QPrinter *printer() const { return m_printer.get(); }
 
+private:
+    void buildWindow();
+
+    QString *m_text = nullptr;
+    std::unique_ptr<QPrinter> m_printer;
+
     NavPanelHeader *JvNavPanelHeader1 = nullptr;
     NavPanelButton *btnPrint = nullptr;
     NavPanelButton *btnCut = nullptr;
@@ -60,10 +66,4 @@ public:
     QAction *EditUndo1 = nullptr;
     QAction *EditDelete1 = nullptr;
     QAction *PrintDlg1 = nullptr;
-
-private:
-    void buildWindow();
-
-    QString *m_text = nullptr;
-    std::unique_ptr<QPrinter> m_printer;
 };

@@ -35,13 +35,13 @@ public:
     // The printer that the print dialog sets up.
     QPrinter *printer() const { return m_printer.get(); }
 
+private:
+    std::unique_ptr<QPrinter> m_printer;
+
     QPushButton *btnOk = nullptr;
     QLabel *Image1 = nullptr;
     QTextEdit *RichEdit1 = nullptr;
     QPushButton *btnPrint = nullptr;
     QObject *EulaActionList1 = nullptr;
     QAction *PrintDlg1 = nullptr;
-
-private:
-    std::unique_ptr<QPrinter> m_printer;
 };

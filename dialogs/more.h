@@ -32,12 +32,12 @@ public:
     void AddVersionRow(const QString &fileName);
     void btnHelpClick();
 
+private:
+    QString m_folder;
+
     QGroupBox *GroupBox1 = nullptr;
     QTreeWidget *VersionView1 = nullptr;
     QPushButton *btnOk = nullptr;
     QPushButton *btnHelp = nullptr;
     QLabel *Image1 = nullptr;
-
-private:
-    QString m_folder;
 };

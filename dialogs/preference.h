@@ -26,6 +26,9 @@ public:
     void Button1Click();
     void btnHelpClick();
 
+private:
+    const SystemInfo *m_info = nullptr;
+
     WizardHeader *JvgWizardHeader1 = nullptr;
     QLabel *Image1 = nullptr;
     QGroupBox *GroupBox4 = nullptr;
@@ -37,7 +40,4 @@ public:
     QPushButton *Button1 = nullptr;
     QPushButton *btnCancel = nullptr;
     QPushButton *btnHelp = nullptr;
-
-private:
-    const SystemInfo *m_info = nullptr;
 };

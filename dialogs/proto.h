@@ -37,6 +37,22 @@ public:
     // the query fails.
     int GetFreeDiskSpaceMB(const QString &path) const;
 
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    void buildWindow();
+    void checkSpeed();
+    void checkDisk();
+    void checkMemory();
+
+    const SystemInfo *m_info = nullptr;
+    QString m_programDrive;
+    int m_freeDiskMB = -1;
+    quint32 m_speedMHz = 0;
+    int m_processors = 0;
+    quint32 m_memoryMB = 0;
+
     QGroupBox *GroupBox1 = nullptr;
     QLabel *lblCPU = nullptr;
     QLabel *lblSpeed = nullptr;
@@ -55,20 +71,4 @@ public:
     QPushButton *btnOk = nullptr;
     QTimer *Timer1 = nullptr;
     QLabel *Image1 = nullptr;
-
-protected:
-    void keyPressEvent(QKeyEvent *event) override;
-
-private:
-    void buildWindow();
-    void checkSpeed();
-    void checkDisk();
-    void checkMemory();
-
-    const SystemInfo *m_info = nullptr;
-    QString m_programDrive;
-    int m_freeDiskMB = -1;
-    quint32 m_speedMHz = 0;
-    int m_processors = 0;
-    quint32 m_memoryMB = 0;
 };

@@ -205,6 +205,11 @@ void TLoginForm::timeOutEdited(const QString &text)
         TimeOutUpDown1->setPosition(value);
 }
 
+TLoginForm::Entries TLoginForm::entries() const
+{
+    return {HostEdit1->text(), PortEdit1->text(), PWEdit1->text(), TimeOutEdit1->text()};
+}
+
 void TLoginForm::btnOkClick()
 {
     const QString alert = QStringLiteral("Alert");

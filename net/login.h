@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QString>
 
 class QCheckBox;
 class QLineEdit;
@@ -19,12 +20,32 @@ class TLoginForm : public QDialog
 public:
     explicit TLoginForm(QWidget *owner = nullptr);
 
+    // What the user typed, as the connect command reads it once the dialog closed with
+    // Connect.
+    struct Entries
+    {
+        QString host;
+        QString port;
+        QString password;
+        QString timeOut;
+    };
+    Entries entries() const;
+
     void btnOkClick();
     void ShowPPBox1Click();
     void Timer1Timer();
     void btnHelpClick();
 
-    // The fields, read by the connect command once the dialog closed with Connect.
+    // The profile section the dialog reads and the connect command writes.
+    static const char *const ProfileSection;
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    void loadProfile();
+    void timeOutEdited(const QString &text);
+
     WizardHeader *JvgWizardHeader1 = nullptr;
     QLineEdit *HostEdit1 = nullptr;
     QLineEdit *PortEdit1 = nullptr;
@@ -36,14 +57,4 @@ public:
     QPushButton *btnCancel = nullptr;
     QPushButton *btnHelp = nullptr;
     QTimer *Timer1 = nullptr;
-
-    // The profile section the dialog reads and the connect command writes.
-    static const char *const ProfileSection;
-
-protected:
-    void keyPressEvent(QKeyEvent *event) override;
-
-private:
-    void loadProfile();
-    void timeOutEdited(const QString &text);
 };

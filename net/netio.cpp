@@ -127,8 +127,9 @@ QString dbapiErrorText(qint32 code)
     }
 }
 
-// The message of socket error 10053 or 10054, or an empty text for any other error number.
-QString socketErrorReport(int errorCode, const QString &errorText)
+} // namespace
+
+QString SocketErrorText(int errorCode, const QString &errorText)
 {
     if (errorCode == 10053)
         return QStringLiteral("Exception while communicating (WSAECONNABORTED): ") + errorText;
@@ -136,8 +137,6 @@ QString socketErrorReport(int errorCode, const QString &errorText)
         return QStringLiteral("Exception while communicating (WSAECONNRESET): ") + errorText;
     return {};
 }
-
-} // namespace
 
 bool ReportDbapiError(qint32 code)
 {
@@ -150,7 +149,7 @@ bool ReportDbapiError(qint32 code)
 
 bool ReportSocketError(int errorCode, const QString &errorText)
 {
-    const QString text = socketErrorReport(errorCode, errorText);
+    const QString text = SocketErrorText(errorCode, errorText);
     if (text.isEmpty())
         return false;
     MessageBox(text, QStringLiteral("Socket Error"), MB_ICONEXCLAMATION);
@@ -165,7 +164,7 @@ constexpr qint64 EventPassIntervalNs = 2'000'000;
 // trusted, so the connection goes first.
 [[noreturn]] void failMalformed(TcpClient &connection, const QString &what)
 {
-    connection.disconnect();
+    connection.closeConnection();
     throw MalformedReplyError(QStringLiteral("Malformed reply: ") + what);
 }
 
@@ -222,7 +221,7 @@ ReplyOutcome runRequest(TcpClient &connection,
         }
     }
     if (socketError) {
-        outcome.failureText = socketErrorReport(socketError->errorCode(), socketError->message());
+        outcome.failureText = SocketErrorText(socketError->errorCode(), socketError->message());
         if (report == RequestReport::Box)
             ReportSocketError(socketError->errorCode(), socketError->message());
     } else if (outcome.status == ReplyOutcome::Failed) {

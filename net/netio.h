@@ -126,5 +126,7 @@ RowPresence QueryRowPresence(TcpClient &connection, const QByteArray &line);
 
 // Shows the "Network Database" box for a server error code; false for any other code.
 bool ReportDbapiError(qint32 code);
+// The message of socket error 10053 or 10054, or an empty text for any other error number.
+QString SocketErrorText(int errorCode, const QString &errorText);
 // Shows the "Socket Error" box for 10053 and 10054; false for any other error number.
 bool ReportSocketError(int errorCode, const QString &errorText);

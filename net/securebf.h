@@ -28,6 +28,12 @@ public:
     void btnOkClick();
     void btnHelpClick();
 
+    // The fewest characters a pass phrase has.
+    static constexpr int MinimumLength = 32;
+
+private:
+    QString *passPhraseOut = nullptr;
+
     QGroupBox *GroupBox1 = nullptr;
     QLineEdit *PWEdit1 = nullptr;
     QLabel *Label1 = nullptr;
@@ -37,12 +43,6 @@ public:
     QPushButton *btnCancel = nullptr;
     QPushButton *btnHelp = nullptr;
     QTimer *Timer1 = nullptr;
-
-    // The fewest characters a pass phrase has.
-    static constexpr int MinimumLength = 32;
-
-private:
-    QString *passPhraseOut = nullptr;
 };
 
 // The server's check of an experiment's pass phrase on the connection: true when accepted.

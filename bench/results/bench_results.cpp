@@ -93,7 +93,7 @@ int main(int argc, char **argv)
 
     NetserverProcess server;
     TZelForm zel;
-    if (!startDemoAndLogOn(server, *zel.tcpClient))
+    if (!startDemoAndLogOn(server, zel.connection()))
         return 1;
     if (plateRows != PlateRows && !resizePlate(server.databasePath(), plateRows))
         return 1;

@@ -30,7 +30,7 @@ int main(int argc, char **argv)
 
     NetserverProcess server;
     TZelForm zel;
-    if (!startDemoAndLogOn(server, *zel.tcpClient))
+    if (!startDemoAndLogOn(server, zel.connection()))
         return 1;
     const double before = statusMegabytes("VmRSS:");
 

@@ -187,7 +187,7 @@ void TcpClient::connectToServer(int timeoutMs)
 {
     if (m_connecting)
         throw Exception(QStringLiteral("A connection is already being made"));
-    disconnect();
+    closeConnection();
     m_lastConnectTimeout = timeoutMs;
     // The name lookup and the connect share the time-out; the event loop runs through both.
     const QDeadlineTimer deadline(timeoutMs > 0 ? timeoutMs : 5000);
@@ -272,7 +272,7 @@ QList<QHostAddress> TcpClient::resolve(const QDeadlineTimer &deadline)
 
 void TcpClient::adoptSocket(int fd)
 {
-    disconnect();
+    closeConnection();
     ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK);
     m_fd = fd;
     m_buffer.clear();
@@ -307,7 +307,7 @@ bool TcpClient::connected()
     }
 }
 
-void TcpClient::disconnect()
+void TcpClient::closeConnection()
 {
     if (m_fd >= 0)
         closeSocket();

@@ -47,7 +47,7 @@ public:
     // True while the socket is open and the peer has not closed it.
     bool connected();
     // Closes the socket at once, if open; nothing is sent to the peer.
-    void disconnect();
+    void closeConnection();
 
     // Writes text followed by CR LF.
     void writeLine(const QByteArray &line);

@@ -235,12 +235,12 @@ void TestCommonRoutines::wellColorsTable()
 
 void TestCommonRoutines::wellColorDrawsRgb()
 {
-    QCOMPARE(WellColor(0), QColor(255, 0, 0));         // the 1st curve: clRed
-    QCOMPARE(WellColor(3), QColor(0, 0, 255));         // clBlue
-    QCOMPARE(WellColor(17), QColor(0xA6, 0xCA, 0xF0)); // clSkyBlue
-    QCOMPARE(WellColor(19), QColor(0xA0, 0xA0, 0xA4)); // the 20th: clMedGray
-    QCOMPARE(WellColor(20), QColor(0x5B, 0x7D, 0xB5)); // the 21st, palette-relative
-    QCOMPARE(WellColor(199), colorFromTColor(WellColors[199]));
+    QCOMPARE(WellColor(0), QColor(255, 0, 0));          // the 1st curve: clRed
+    QCOMPARE(WellColor(3), QColor(0, 0, 255));          // clBlue
+    QCOMPARE(WellColor(17), QColor(0xA6, 0xCA, 0xF0));  // clSkyBlue
+    QCOMPARE(WellColor(19), QColor(0xA0, 0xA0, 0xA4));  // the 20th: clMedGray
+    QCOMPARE(WellColor(20), QColor(0x5B, 0x7D, 0xB5));  // the 21st, palette-relative
+    QCOMPARE(WellColor(199), QColor(0x76, 0x79, 0x1D)); // the 200th, palette-relative
     QVERIFY_THROWS_EXCEPTION(ListIndexError, WellColor(200));
     QVERIFY_THROWS_EXCEPTION(ListIndexError, WellColor(-1));
 }

@@ -8,6 +8,7 @@
 #include "dialogs/preference.h"
 #include "dialogs/proto.h"
 #include "platform/widgets/CharMap.h"
+#include "tests/support/Component.h"
 
 #include <QApplication>
 #include <QEventLoop>
@@ -68,18 +69,18 @@ int main(int argc, char **argv)
         QString notes = QStringLiteral("Cells seeded at 9:00, plate B turned at 10:40.\n"
                                        "Cover temperature 38.1 \u00b0C, 120 \u00b5l per well.\n");
         TEditForm editor(nullptr, &notes, QStringLiteral("Notes"));
-        editor.QERichEdit1->selectAll();
+        component<QPlainTextEdit>(&editor, "QERichEdit1")->selectAll();
         save(editor, out, QStringLiteral("quickedit"));
     }
     {
         TCharMapForm map;
-        map.CharMap1->setSelectedCode(0xB5);
-        map.CharMap1->setShowZoomPanel(true);
+        component<CharMap>(&map, "CharMap1")->setSelectedCode(0xB5);
+        component<CharMap>(&map, "CharMap1")->setShowZoomPanel(true);
         save(map, out, QStringLiteral("charmap"));
         // The codes 128 to 159: the trade mark sign zoomed, then an unassigned code.
-        map.CharMap1->setSelectedCode(153);
+        component<CharMap>(&map, "CharMap1")->setSelectedCode(153);
         save(map, out, QStringLiteral("charmap-western"));
-        map.CharMap1->setSelectedCode(157);
+        component<CharMap>(&map, "CharMap1")->setSelectedCode(157);
         save(map, out, QStringLiteral("charmap-unassigned"));
     }
     return 0;

@@ -9,6 +9,7 @@
 #include "platform/widgets/Shaper.h"
 #include "platform/widgets/UrlLabel.h"
 #include "tests/dialogs/DialogsTestSupport.h"
+#include "tests/support/Component.h"
 #include "tests/support/MessageBoxRecorder.h"
 #include "tests/support/DialogScript.h"
 
@@ -42,8 +43,9 @@ public Q_SLOTS:
 QStringList rowsOf(const TMoreForm &form)
 {
     QStringList rows;
-    for (int i = 0; i < form.VersionView1->topLevelItemCount(); ++i) {
-        const QTreeWidgetItem *item = form.VersionView1->topLevelItem(i);
+    const QTreeWidget *view = component<QTreeWidget>(&form, "VersionView1");
+    for (int i = 0; i < view->topLevelItemCount(); ++i) {
+        const QTreeWidgetItem *item = view->topLevelItem(i);
         rows << item->text(0) + u'|' + item->text(1);
     }
     return rows;
@@ -102,8 +104,11 @@ void TestDialogsAbout::aboutWindow()
         QVERIFY2(label, name);
         QCOMPARE(label->text(), text);
     }
-    QVERIFY(about.Label11->font().pointSize() > about.Label12->font().pointSize());
-    for (QLabel *edition : {about.Label5, about.Label6, about.Label7})
+    QVERIFY(component<QLabel>(&about, "Label11")->font().pointSize() >
+            component<QLabel>(&about, "Label12")->font().pointSize());
+    for (QLabel *edition :
+         {component<QLabel>(&about, "Label5"), component<QLabel>(&about, "Label6"),
+          component<QLabel>(&about, "Label7")})
         QVERIFY(!edition->text().isEmpty());
 
     const QList<std::pair<const char *, QString>> buttons = {
@@ -116,16 +121,17 @@ void TestDialogsAbout::aboutWindow()
         QVERIFY2(button, name);
         QCOMPARE(button->text(), caption);
         // Every button lies on the window's face, none in a part cut away.
-        QVERIFY(about.AdvShaper1->shape().contains(button->geometry()));
+        QVERIFY(component<Shaper>(&about, "AdvShaper1")->shape().contains(button->geometry()));
     }
-    QVERIFY(about.btnOk->isDefault());
+    QVERIFY(component<QPushButton>(&about, "btnOk")->isDefault());
 }
 
 void TestDialogsAbout::aboutShape()
 {
     TAboutForm about;
-    QCOMPARE(about.findChild<Shaper *>(QStringLiteral("AdvShaper1")), about.AdvShaper1);
-    const QRegion shape = about.AdvShaper1->shape();
+    const Shaper *shaper = about.findChild<Shaper *>(QStringLiteral("AdvShaper1"));
+    QVERIFY(shaper);
+    const QRegion shape = shaper->shape();
     QCOMPARE(about.mask(), shape);
     // The rounded corners and the strip beside the emblem are cut away; the face and the
     // emblem standing out above it remain.
@@ -138,7 +144,7 @@ void TestDialogsAbout::aboutShape()
                  qPrintable(QStringLiteral("%1,%2").arg(kept.x()).arg(kept.y())));
     // Nothing of the cut-away colour is drawn: the picture's pixels left in the shape are
     // never fuchsia.
-    const QImage picture = about.AdvShaper1->picture().toImage();
+    const QImage picture = shaper->picture().toImage();
     for (int y = 0; y < picture.height(); y += 3) {
         for (int x = 0; x < picture.width(); x += 3) {
             if (shape.contains(QPoint(x, y)))
@@ -166,7 +172,7 @@ void TestDialogsAbout::aboutCloses()
         QVERIFY(qAbs(about.geometry().center().x() - screen.center().x()) <= 1);
         QVERIFY(qAbs(about.geometry().center().y() - screen.center().y()) <= 1);
         if (way == 0)
-            QTest::mouseClick(about.btnOk, Qt::LeftButton);
+            QTest::mouseClick(component<QPushButton>(&about, "btnOk"), Qt::LeftButton);
         else
             QTest::keyClick(&about, way == 1 ? Qt::Key_Escape : Qt::Key_Return);
     });
@@ -186,7 +192,7 @@ void TestDialogsAbout::linkOpensMakersPage()
     QCOMPARE(link->text(), QString::fromLatin1(TAboutForm::MakerUrl));
     // A placeholder of the domain kept for examples, never a real site.
     QVERIFY(QUrl(link->url()).host().endsWith(QStringLiteral(".example")));
-    QVERIFY(about.AdvShaper1->shape().contains(link->geometry()));
+    QVERIFY(component<Shaper>(&about, "AdvShaper1")->shape().contains(link->geometry()));
     QTest::mouseClick(link, Qt::LeftButton);
     QCOMPARE(browser.opened, QList<QUrl>{QUrl(QString::fromLatin1(TAboutForm::MakerUrl))});
     QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
@@ -205,10 +211,10 @@ void TestDialogsAbout::versionsAndLegalFromAbout()
         versions = qobject_cast<TMoreForm *>(w);
         QVERIFY(versions);
         QCOMPARE(versions->parentWidget(), &about);
-        QCOMPARE(versions->VersionView1->topLevelItemCount(), 2);
+        QCOMPARE(component<QTreeWidget>(versions, "VersionView1")->topLevelItemCount(), 2);
         QTest::keyClick(versions, Qt::Key_Escape);
     });
-    QTest::mouseClick(about.btnMore, Qt::LeftButton);
+    QTest::mouseClick(component<QPushButton>(&about, "btnMore"), Qt::LeftButton);
     QVERIFY(!versions); // deleted once closed
 
     QPointer<TEULAForm> legal;
@@ -217,10 +223,10 @@ void TestDialogsAbout::versionsAndLegalFromAbout()
         legal = qobject_cast<TEULAForm *>(w);
         QVERIFY(legal);
         QCOMPARE(legal->parentWidget(), &about);
-        QVERIFY(legal->RichEdit1->toPlainText().contains(EulaTitle));
+        QVERIFY(component<QTextEdit>(legal, "RichEdit1")->toPlainText().contains(EulaTitle));
         QTest::keyClick(legal, Qt::Key_Escape);
     });
-    QTest::mouseClick(about.btnLegal, Qt::LeftButton);
+    QTest::mouseClick(component<QPushButton>(&about, "btnLegal"), Qt::LeftButton);
     QVERIFY(legal.isNull());
     QVERIFY(about.isVisible());
     QCOMPARE(boxes.count(), 0);
@@ -230,12 +236,14 @@ void TestDialogsAbout::versionRowsOfProgramFolder()
 {
     MessageBoxRecorder boxes;
     TMoreForm form;
+    auto *VersionView1 = component<QTreeWidget>(&form, "VersionView1");
     QCOMPARE(form.windowTitle(), QStringLiteral("Version"));
     QCOMPARE(form.size(), QSize(499, 297));
-    QCOMPARE(form.GroupBox1->title(), QStringLiteral("Version Information"));
-    QCOMPARE(form.VersionView1->headerItem()->text(0), QStringLiteral("File Name"));
-    QCOMPARE(form.VersionView1->headerItem()->text(1), QStringLiteral("Version Information"));
-    QCOMPARE(form.VersionView1->columnWidth(0), 300);
+    QCOMPARE(component<QGroupBox>(&form, "GroupBox1")->title(),
+             QStringLiteral("Version Information"));
+    QCOMPARE(VersionView1->headerItem()->text(0), QStringLiteral("File Name"));
+    QCOMPARE(VersionView1->headerItem()->text(1), QStringLiteral("Version Information"));
+    QCOMPARE(VersionView1->columnWidth(0), 300);
 
     // The program beside this test is the one the build made: its version is read from it.
     const QString folder = programFolder();
@@ -297,7 +305,8 @@ void TestDialogsAbout::unreadableProgramFileKeepsRowsBuilt()
     QCOMPARE(boxes.last().flags, 0u);
     // The row begun before the error stays; the window still opens, and closes.
     QCOMPARE(rowsOf(form), QStringList{folder + QStringLiteral("Ombrantic|")});
-    const int result = runModal(form, [&] { QTest::mouseClick(form.btnOk, Qt::LeftButton); });
+    const int result = runModal(
+        form, [&] { QTest::mouseClick(component<QPushButton>(&form, "btnOk"), Qt::LeftButton); });
     QCOMPARE(result, int(QDialog::Accepted));
 }
 
@@ -305,7 +314,7 @@ void TestDialogsAbout::versionsHelp()
 {
     TMoreForm form;
     form.show();
-    QTest::mouseClick(form.btnHelp, Qt::LeftButton);
+    QTest::mouseClick(component<QPushButton>(&form, "btnHelp"), Qt::LeftButton);
     verifyHelpTopic(27, false);
 }
 
@@ -313,19 +322,21 @@ void TestDialogsAbout::legalShowsAgreement()
 {
     MessageBoxRecorder boxes;
     TEULAForm form;
+    auto *RichEdit1 = component<QTextEdit>(&form, "RichEdit1");
+    auto *PrintDlg1 = component<QAction>(&form, "PrintDlg1");
     QVERIFY(!form.LoadFailed);
     QCOMPARE(boxes.count(), 0);
     QCOMPARE(form.windowTitle(), EulaTitle);
     QCOMPARE(form.size(), QSize(760, 342));
-    QVERIFY(form.RichEdit1->isReadOnly());
-    QCOMPARE(form.RichEdit1->palette().color(QPalette::Base), QColor(0xBC, 0xDB, 0xFF));
-    QCOMPARE(form.btnPrint->text(), QStringLiteral("Print..."));
-    QCOMPARE(form.PrintDlg1->text(), QStringLiteral("&Print..."));
-    QCOMPARE(form.PrintDlg1->shortcut(), QKeySequence(QStringLiteral("Ctrl+P")));
-    QCOMPARE(form.PrintDlg1->parent(), form.EulaActionList1);
+    QVERIFY(RichEdit1->isReadOnly());
+    QCOMPARE(RichEdit1->palette().color(QPalette::Base), QColor(0xBC, 0xDB, 0xFF));
+    QCOMPARE(component<QPushButton>(&form, "btnPrint")->text(), QStringLiteral("Print..."));
+    QCOMPARE(PrintDlg1->text(), QStringLiteral("&Print..."));
+    QCOMPARE(PrintDlg1->shortcut(), QKeySequence(QStringLiteral("Ctrl+P")));
+    QCOMPARE(PrintDlg1->parent(), component<QObject>(&form, "EulaActionList1"));
 
     // The agreement shipped beside the program, read as rich text: its heading is bold.
-    const QTextDocument *text = form.RichEdit1->document();
+    const QTextDocument *text = RichEdit1->document();
     const QTextBlock heading = text->firstBlock();
     QCOMPARE(heading.text(), QStringLiteral("Vastel Lab Network - End User License Agreement"));
     QCOMPARE(heading.begin().fragment().charFormat().fontWeight(), int(QFont::Bold));
@@ -335,7 +346,7 @@ void TestDialogsAbout::legalShowsAgreement()
 
     // Typing changes nothing; Esc closes.
     form.show();
-    QTest::keyClicks(form.RichEdit1, QStringLiteral("typed"));
+    QTest::keyClicks(RichEdit1, QStringLiteral("typed"));
     QVERIFY(!text->toPlainText().contains(QStringLiteral("typed")));
     const int result = runModal(form, [&] { QTest::keyClick(&form, Qt::Key_Escape); });
     QVERIFY(result != NotClosed);
@@ -394,7 +405,7 @@ void TestDialogsAbout::legalPrints()
     QVERIFY(QTest::qWaitForWindowExposed(&form));
 
     // Cancelled, the dialog prints nothing.
-    QTest::mouseClick(form.btnPrint, Qt::LeftButton);
+    QTest::mouseClick(component<QPushButton>(&form, "btnPrint"), Qt::LeftButton);
     QCOMPARE(asked, 1);
     QVERIFY(!QFile::exists(pdf));
 

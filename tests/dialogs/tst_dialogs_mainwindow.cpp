@@ -4,6 +4,7 @@
 #include "dialogs/preference.h"
 #include "tests/dialogs/DialogsTestSupport.h"
 #include "tests/shell/ShellTestMain.h"
+#include "tests/support/Component.h"
 #include "tests/support/MessageBoxRecorder.h"
 #include "tests/support/DialogScript.h"
 
@@ -42,7 +43,7 @@ void TestDialogsMainWindow::aboutIsModal()
         about = qobject_cast<TAboutForm *>(w);
         QVERIFY(about);
         QCOMPARE(about->parentWidget(), m_form);
-        QTest::mouseClick(about->btnOk, Qt::LeftButton);
+        QTest::mouseClick(component<QPushButton>(about, "btnOk"), Qt::LeftButton);
     });
     trigger("About1");
     QVERIFY(about.isNull()); // deleted once closed
@@ -57,7 +58,7 @@ void TestDialogsMainWindow::settingsIsModal()
         settings = qobject_cast<TPreferenceForm *>(w);
         QVERIFY(settings);
         QCOMPARE(settings->parentWidget(), m_form);
-        QTest::mouseClick(settings->btnCancel, Qt::LeftButton);
+        QTest::mouseClick(component<QPushButton>(settings, "btnCancel"), Qt::LeftButton);
     });
     trigger("Preferences1");
     QVERIFY(settings.isNull());
@@ -76,7 +77,7 @@ void TestDialogsMainWindow::characterMapIsOneToolWindow()
     // Asked for again, the same window; closed, it is only hidden until the idle pass.
     trigger("CharacterMap1");
     QCOMPARE(CharMapWindow, first.data());
-    QTest::mouseClick(first->btnOk, Qt::LeftButton);
+    QTest::mouseClick(component<QPushButton>(first, "btnOk"), Qt::LeftButton);
     QVERIFY(first && !first->isVisible());
     trigger("CharacterMap1");
     QCOMPARE(CharMapWindow, first.data());
@@ -85,7 +86,7 @@ void TestDialogsMainWindow::characterMapIsOneToolWindow()
     // The idle pass frees a hidden one; the next command makes a new one.
     m_form->AppIdle();
     QCOMPARE(CharMapWindow, first.data());
-    QTest::mouseClick(first->btnOk, Qt::LeftButton);
+    QTest::mouseClick(component<QPushButton>(first, "btnOk"), Qt::LeftButton);
     m_form->AppIdle();
     QCOMPARE(CharMapWindow, nullptr);
     QTRY_VERIFY(first.isNull());

@@ -7,6 +7,7 @@
 #include "platform/widgets/NavPanelButton.h"
 #include "platform/widgets/NavPanelHeader.h"
 #include "tests/dialogs/DialogsTestSupport.h"
+#include "tests/support/Component.h"
 #include "tests/support/DialogScript.h"
 
 #include <QAction>
@@ -29,7 +30,7 @@ struct ShownEditor
     {
         form.show();
         QVERIFY(QTest::qWaitForWindowActive(&form));
-        form.QERichEdit1->setFocus();
+        component<QPlainTextEdit>(&form, "QERichEdit1")->setFocus();
     }
     QString callerText;
     TEditForm form;
@@ -78,14 +79,16 @@ void TestDialogsQuickEdit::design()
 {
     QString text = QStringLiteral("x");
     TEditForm form(nullptr, &text, QStringLiteral("Notes"));
+    auto *QERichEdit1 = component<QPlainTextEdit>(&form, "QERichEdit1");
+    auto *btnOk = component<QPushButton>(&form, "btnOk");
     QCOMPARE(form.windowTitle(), QStringLiteral("Notes"));
     QCOMPARE(form.minimumSize(), QSize(520, 466));
     QVERIFY(form.windowFlags() & Qt::Tool);
 
-    QCOMPARE(form.QERichEdit1->font().family(), QStringLiteral("Courier New"));
-    QCOMPARE(form.QERichEdit1->font().pointSize(), 10);
-    QCOMPARE(form.QERichEdit1->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
-    QCOMPARE(form.QERichEdit1->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+    QCOMPARE(QERichEdit1->font().family(), QStringLiteral("Courier New"));
+    QCOMPARE(QERichEdit1->font().pointSize(), 10);
+    QCOMPARE(QERichEdit1->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+    QCOMPARE(QERichEdit1->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
 
     // The header's buttons, left to right, with their captions and hints.
     const QList<std::tuple<const char *, QString, QString>> header = {
@@ -99,22 +102,26 @@ void TestDialogsQuickEdit::design()
     for (const auto &[name, caption, hint] : header) {
         auto button = form.findChild<NavPanelButton *>(QLatin1String(name));
         QVERIFY2(button, name);
-        QCOMPARE(button->parentWidget(), form.JvNavPanelHeader1);
+        QCOMPARE(button->parentWidget(), component<NavPanelHeader>(&form, "JvNavPanelHeader1"));
         QCOMPARE(button->text(), caption);
         QCOMPARE(button->toolTip(), hint);
-        const int x = form.JvNavPanelHeader1->contentLayout()->indexOf(button);
+        const int x =
+            component<NavPanelHeader>(&form, "JvNavPanelHeader1")->contentLayout()->indexOf(button);
         QVERIFY(x > left);
         left = x;
     }
     // The bottom bar is the size-grip panel with OK (default, off at first when the text is
     // empty), Cancel and Help.
-    QCOMPARE(form.SizeGripPanel1->objectName(), QStringLiteral("SizeGripPanel1"));
-    for (QPushButton *button : {form.btnOk, form.btnCancel, form.btnHelp})
-        QCOMPARE(button->parentWidget(), form.SizeGripPanel1);
-    QCOMPARE(form.btnOk->text(), QStringLiteral("OK"));
-    QCOMPARE(form.btnCancel->text(), QStringLiteral("Cancel"));
-    QCOMPARE(form.btnHelp->text(), QStringLiteral("Help"));
-    QVERIFY(form.btnOk->isDefault());
+    auto *SizeGripPanel1 = form.findChild<TSizeGripPanel *>(QStringLiteral("SizeGripPanel1"));
+    QVERIFY(SizeGripPanel1);
+    auto *btnCancel = component<QPushButton>(&form, "btnCancel");
+    auto *btnHelp = component<QPushButton>(&form, "btnHelp");
+    for (QPushButton *button : {btnOk, btnCancel, btnHelp})
+        QCOMPARE(button->parentWidget(), SizeGripPanel1);
+    QCOMPARE(btnOk->text(), QStringLiteral("OK"));
+    QCOMPARE(btnCancel->text(), QStringLiteral("Cancel"));
+    QCOMPARE(btnHelp->text(), QStringLiteral("Help"));
+    QVERIFY(btnOk->isDefault());
 }
 
 void TestDialogsQuickEdit::actions_data()
@@ -204,8 +211,8 @@ void TestDialogsQuickEdit::opensWithCallersText()
     QFETCH(QString, callerText);
     QString text = callerText;
     TEditForm form(nullptr, &text, QStringLiteral("Notes"));
-    QTEST(form.QERichEdit1->toPlainText(), "shown");
-    QTEST(form.btnOk->isEnabled(), "okEnabled");
+    QTEST(component<QPlainTextEdit>(&form, "QERichEdit1")->toPlainText(), "shown");
+    QTEST(component<QPushButton>(&form, "btnOk")->isEnabled(), "okEnabled");
     QCOMPARE(text, callerText);
 }
 
@@ -213,18 +220,20 @@ void TestDialogsQuickEdit::okFollowsTheLines()
 {
     ShownEditor editor(QStringLiteral("[none]"));
     TEditForm &form = editor.form;
-    QVERIFY(!form.btnOk->isEnabled());
-    QTest::keyClicks(form.QERichEdit1, QStringLiteral("ab"));
-    QVERIFY(form.btnOk->isEnabled());
+    auto *btnOk = component<QPushButton>(&form, "btnOk");
+    auto *QERichEdit1 = component<QPlainTextEdit>(&form, "QERichEdit1");
+    QVERIFY(!btnOk->isEnabled());
+    QTest::keyClicks(QERichEdit1, QStringLiteral("ab"));
+    QVERIFY(btnOk->isEnabled());
     // Deleting everything takes OK away again.
-    QTest::keyClick(form.QERichEdit1, Qt::Key_Backspace);
-    QTest::keyClick(form.QERichEdit1, Qt::Key_Backspace);
-    QCOMPARE(form.QERichEdit1->toPlainText(), QString());
-    QVERIFY(!form.btnOk->isEnabled());
+    QTest::keyClick(QERichEdit1, Qt::Key_Backspace);
+    QTest::keyClick(QERichEdit1, Qt::Key_Backspace);
+    QCOMPARE(QERichEdit1->toPlainText(), QString());
+    QVERIFY(!btnOk->isEnabled());
     // A lone line break is a line.
-    QTest::keyClick(form.QERichEdit1, Qt::Key_Return);
-    QCOMPARE(form.QERichEdit1->toPlainText(), QStringLiteral("\n"));
-    QVERIFY(form.btnOk->isEnabled());
+    QTest::keyClick(QERichEdit1, Qt::Key_Return);
+    QCOMPARE(QERichEdit1->toPlainText(), QStringLiteral("\n"));
+    QVERIFY(btnOk->isEnabled());
     // Enter in the editor makes a line; it does not press the default button.
     QVERIFY(form.isVisible());
 }
@@ -247,19 +256,20 @@ void TestDialogsQuickEdit::onlyOkChangesCallersText()
     for (const QString &before : {QStringLiteral("[none]"), QStringLiteral("old notes")}) {
         QString text = before;
         TEditForm form(nullptr, &text, QStringLiteral("Notes"));
+        auto *QERichEdit1 = component<QPlainTextEdit>(&form, "QERichEdit1");
         const int result = runModal(form, [&] {
-            form.QERichEdit1->setFocus();
-            form.QERichEdit1->selectAll();
-            QTest::keyClicks(form.QERichEdit1, QStringLiteral("new notes"));
-            QTest::keyClick(form.QERichEdit1, Qt::Key_Return);
-            QTest::keyClicks(form.QERichEdit1, QStringLiteral("line 2"));
+            QERichEdit1->setFocus();
+            QERichEdit1->selectAll();
+            QTest::keyClicks(QERichEdit1, QStringLiteral("new notes"));
+            QTest::keyClick(QERichEdit1, Qt::Key_Return);
+            QTest::keyClicks(QERichEdit1, QStringLiteral("line 2"));
             QCOMPARE(text, before); // nothing is written while editing
             if (way == QStringLiteral("ok"))
-                QTest::mouseClick(form.btnOk, Qt::LeftButton);
+                QTest::mouseClick(component<QPushButton>(&form, "btnOk"), Qt::LeftButton);
             else if (way == QStringLiteral("cancel"))
-                QTest::mouseClick(form.btnCancel, Qt::LeftButton);
+                QTest::mouseClick(component<QPushButton>(&form, "btnCancel"), Qt::LeftButton);
             else if (way == QStringLiteral("esc"))
-                QTest::keyClick(form.QERichEdit1, Qt::Key_Escape);
+                QTest::keyClick(QERichEdit1, Qt::Key_Escape);
             else
                 form.close();
         });
@@ -272,48 +282,51 @@ void TestDialogsQuickEdit::headerButtonsActOnTheEditor()
 {
     ShownEditor editor(QStringLiteral("alpha beta gamma"));
     TEditForm &form = editor.form;
+    auto *btnCut = component<NavPanelButton>(&form, "btnCut");
+    auto *btnPaste = component<NavPanelButton>(&form, "btnPaste");
+    auto *QERichEdit1 = component<QPlainTextEdit>(&form, "QERichEdit1");
     QApplication::clipboard()->clear();
     // Nothing selected, nothing on the clipboard: Cut and Paste are off.
-    QVERIFY(!form.btnCut->isEnabled());
-    QVERIFY(!form.btnPaste->isEnabled());
+    QVERIFY(!btnCut->isEnabled());
+    QVERIFY(!btnPaste->isEnabled());
 
-    selectText(form.QERichEdit1, 6, 11);
-    QVERIFY(form.btnCut->isEnabled());
-    QTest::mouseClick(form.btnCut, Qt::LeftButton);
+    selectText(QERichEdit1, 6, 11);
+    QVERIFY(btnCut->isEnabled());
+    QTest::mouseClick(btnCut, Qt::LeftButton);
     QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("beta "));
-    QCOMPARE(form.QERichEdit1->toPlainText(), QStringLiteral("alpha gamma"));
-    QVERIFY(!form.btnCut->isEnabled());
+    QCOMPARE(QERichEdit1->toPlainText(), QStringLiteral("alpha gamma"));
+    QVERIFY(!btnCut->isEnabled());
     // The editor kept the focus: the buttons take none.
-    QCOMPARE(form.focusWidget(), form.QERichEdit1);
+    QCOMPARE(form.focusWidget(), QERichEdit1);
 
-    QVERIFY(form.btnPaste->isEnabled());
-    form.QERichEdit1->moveCursor(QTextCursor::End);
-    QTest::mouseClick(form.btnPaste, Qt::LeftButton);
-    QCOMPARE(form.QERichEdit1->toPlainText(), QStringLiteral("alpha gammabeta "));
+    QVERIFY(btnPaste->isEnabled());
+    QERichEdit1->moveCursor(QTextCursor::End);
+    QTest::mouseClick(btnPaste, Qt::LeftButton);
+    QCOMPARE(QERichEdit1->toPlainText(), QStringLiteral("alpha gammabeta "));
 
     // With the focus on a button there is no edit control to act on.
-    form.btnHelp->setFocus();
-    QTRY_VERIFY(!form.btnPaste->isEnabled());
-    QVERIFY(!form.EditSelectAll1->isEnabled());
-    form.QERichEdit1->setFocus();
-    QTRY_VERIFY(form.btnPaste->isEnabled());
+    component<QPushButton>(&form, "btnHelp")->setFocus();
+    QTRY_VERIFY(!btnPaste->isEnabled());
+    QVERIFY(!component<QAction>(&form, "EditSelectAll1")->isEnabled());
+    QERichEdit1->setFocus();
+    QTRY_VERIFY(btnPaste->isEnabled());
 }
 
 void TestDialogsQuickEdit::shortcutsWork()
 {
     ShownEditor editor(QStringLiteral("one two"));
     TEditForm &form = editor.form;
-    QPlainTextEdit *edit = form.QERichEdit1;
+    QPlainTextEdit *edit = component<QPlainTextEdit>(&form, "QERichEdit1");
     QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
     QCOMPARE(edit->textCursor().selectedText(), QStringLiteral("one two"));
     QTest::keyClick(edit, Qt::Key_C, Qt::ControlModifier);
     QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("one two"));
     QTest::keyClick(edit, Qt::Key_Delete);
     QCOMPARE(edit->toPlainText(), QString());
-    QVERIFY(!form.btnOk->isEnabled());
+    QVERIFY(!component<QPushButton>(&form, "btnOk")->isEnabled());
     QTest::keyClick(edit, Qt::Key_Z, Qt::ControlModifier);
     QCOMPARE(edit->toPlainText(), QStringLiteral("one two"));
-    QVERIFY(form.btnOk->isEnabled());
+    QVERIFY(component<QPushButton>(&form, "btnOk")->isEnabled());
     selectText(edit, 0, 4);
     QTest::keyClick(edit, Qt::Key_X, Qt::ControlModifier);
     QCOMPARE(edit->toPlainText(), QStringLiteral("two"));
@@ -322,10 +335,10 @@ void TestDialogsQuickEdit::shortcutsWork()
     QCOMPARE(edit->toPlainText(), QStringLiteral("one one two"));
 
     // The same commands from the actions, as a menu would give them.
-    form.EditSelectAll1->trigger();
-    form.EditDelete1->trigger();
+    component<QAction>(&form, "EditSelectAll1")->trigger();
+    component<QAction>(&form, "EditDelete1")->trigger();
     QCOMPARE(edit->toPlainText(), QString());
-    form.EditUndo1->trigger();
+    component<QAction>(&form, "EditUndo1")->trigger();
     QCOMPARE(edit->toPlainText(), QStringLiteral("one one two"));
 }
 
@@ -351,7 +364,7 @@ void TestDialogsQuickEdit::printsWithCaptionAsTitle()
         return true;
     });
     ShownEditor editor(text, caption);
-    QTest::mouseClick(editor.form.btnPrint, Qt::LeftButton);
+    QTest::mouseClick(component<NavPanelButton>(&editor.form, "btnPrint"), Qt::LeftButton);
     QVERIFY(readAll(pdf).startsWith("%PDF-"));
     QCOMPARE(pdfInfo(pdf, QStringLiteral("Title")), caption);
     const QString printed = pdfText(pdf);
@@ -364,7 +377,8 @@ void TestDialogsQuickEdit::printsWithCaptionAsTitle()
     }
     // Ctrl+P asks again.
     QVERIFY(QFile::remove(pdf));
-    QTest::keyClick(editor.form.QERichEdit1, Qt::Key_P, Qt::ControlModifier);
+    QTest::keyClick(component<QPlainTextEdit>(&editor.form, "QERichEdit1"), Qt::Key_P,
+                    Qt::ControlModifier);
     QVERIFY(QFile::exists(pdf));
 }
 
@@ -378,9 +392,9 @@ void TestDialogsQuickEdit::charMapFromQuickEdit()
         QVERIFY(map);
         QCOMPARE(map->parentWidget(), &editor.form);
         QVERIFY(map->isModal());
-        QTest::mouseClick(map->btnOk, Qt::LeftButton);
+        QTest::mouseClick(component<QPushButton>(map, "btnOk"), Qt::LeftButton);
     });
-    QTest::mouseClick(editor.form.btnCharMap, Qt::LeftButton);
+    QTest::mouseClick(component<NavPanelButton>(&editor.form, "btnCharMap"), Qt::LeftButton);
     QVERIFY(map.isNull()); // deleted once closed
     QVERIFY(editor.form.isVisible());
 }
@@ -388,28 +402,30 @@ void TestDialogsQuickEdit::charMapFromQuickEdit()
 void TestDialogsQuickEdit::editorHelp()
 {
     ShownEditor editor(QStringLiteral("x"));
-    QTest::mouseClick(editor.form.btnHelp, Qt::LeftButton);
+    QTest::mouseClick(component<QPushButton>(&editor.form, "btnHelp"), Qt::LeftButton);
     verifyHelpTopic(5, false);
 }
 
 void TestDialogsQuickEdit::charMapWindow()
 {
     TCharMapForm form;
+    auto *CharMap1 = component<CharMap>(&form, "CharMap1");
     QCOMPARE(form.windowTitle(), QStringLiteral("Character Map"));
     QCOMPARE(form.size(), QSize(495, 346));
     QVERIFY(form.windowFlags() & Qt::WindowStaysOnTopHint);
     QVERIFY(form.windowFlags() & Qt::Tool);
-    QCOMPARE(form.CharMap1->palette().color(QPalette::Window), QColor(0xBC, 0xDB, 0xFF));
-    QCOMPARE(form.btnCopy->text(), QStringLiteral("Copy"));
-    QCOMPARE(form.btnCopy->toolTip(), QStringLiteral("Copy selected character to the clipboard"));
-    QCOMPARE(form.btnOk->text(), QStringLiteral("Close"));
-    QVERIFY(form.btnOk->isDefault());
-    QCOMPARE(form.btnHelp->text(), QStringLiteral("Help"));
+    QCOMPARE(CharMap1->palette().color(QPalette::Window), QColor(0xBC, 0xDB, 0xFF));
+    QCOMPARE(component<QPushButton>(&form, "btnCopy")->text(), QStringLiteral("Copy"));
+    QCOMPARE(component<QPushButton>(&form, "btnCopy")->toolTip(),
+             QStringLiteral("Copy selected character to the clipboard"));
+    QCOMPARE(component<QPushButton>(&form, "btnOk")->text(), QStringLiteral("Close"));
+    QVERIFY(component<QPushButton>(&form, "btnOk")->isDefault());
+    QCOMPARE(component<QPushButton>(&form, "btnHelp")->text(), QStringLiteral("Help"));
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     // The whole map shows inside its frame, every cell of it.
-    QVERIFY(form.Bevel1->contentsRect().contains(form.CharMap1->geometry()));
-    QVERIFY(form.CharMap1->rect().contains(form.CharMap1->cellRect(CharMap::LastCode)));
+    QVERIFY(component<QFrame>(&form, "Bevel1")->contentsRect().contains(CharMap1->geometry()));
+    QVERIFY(CharMap1->rect().contains(CharMap1->cellRect(CharMap::LastCode)));
 }
 
 void TestDialogsQuickEdit::charMapZoomFollowsTheButtons()
@@ -417,7 +433,7 @@ void TestDialogsQuickEdit::charMapZoomFollowsTheButtons()
     TCharMapForm form;
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
-    CharMap *map = form.CharMap1;
+    CharMap *map = component<CharMap>(&form, "CharMap1");
     const QWidget *zoom = map->zoomPanel();
     struct Press
     {
@@ -440,7 +456,7 @@ void TestDialogsQuickEdit::charMapZoomFollowsTheButtons()
         QCOMPARE(map->selectedCode(), press.selected);
     }
     // Close turns the zoom off before the window goes.
-    QTest::mouseClick(form.btnOk, Qt::LeftButton);
+    QTest::mouseClick(component<QPushButton>(&form, "btnOk"), Qt::LeftButton);
     QVERIFY(!map->showZoomPanel());
     QVERIFY(!form.isVisible());
 }
@@ -468,19 +484,21 @@ void TestDialogsQuickEdit::charMapCopiesOneCharacter()
 {
     QFETCH(int, code);
     TCharMapForm form;
+    auto *CharMap1 = component<CharMap>(&form, "CharMap1");
+    auto *btnCopy = component<QPushButton>(&form, "btnCopy");
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     QFETCH(QString, copied);
     const QString before = QStringLiteral("what was there before");
     QApplication::clipboard()->setText(before);
-    QTest::mouseClick(form.CharMap1, Qt::LeftButton, {}, form.CharMap1->cellRect(code).center());
-    QCOMPARE(form.btnCopy->isEnabled(), !copied.isEmpty());
-    QTest::mouseClick(form.btnCopy, Qt::LeftButton);
+    QTest::mouseClick(CharMap1, Qt::LeftButton, {}, CharMap1->cellRect(code).center());
+    QCOMPARE(btnCopy->isEnabled(), !copied.isEmpty());
+    QTest::mouseClick(btnCopy, Qt::LeftButton);
     form.btnCopyClick(); // also when called while disabled
     QCOMPARE(QApplication::clipboard()->text(), copied.isEmpty() ? before : copied);
     // Another code with a character enables Copy again.
-    QTest::mouseClick(form.CharMap1, Qt::LeftButton, {}, form.CharMap1->cellRect('A').center());
-    QVERIFY(form.btnCopy->isEnabled());
+    QTest::mouseClick(CharMap1, Qt::LeftButton, {}, CharMap1->cellRect('A').center());
+    QVERIFY(btnCopy->isEnabled());
 }
 
 void TestDialogsQuickEdit::charMapCloses_data()
@@ -494,23 +512,24 @@ void TestDialogsQuickEdit::charMapCloses()
 {
     QFETCH(bool, escape);
     TCharMapForm form;
+    auto *CharMap1 = component<CharMap>(&form, "CharMap1");
     const int result = runModal(form, [&] {
-        QTest::mouseClick(form.CharMap1, Qt::LeftButton, {}, form.CharMap1->cellRect('K').center());
-        QVERIFY(form.CharMap1->zoomPanel()->isVisible());
+        QTest::mouseClick(CharMap1, Qt::LeftButton, {}, CharMap1->cellRect('K').center());
+        QVERIFY(CharMap1->zoomPanel()->isVisible());
         if (escape)
-            QTest::keyClick(form.CharMap1, Qt::Key_Escape);
+            QTest::keyClick(CharMap1, Qt::Key_Escape);
         else
-            QTest::mouseClick(form.btnOk, Qt::LeftButton);
+            QTest::mouseClick(component<QPushButton>(&form, "btnOk"), Qt::LeftButton);
     });
     QCOMPARE(result, int(QDialog::Accepted));
-    QVERIFY(!form.CharMap1->showZoomPanel());
+    QVERIFY(!CharMap1->showZoomPanel());
 }
 
 void TestDialogsQuickEdit::charMapHelp()
 {
     TCharMapForm form;
     form.show();
-    QTest::mouseClick(form.btnHelp, Qt::LeftButton);
+    QTest::mouseClick(component<QPushButton>(&form, "btnHelp"), Qt::LeftButton);
     // The map stays on top, and so does its help.
     verifyHelpTopic(11, true);
 }

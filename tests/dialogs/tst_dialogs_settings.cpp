@@ -5,6 +5,7 @@
 #include "platform/widgets/EllipsisLabel.h"
 #include "platform/widgets/WizardHeader.h"
 #include "tests/dialogs/DialogsTestSupport.h"
+#include "tests/support/Component.h"
 #include "tests/support/MessageBoxRecorder.h"
 #include "tests/support/DialogScript.h"
 
@@ -94,28 +95,34 @@ void TestDialogsSettings::settingsShowsWorkstation()
     machine.state = {ip, online};
     MessageBoxRecorder boxes;
     TPreferenceForm form(nullptr, &machine);
+    auto *btnCancel = component<QPushButton>(&form, "btnCancel");
+    auto *AppPathLabel1 = component<EllipsisLabel>(&form, "AppPathLabel1");
     QVERIFY(!form.LoadFailed);
     QCOMPARE(boxes.count(), 0);
     QCOMPARE(form.windowTitle(), QStringLiteral("Settings"));
     QCOMPARE(form.size(), QSize(386, 306));
-    QCOMPARE(form.JvgWizardHeader1->caption(), QStringLiteral("Settings"));
-    QCOMPARE(form.JvgWizardHeader1->comment(), QStringLiteral("Network and System information"));
-    QCOMPARE(form.GroupBox6->title(), QStringLiteral("Client Network Information"));
-    QCOMPARE(form.Button1->text(), QStringLiteral("Computer Information"));
-    QCOMPARE(form.btnCancel->text(), QStringLiteral("Close"));
-    QVERIFY(form.btnCancel->isDefault());
+    QCOMPARE(component<WizardHeader>(&form, "JvgWizardHeader1")->caption(),
+             QStringLiteral("Settings"));
+    QCOMPARE(component<WizardHeader>(&form, "JvgWizardHeader1")->comment(),
+             QStringLiteral("Network and System information"));
+    QCOMPARE(component<QGroupBox>(&form, "GroupBox6")->title(),
+             QStringLiteral("Client Network Information"));
+    QCOMPARE(component<QPushButton>(&form, "Button1")->text(),
+             QStringLiteral("Computer Information"));
+    QCOMPARE(btnCancel->text(), QStringLiteral("Close"));
+    QVERIFY(btnCancel->isDefault());
 
-    QCOMPARE(form.ServerName->text(), QStringLiteral("LAB-PC-07"));
-    QCOMPARE(form.IP->text(), ip);
-    QCOMPARE(form.Status->text(), status);
+    QCOMPARE(component<QLabel>(&form, "ServerName")->text(), QStringLiteral("LAB-PC-07"));
+    QCOMPARE(component<QLabel>(&form, "IP")->text(), ip);
+    QCOMPARE(component<QLabel>(&form, "Status")->text(), status);
     // The program folder with its trailing separator, whole in the hint; the label shortens
     // it in the middle when it is too long.
-    QCOMPARE(form.AppPathLabel1->text(), programFolder());
-    QVERIFY(form.AppPathLabel1->text().endsWith(u'/'));
-    QCOMPARE(form.AppPathLabel1->toolTip(), programFolder());
+    QCOMPARE(AppPathLabel1->text(), programFolder());
+    QVERIFY(AppPathLabel1->text().endsWith(u'/'));
+    QCOMPARE(AppPathLabel1->toolTip(), programFolder());
 
     // Close answers Cancel.
-    QCOMPARE(runModal(form, [&] { QTest::mouseClick(form.btnCancel, Qt::LeftButton); }),
+    QCOMPARE(runModal(form, [&] { QTest::mouseClick(btnCancel, Qt::LeftButton); }),
              int(QDialog::Rejected));
 }
 
@@ -147,10 +154,11 @@ void TestDialogsSettings::settingsOpensComputerInformation()
         QVERIFY(information);
         QCOMPARE(information->parentWidget(), &form);
         // The same workstation as the Settings window's.
-        QCOMPARE(information->lblPCName->text(), QStringLiteral("LAB-PC-07"));
-        QTest::mouseClick(information->btnOk, Qt::LeftButton);
+        QCOMPARE(component<EllipsisLabel>(information, "lblPCName")->text(),
+                 QStringLiteral("LAB-PC-07"));
+        QTest::mouseClick(component<QPushButton>(information, "btnOk"), Qt::LeftButton);
     });
-    QTest::mouseClick(form.Button1, Qt::LeftButton);
+    QTest::mouseClick(component<QPushButton>(&form, "Button1"), Qt::LeftButton);
     QVERIFY(information.isNull());
     QVERIFY(form.isVisible());
 }
@@ -160,7 +168,7 @@ void TestDialogsSettings::settingsHelp()
     FakeSystem machine;
     TPreferenceForm form(nullptr, &machine);
     form.show();
-    QTest::mouseClick(form.btnHelp, Qt::LeftButton);
+    QTest::mouseClick(component<QPushButton>(&form, "btnHelp"), Qt::LeftButton);
     verifyHelpTopic(24, false);
 }
 
@@ -173,32 +181,35 @@ void TestDialogsSettings::informationLabels()
     machine.diskBytes = megabytes(51234);
     TProtoForm form(nullptr, &machine);
     QCOMPARE(form.windowTitle(), QStringLiteral("Computer Information"));
-    QCOMPARE(form.btnOk->text(), QStringLiteral("Close"));
+    QCOMPARE(component<QPushButton>(&form, "btnOk")->text(), QStringLiteral("Close"));
 
     const QList<std::pair<QWidget *, QString>> values = {
-        {form.lblCPU, QStringLiteral("8")},
-        {form.lblSpeed, QStringLiteral("3201MHz")},
-        {form.lblMemory, QStringLiteral("16384MB")},
-        {form.lblHDD, QStringLiteral("51234MB")},
-        {form.lblOS, QStringLiteral("Test OS 1")},
-        {form.lblLevel, QStringLiteral("kernel 1.2.3")},
-        {form.lblPCName, QStringLiteral("LAB-PC-07")},
-        {form.lblUserName, QStringLiteral("analyst")},
-        {form.lblIP, QStringLiteral("10.1.2.3")},
-        {form.lblStatus, QStringLiteral("online")},
+        {component<QLabel>(&form, "lblCPU"), QStringLiteral("8")},
+        {component<QLabel>(&form, "lblSpeed"), QStringLiteral("3201MHz")},
+        {component<QLabel>(&form, "lblMemory"), QStringLiteral("16384MB")},
+        {component<QLabel>(&form, "lblHDD"), QStringLiteral("51234MB")},
+        {component<EllipsisLabel>(&form, "lblOS"), QStringLiteral("Test OS 1")},
+        {component<EllipsisLabel>(&form, "lblLevel"), QStringLiteral("kernel 1.2.3")},
+        {component<EllipsisLabel>(&form, "lblPCName"), QStringLiteral("LAB-PC-07")},
+        {component<EllipsisLabel>(&form, "lblUserName"), QStringLiteral("analyst")},
+        {component<EllipsisLabel>(&form, "lblIP"), QStringLiteral("10.1.2.3")},
+        {component<EllipsisLabel>(&form, "lblStatus"), QStringLiteral("online")},
     };
     for (const auto &[label, text] : values) {
         QCOMPARE(textOf(label), text);
         QCOMPARE(colorOf(label), Blue);
     }
     // The names and the system texts show themselves whole as hints.
-    for (EllipsisLabel *label :
-         {form.lblOS, form.lblLevel, form.lblPCName, form.lblUserName, form.lblIP, form.lblStatus})
+    for (const char *name :
+         {"lblOS", "lblLevel", "lblPCName", "lblUserName", "lblIP", "lblStatus"}) {
+        const EllipsisLabel *label = component<EllipsisLabel>(&form, name);
         QCOMPARE(label->toolTip(), label->text());
+    }
 
     // The captions and their hints, in order down the window.
     QStringList captions;
-    for (QLabel *label : form.GroupBox1->findChildren<QLabel *>(Qt::FindDirectChildrenOnly)) {
+    for (QLabel *label : component<QGroupBox>(&form, "GroupBox1")
+                             ->findChildren<QLabel *>(Qt::FindDirectChildrenOnly)) {
         if (label->objectName().isEmpty())
             captions << label->text() + u'|' + label->toolTip();
     }
@@ -217,8 +228,10 @@ void TestDialogsSettings::informationLabels()
     // The line parts the machine's values from the names and the network.
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
-    QVERIFY(form.Bevel1->geometry().top() > form.lblLevel->geometry().bottom());
-    QVERIFY(form.Bevel1->geometry().bottom() < form.lblPCName->geometry().top());
+    QVERIFY(component<QFrame>(&form, "Bevel1")->geometry().top() >
+            component<EllipsisLabel>(&form, "lblLevel")->geometry().bottom());
+    QVERIFY(component<QFrame>(&form, "Bevel1")->geometry().bottom() <
+            component<EllipsisLabel>(&form, "lblPCName")->geometry().top());
 }
 
 void TestDialogsSettings::informationFitsItsWindow()
@@ -230,31 +243,34 @@ void TestDialogsSettings::informationFitsItsWindow()
     machine.memoryBytes = quint64(megabytes(256));
     machine.diskBytes = megabytes(10);
     TProtoForm form(nullptr, &machine);
+    auto *GroupBox1 = component<QGroupBox>(&form, "GroupBox1");
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     QCOMPARE(form.height(), 332);
     QVERIFY(form.width() >= 271);
 
     // The names and system texts shorten themselves with an ellipsis; these must show whole.
-    const QList<QLabel *> labels = {form.lblCPU,    form.lblSpeed,   form.WarningSpeed,
-                                    form.lblMemory, form.WarningMem, form.lblHDD,
-                                    form.WarningHDD};
-    QVERIFY(form.rect().contains(form.GroupBox1->geometry()));
-    QVERIFY(form.rect().contains(form.btnOk->geometry()));
-    QVERIFY(!form.GroupBox1->geometry().intersects(form.btnOk->geometry()));
+    QList<QLabel *> labels;
+    for (const char *name :
+         {"lblCPU", "lblSpeed", "WarningSpeed", "lblMemory", "WarningMem", "lblHDD", "WarningHDD"})
+        labels << component<QLabel>(&form, name);
+    QVERIFY(form.rect().contains(GroupBox1->geometry()));
+    QVERIFY(form.rect().contains(component<QPushButton>(&form, "btnOk")->geometry()));
+    QVERIFY(!GroupBox1->geometry().intersects(component<QPushButton>(&form, "btnOk")->geometry()));
     for (int i = 0; i < labels.size(); ++i) {
         const QLabel *label = labels.at(i);
         QVERIFY2(label->fontMetrics().horizontalAdvance(label->text()) <=
                      label->contentsRect().width(),
                  qPrintable(label->objectName()));
-        QVERIFY2(form.GroupBox1->contentsRect().contains(label->geometry()),
+        QVERIFY2(GroupBox1->contentsRect().contains(label->geometry()),
                  qPrintable(label->objectName()));
         for (int j = i + 1; j < labels.size(); ++j)
             QVERIFY(!label->geometry().intersects(labels.at(j)->geometry()));
     }
     // Wider than the design only as far as the longest warning needs.
     if (form.width() > 271)
-        QCOMPARE(form.WarningMem->width(), form.WarningMem->minimumWidth());
+        QCOMPARE(component<QLabel>(&form, "WarningMem")->width(),
+                 component<QLabel>(&form, "WarningMem")->minimumWidth());
 }
 
 void TestDialogsSettings::checks_data()
@@ -311,19 +327,23 @@ void TestDialogsSettings::checks()
     machine.diskBytes = diskBytes;
 
     TProtoForm form(nullptr, &machine);
-    QCOMPARE(form.lblHDD->text(), hddText);
+    auto *lblHDD = component<QLabel>(&form, "lblHDD");
+    QCOMPARE(lblHDD->text(), hddText);
     // A warning at opening keeps the mark's red from the design; a pass shows a blue "OK".
     auto expected = [](bool warns, const QString &warning) {
         return warns ? Mark{Red, warning, Red} : Mark{Blue, QStringLiteral("OK"), Blue};
     };
-    verifyMark(form.lblSpeed, form.WarningSpeed, expected(speedWarns, SpeedWarning));
-    verifyMark(form.lblMemory, form.WarningMem, expected(memoryWarns, MemoryWarning));
-    verifyMark(form.lblHDD, form.WarningHDD, expected(diskWarns, DiskWarning));
+    verifyMark(component<QLabel>(&form, "lblSpeed"), component<QLabel>(&form, "WarningSpeed"),
+               expected(speedWarns, SpeedWarning));
+    verifyMark(component<QLabel>(&form, "lblMemory"), component<QLabel>(&form, "WarningMem"),
+               expected(memoryWarns, MemoryWarning));
+    verifyMark(lblHDD, component<QLabel>(&form, "WarningHDD"), expected(diskWarns, DiskWarning));
 
     // A refresh with the same values comes to the same marks.
     form.Timer1Timer();
-    verifyMark(form.lblSpeed, form.WarningSpeed, expected(speedWarns, SpeedWarning));
-    verifyMark(form.lblHDD, form.WarningHDD, expected(diskWarns, DiskWarning));
+    verifyMark(component<QLabel>(&form, "lblSpeed"), component<QLabel>(&form, "WarningSpeed"),
+               expected(speedWarns, SpeedWarning));
+    verifyMark(lblHDD, component<QLabel>(&form, "WarningHDD"), expected(diskWarns, DiskWarning));
 }
 
 void TestDialogsSettings::redStaysRed()
@@ -357,12 +377,17 @@ void TestDialogsSettings::redStaysRed()
         machine.mhz = step.mhz;
         if (i > 0)
             form.Timer1Timer();
-        QCOMPARE(form.lblHDD->text(), QString::number(step.diskMB) + QStringLiteral("MB"));
-        QCOMPARE(form.lblSpeed->text(), QString::number(step.mhz) + QStringLiteral("MHz"));
-        verifyMark(form.lblHDD, form.WarningHDD, step.disk);
-        verifyMark(form.lblSpeed, form.WarningSpeed, step.speed);
+        QCOMPARE(component<QLabel>(&form, "lblHDD")->text(),
+                 QString::number(step.diskMB) + QStringLiteral("MB"));
+        QCOMPARE(component<QLabel>(&form, "lblSpeed")->text(),
+                 QString::number(step.mhz) + QStringLiteral("MHz"));
+        verifyMark(component<QLabel>(&form, "lblHDD"), component<QLabel>(&form, "WarningHDD"),
+                   step.disk);
+        verifyMark(component<QLabel>(&form, "lblSpeed"), component<QLabel>(&form, "WarningSpeed"),
+                   step.speed);
         // Memory is checked once, at opening, and its warning stays.
-        verifyMark(form.lblMemory, form.WarningMem, {Red, MemoryWarning, Red});
+        verifyMark(component<QLabel>(&form, "lblMemory"), component<QLabel>(&form, "WarningMem"),
+                   {Red, MemoryWarning, Red});
     }
 }
 
@@ -371,8 +396,9 @@ void TestDialogsSettings::refreshEvery1500ms()
     FakeSystem machine;
     machine.processors = 1;
     TProtoForm form(nullptr, &machine);
-    QCOMPARE(form.Timer1->interval(), 1500);
-    QVERIFY(form.Timer1->isActive());
+    auto *Timer1 = component<QTimer>(&form, "Timer1");
+    QCOMPARE(Timer1->interval(), 1500);
+    QVERIFY(Timer1->isActive());
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
 
@@ -386,28 +412,29 @@ void TestDialogsSettings::refreshEvery1500ms()
     machine.computer = QStringLiteral("OTHER-PC");
     machine.user = QStringLiteral("someone");
     machine.state = {QStringLiteral("127.0.0.1"), false};
-    QTRY_COMPARE_WITH_TIMEOUT(form.lblStatus->text(), QStringLiteral("offline"), 5000);
-    QCOMPARE(form.lblIP->text(), QStringLiteral("127.0.0.1"));
-    QCOMPARE(form.lblSpeed->text(), QStringLiteral("1234MHz"));
-    QCOMPARE(form.lblHDD->text(), QStringLiteral("777MB"));
-    QCOMPARE(form.lblCPU->text(), QStringLiteral("1"));
-    QCOMPARE(form.lblMemory->text(), QStringLiteral("8192MB"));
-    QCOMPARE(form.lblOS->text(), QStringLiteral("Test OS 1"));
-    QCOMPARE(form.lblLevel->text(), QStringLiteral("kernel 1.2.3"));
-    QCOMPARE(form.lblPCName->text(), QStringLiteral("LAB-PC-07"));
-    QCOMPARE(form.lblUserName->text(), QStringLiteral("analyst"));
+    QTRY_COMPARE_WITH_TIMEOUT(component<EllipsisLabel>(&form, "lblStatus")->text(),
+                              QStringLiteral("offline"), 5000);
+    QCOMPARE(component<EllipsisLabel>(&form, "lblIP")->text(), QStringLiteral("127.0.0.1"));
+    QCOMPARE(component<QLabel>(&form, "lblSpeed")->text(), QStringLiteral("1234MHz"));
+    QCOMPARE(component<QLabel>(&form, "lblHDD")->text(), QStringLiteral("777MB"));
+    QCOMPARE(component<QLabel>(&form, "lblCPU")->text(), QStringLiteral("1"));
+    QCOMPARE(component<QLabel>(&form, "lblMemory")->text(), QStringLiteral("8192MB"));
+    QCOMPARE(component<EllipsisLabel>(&form, "lblOS")->text(), QStringLiteral("Test OS 1"));
+    QCOMPARE(component<EllipsisLabel>(&form, "lblLevel")->text(), QStringLiteral("kernel 1.2.3"));
+    QCOMPARE(component<EllipsisLabel>(&form, "lblPCName")->text(), QStringLiteral("LAB-PC-07"));
+    QCOMPARE(component<EllipsisLabel>(&form, "lblUserName")->text(), QStringLiteral("analyst"));
     // Memory is not checked again; speed is, with the processor count read at opening.
-    QCOMPARE(form.WarningMem->text(), QStringLiteral("OK"));
-    QCOMPARE(form.WarningSpeed->text(), QStringLiteral("OK"));
+    QCOMPARE(component<QLabel>(&form, "WarningMem")->text(), QStringLiteral("OK"));
+    QCOMPARE(component<QLabel>(&form, "WarningSpeed")->text(), QStringLiteral("OK"));
     machine.mhz = 450;
-    QTRY_COMPARE_WITH_TIMEOUT(form.WarningSpeed->text(), SpeedWarning, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(component<QLabel>(&form, "WarningSpeed")->text(), SpeedWarning, 5000);
 
     // A closed window refreshes no more when its timer falls due.
     const int asked = int(machine.diskPaths.size());
-    QVERIFY(QMetaObject::invokeMethod(form.Timer1, "timeout"));
+    QVERIFY(QMetaObject::invokeMethod(Timer1, "timeout"));
     QCOMPARE(int(machine.diskPaths.size()), asked + 1);
     form.hide();
-    QVERIFY(QMetaObject::invokeMethod(form.Timer1, "timeout"));
+    QVERIFY(QMetaObject::invokeMethod(Timer1, "timeout"));
     QCOMPARE(int(machine.diskPaths.size()), asked + 1);
 }
 
@@ -435,7 +462,7 @@ void TestDialogsSettings::informationCloses()
         // Close is no cancel button: Esc leaves the window open.
         QTest::keyClick(&form, Qt::Key_Escape);
         QVERIFY(form.isVisible());
-        QTest::mouseClick(form.btnOk, Qt::LeftButton);
+        QTest::mouseClick(component<QPushButton>(&form, "btnOk"), Qt::LeftButton);
     });
     QCOMPARE(result, int(QDialog::Accepted));
 }
@@ -447,27 +474,33 @@ void TestDialogsSettings::thisMachine()
     TPreferenceForm settings;
     QVERIFY(!settings.LoadFailed);
     QCOMPARE(boxes.count(), 0);
-    QCOMPARE(settings.ServerName->text(), QSysInfo::machineHostName());
-    const QHostAddress address(settings.IP->text());
+    QCOMPARE(component<QLabel>(&settings, "ServerName")->text(), QSysInfo::machineHostName());
+    const QHostAddress address(component<QLabel>(&settings, "IP")->text());
     QCOMPARE(address.protocol(), QAbstractSocket::IPv4Protocol);
-    QCOMPARE(settings.Status->text(),
+    QCOMPARE(component<QLabel>(&settings, "Status")->text(),
              address.isLoopback() ? QStringLiteral("offline") : QStringLiteral("online"));
 
     TProtoForm form;
-    QVERIFY(form.lblCPU->text().toInt() >= 1);
+    QVERIFY(component<QLabel>(&form, "lblCPU")->text().toInt() >= 1);
     const QRegularExpression speed(QStringLiteral("^\\d+MHz$"));
-    QVERIFY2(speed.match(form.lblSpeed->text()).hasMatch(), qPrintable(form.lblSpeed->text()));
-    QVERIFY(form.lblMemory->text().endsWith(QStringLiteral("MB")));
-    QVERIFY(form.lblMemory->text().chopped(2).toLongLong() >= 64);
-    QVERIFY(form.lblHDD->text().endsWith(QStringLiteral("MB")));
-    QVERIFY(form.lblHDD->text().chopped(2).toLongLong() >= 0);
-    QVERIFY(!form.lblOS->text().isEmpty());
-    QVERIFY(form.lblLevel->text().contains(QSysInfo::kernelVersion()));
-    QCOMPARE(form.lblPCName->text(), QSysInfo::machineHostName());
-    QVERIFY(!form.lblUserName->text().isEmpty());
-    QCOMPARE(form.lblIP->text(), settings.IP->text());
-    QCOMPARE(form.lblStatus->text(), settings.Status->text());
-    for (QLabel *mark : {form.WarningSpeed, form.WarningMem, form.WarningHDD})
+    QVERIFY2(speed.match(component<QLabel>(&form, "lblSpeed")->text()).hasMatch(),
+             qPrintable(component<QLabel>(&form, "lblSpeed")->text()));
+    QVERIFY(component<QLabel>(&form, "lblMemory")->text().endsWith(QStringLiteral("MB")));
+    QVERIFY(component<QLabel>(&form, "lblMemory")->text().chopped(2).toLongLong() >= 64);
+    QVERIFY(component<QLabel>(&form, "lblHDD")->text().endsWith(QStringLiteral("MB")));
+    QVERIFY(component<QLabel>(&form, "lblHDD")->text().chopped(2).toLongLong() >= 0);
+    QVERIFY(!component<EllipsisLabel>(&form, "lblOS")->text().isEmpty());
+    QVERIFY(
+        component<EllipsisLabel>(&form, "lblLevel")->text().contains(QSysInfo::kernelVersion()));
+    QCOMPARE(component<EllipsisLabel>(&form, "lblPCName")->text(), QSysInfo::machineHostName());
+    QVERIFY(!component<EllipsisLabel>(&form, "lblUserName")->text().isEmpty());
+    QCOMPARE(component<EllipsisLabel>(&form, "lblIP")->text(),
+             component<QLabel>(&settings, "IP")->text());
+    QCOMPARE(component<EllipsisLabel>(&form, "lblStatus")->text(),
+             component<QLabel>(&settings, "Status")->text());
+    for (QLabel *mark :
+         {component<QLabel>(&form, "WarningSpeed"), component<QLabel>(&form, "WarningMem"),
+          component<QLabel>(&form, "WarningHDD")})
         QVERIFY(!mark->text().isEmpty());
 }
 

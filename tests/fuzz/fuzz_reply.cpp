@@ -68,7 +68,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
                 ::close(sv[1]);
                 sv[1] = -1;
             } else if (ending == Ending::Stall) {
-                client.disconnect();
+                client.closeConnection();
             }
         });
     try {

@@ -63,7 +63,7 @@ int main(int argc, char **argv)
                       30000))
         return 1;
     TZelForm zel;
-    if (!server.connectAndLogOn(*zel.tcpClient))
+    if (!server.connectAndLogOn(zel.connection()))
         return 1;
 
     // The paused experiment of device 3: wells 101 to 148 in three groups, legend texts.

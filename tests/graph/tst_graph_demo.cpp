@@ -10,6 +10,7 @@
 #include "tests/support/DialogScript.h"
 #include "tests/support/MessageBoxRecorder.h"
 #include "tests/support/NetserverProcess.h"
+#include "tests/support/PassPhraseDialog.h"
 
 #include <QAction>
 #include <QLineEdit>
@@ -128,15 +129,14 @@ private Q_SLOTS:
 
         MessageBoxRecorder boxes;
         TZelForm zel;
-        QVERIFY(m_server.connectAndLogOn(*zel.tcpClient));
+        QVERIFY(m_server.connectAndLogOn(zel.connection()));
         auto *control = new TControlForm(&zel, qint16(device));
         QVERIFY(!control->LoadFailed);
 
         DialogScript dialogs(60000);
         if (secure) {
             dialogs.expect<TSecureForm>([](TSecureForm *d) {
-                d->PWEdit1->setText(QString::fromLatin1(NetserverProcess::passPhrase()));
-                d->btnOk->click();
+                typePassPhrase(d, QString::fromLatin1(NetserverProcess::passPhrase()));
             });
         }
         Shown shown;
@@ -175,7 +175,7 @@ private Q_SLOTS:
     {
         MessageBoxRecorder boxes;
         TZelForm zel;
-        QVERIFY(m_server.connectAndLogOn(*zel.tcpClient));
+        QVERIFY(m_server.connectAndLogOn(zel.connection()));
         TGraphForm form(&zel, false, QString(), 0, QStringLiteral("VX-2026-0106"),
                         QStringLiteral("4"), true);
         QVERIFY(form.LoadFailed);
@@ -183,7 +183,7 @@ private Q_SLOTS:
         QCOMPARE(boxes.last().text, QStringLiteral("Graph View found a corrupted Custom Legend "
                                                    "record.  Loading aborted..."));
         // The connection is free and in step for the next request.
-        QVERIFY(!zel.tcpClient->busy());
+        QVERIFY(!zel.connection().busy());
         TGraphForm next(&zel, false, QString(), 0, QStringLiteral("VX-2026-0131"),
                         QStringLiteral("4"), true);
         QVERIFY(!next.LoadFailed);

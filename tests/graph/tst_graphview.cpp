@@ -717,7 +717,7 @@ private Q_SLOTS:
         {
             // While another window's exchange is open the tick skips its turn: no alert, no
             // request (the script would close the connection on one).
-            TcpExchange other(*fixture.zel->tcpClient);
+            TcpExchange other(fixture.zel->connection());
             fireTimer(timer);
         }
         QCOMPARE(status->text(), QString());
@@ -951,7 +951,7 @@ private Q_SLOTS:
                  qPrintable(status->text()));
         QCOMPARE(allPoints(form.get()), before);
 
-        fixture.zel->tcpClient->connectToServer(2000);
+        fixture.zel->connection().connectToServer(2000);
         fireTimer(timer);
         QVERIFY2(
             status->text().contains(QStringLiteral("Server error exception raised during call")),

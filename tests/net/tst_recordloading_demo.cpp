@@ -42,7 +42,7 @@ void TestRecordLoadingDemo::initTestCase()
 
 void TestRecordLoadingDemo::cleanupTestCase()
 {
-    m_client.disconnect();
+    m_client.closeConnection();
     m_server.stop();
 }
 

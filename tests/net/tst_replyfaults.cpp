@@ -49,7 +49,7 @@ struct Peer
 {
     TZelForm *form;
     quint16 port;
-    TcpClient &client() const { return *form->tcpClient; }
+    TcpClient &client() const { return form->connection(); }
 };
 
 // One kind of reply the client reads, with the request that asks for it and a caller.
@@ -255,7 +255,7 @@ Ending play(TcpClient &client, const std::function<void(Ending &)> &run, bool *h
     watchdog.setSingleShot(true);
     QObject::connect(&watchdog, &QTimer::timeout, [&] {
         *hung = true;
-        client.disconnect();
+        client.closeConnection();
     });
     watchdog.start(5000);
     try {
@@ -318,7 +318,7 @@ void TestReplyFaults::cutAtEveryByte()
     QFETCH(int, kind);
     QFETCH(bool, reset);
     const ReplyKind &reply = replyKinds()[kind];
-    TcpClient &client = *m_form->tcpClient;
+    TcpClient &client = m_form->connection();
     // The last cut is no cut: the whole reply, which shows that the fixture is one the
     // request takes.
     for (qsizetype cut = 0; cut <= reply.reply.size(); ++cut) {
@@ -358,7 +358,7 @@ void TestReplyFaults::cutAtEveryByte()
         if (whole) {
             QVERIFY2(e.returned && e.succeeded, (at + ": " + e.raised.toUtf8()).constData());
             QVERIFY2(boxes.count() == 0, at.constData());
-            client.disconnect();
+            client.closeConnection();
             continue;
         }
 
@@ -367,7 +367,19 @@ void TestReplyFaults::cutAtEveryByte()
         QVERIFY2(closed.count() == 1, at.constData());
         QVERIFY2(!client.connected(), at.constData());
         QVERIFY2(!e.callerWritten, at.constData());
-        if (!reset) {
+        if (reply.connects) {
+            // The connect command tells the user that the connection broke off, and ends.
+            QVERIFY2(e.returned && !e.succeeded, (at + ": " + e.raised.toUtf8()).constData());
+            QVERIFY2(boxes.count() == 1, at.constData());
+            QCOMPARE(boxes.last().title, QStringLiteral("Socket Error"));
+            QCOMPARE(boxes.last().flags, 0x30u);
+            const QString shown =
+                reset ? QStringLiteral("Exception while communicating (WSAECONNRESET): ")
+                      : QStringLiteral("Exception while communicating: Connection Closed");
+            QVERIFY2(boxes.last().text.startsWith(shown),
+                     (at + ": " + boxes.last().text.toUtf8()).constData());
+            QCOMPARE(boxes.busyCursor(), QList<bool>{false});
+        } else if (!reset) {
             QVERIFY2(e.raised == QStringLiteral("ConnectionClosed"),
                      (at + ": " + e.raised.toUtf8()).constData());
             QVERIFY2(boxes.count() == 0, at.constData());
@@ -401,7 +413,7 @@ void TestReplyFaults::disconnectEndsAStall()
 {
     QFETCH(int, kind);
     const ReplyKind &reply = replyKinds()[kind];
-    TcpClient &client = *m_form->tcpClient;
+    TcpClient &client = m_form->connection();
     // Half the reply, then the server says nothing for far longer than the test may take.
     ScriptedServer server;
     server.expect(reply.request).send(reply.reply.left(reply.reply.size() / 2)).stall(30000);
@@ -429,7 +441,12 @@ void TestReplyFaults::disconnectEndsAStall()
     QVERIFY(asked);
     QVERIFY(!hung);
     QVERIFY(clock.elapsed() < 5000);
-    QCOMPARE(e.raised, QStringLiteral("ConnectionClosed"));
+    // A request ends in the closed connection; the connect command ends as the user asked,
+    // with no failure to tell of.
+    if (reply.connects)
+        QVERIFY2(e.returned && e.raised.isEmpty(), qPrintable(e.raised));
+    else
+        QCOMPARE(e.raised, QStringLiteral("ConnectionClosed"));
     QCOMPARE(boxes.count(), 1);
     QCOMPARE(boxes.last().text, QStringLiteral("Are you sure you want to disconnect?"));
     QVERIFY(!QGuiApplication::overrideCursor());
@@ -487,7 +504,7 @@ void TestReplyFaults::rowBounds()
     QFETCH(bool, accepted);
     QFETCH(int, rows);
     QFETCH(qint64, bytes);
-    TcpClient &client = *m_form->tcpClient;
+    TcpClient &client = m_form->connection();
     const QByteArray line = codeAndText ? DbapiRequest::experimentSummary("E17") : statusLine;
     // After what it sends the server stalls: a client that went on reading would wait.
     ScriptedServer server;
@@ -523,7 +540,7 @@ void TestReplyFaults::rowBounds()
         QVERIFY2(e.returned && e.succeeded, qPrintable(e.raised));
         QCOMPARE(rowsSeen, rows);
         QCOMPARE(bytesSeen, bytes);
-        client.disconnect();
+        client.closeConnection();
         return;
     }
     QCOMPARE(e.raised, QStringLiteral("MalformedReply"));

@@ -117,7 +117,7 @@ void TestTcpClient::connectTimesOut()
     QTimer::singleShot(50, [&] {
         seenConnecting = client.connecting();
         seenConnected = client.connected();
-        client.disconnect();
+        client.closeConnection();
     });
     int code = 0;
     try {
@@ -223,7 +223,7 @@ void TestTcpClient::disconnectWhileWaitingEndsRead()
     TcpClient client;
     server.startAndConnect(client);
     client.writeLine("X");
-    QTimer::singleShot(50, [&] { client.disconnect(); });
+    QTimer::singleShot(50, [&] { client.closeConnection(); });
     QElapsedTimer clock;
     clock.start();
     QVERIFY_THROWS_EXCEPTION(ConnectionClosedError, ReadNetInteger(client));
@@ -295,7 +295,7 @@ void TestTcpClient::lookingAtTheConnectionKeepsAReplyBeingRead()
         client.connected();
     });
     // Should the read wait for bytes it already holds, it ends here with a failure.
-    QTimer::singleShot(3000, &client, [&] { client.disconnect(); });
+    QTimer::singleShot(3000, &client, [&] { client.closeConnection(); });
     MessageBoxRecorder boxes;
     QCOMPARE(RunCodeRequest(client, "X").status, ReplyOutcome::Done);
     QVERIFY(!client.busy());

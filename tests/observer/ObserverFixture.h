@@ -109,7 +109,7 @@ public:
         zel.reset();
     }
 
-    void connect() { server.startAndConnect(*zel->tcpClient); }
+    void connect() { server.startAndConnect(zel->connection()); }
 
     // A control window for the device; the script must hold the requests of its construction.
     TControlForm *controlForm(int device = 3)

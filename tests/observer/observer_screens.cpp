@@ -43,14 +43,14 @@ int main(int argc, char **argv)
     const QByteArray line = server.readLine().trimmed();
     const quint16 port = quint16(line.mid(line.lastIndexOf(':') + 1).toUInt());
     TZelForm zel;
-    zel.tcpClient->setHost(QStringLiteral("127.0.0.1"));
-    zel.tcpClient->setPort(port);
-    zel.tcpClient->connectToServer(3000);
+    zel.connection().setHost(QStringLiteral("127.0.0.1"));
+    zel.connection().setPort(port);
+    zel.connection().connectToServer(3000);
     {
-        TcpExchange logon(*zel.tcpClient);
-        WriteNetString(*zel.tcpClient, "pw");
-        WriteNetString(*zel.tcpClient, "");
-        ReadNetInteger(*zel.tcpClient);
+        TcpExchange logon(zel.connection());
+        WriteNetString(zel.connection(), "pw");
+        WriteNetString(zel.connection(), "");
+        ReadNetInteger(zel.connection());
     }
     zel.RunExpClick();
     auto list = ObserverWindow->findChild<QListWidget *>(QStringLiteral("DeviceListBox1"));

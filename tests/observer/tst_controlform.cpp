@@ -16,6 +16,7 @@
 #include "tests/support/Drive.h"
 #include "tests/support/MessageBoxRecorder.h"
 #include "tests/support/DialogScript.h"
+#include "tests/support/PassPhraseDialog.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -577,14 +578,11 @@ private Q_SLOTS:
         QVERIFY(!child<QLabel>(form, "KeyImage1")->isHidden());
 
         const auto typePhrase = [&](TSecureForm *d) {
-            d->PWEdit1->setText(QString::fromLatin1(phrase));
-            d->btnOk->click();
+            typePassPhrase(d, QString::fromLatin1(phrase));
         };
         // The rejected phrase brings the same dialog back, where Cancel gives up.
         DialogScript first;
-        first.expect<TSecureForm>(typePhrase).expect<TSecureForm>([](TSecureForm *d) {
-            d->btnCancel->click();
-        });
+        first.expect<TSecureForm>(typePhrase).expect<TSecureForm>(cancelPassPhrase);
         child<QAbstractButton>(form, "btnSummary")->click();
         QCOMPARE(first.shown(), 2);
         VERIFY_DIALOGS(first);
@@ -608,7 +606,7 @@ private Q_SLOTS:
         TControlForm *form = fixture.open();
         {
             // Another window's reply is being read: Details is only queued.
-            TcpExchange other(*fixture.zel->tcpClient);
+            TcpExchange other(fixture.zel->connection());
             child<QAbstractButton>(form, "btnDetails")->click();
             QVERIFY(!form->detailsShown());
         }
@@ -630,7 +628,7 @@ private Q_SLOTS:
         {
             // Pause is pressed while another window's reply is read; before it is free, a
             // refresh finds the experiment stopped and disables Pause.
-            TcpExchange other(*fixture.zel->tcpClient);
+            TcpExchange other(fixture.zel->connection());
             pause->click();
             pause->setEnabled(false);
         }
@@ -691,11 +689,9 @@ private Q_SLOTS:
         // Cancel at the gate abandons the item: no alert, no request. An accepted pass phrase
         // lets the item go on.
         DialogScript dialogs;
-        dialogs.expect<TSecureForm>([](TSecureForm *d) { d->btnCancel->click(); })
-            .expect<TSecureForm>([&](TSecureForm *d) {
-                d->PWEdit1->setText(QString::fromLatin1(phrase));
-                d->btnOk->click();
-            });
+        dialogs.expect<TSecureForm>(cancelPassPhrase).expect<TSecureForm>([&](TSecureForm *d) {
+            typePassPhrase(d, QString::fromLatin1(phrase));
+        });
         if (graph)
             dialogs.expect<TGraphForm>([](TGraphForm *window) { window->close(); });
         else
@@ -741,10 +737,10 @@ private Q_SLOTS:
         {
             // Stop and the summary wait for another window's reply, after which the
             // connection is gone: Stop fails with "No Connection", the summary still opens.
-            TcpExchange other(*fixture.zel->tcpClient);
+            TcpExchange other(fixture.zel->connection());
             child<QAbstractButton>(form, "btnStop")->click();
             child<QAbstractButton>(form, "btnSummary")->click();
-            fixture.zel->tcpClient->disconnect();
+            fixture.zel->connection().closeConnection();
         }
         QTRY_VERIFY(summaryShown);
         QFile log(ExceptionLog::instance()->logFile());

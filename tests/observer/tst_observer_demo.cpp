@@ -80,7 +80,7 @@ private Q_SLOTS:
     {
         MessageBoxRecorder boxes;
         TZelForm zel;
-        QVERIFY(m_server.connectAndLogOn(*zel.tcpClient));
+        QVERIFY(m_server.connectAndLogOn(zel.connection()));
 
         // View: the selection window lists the demo's analysers.
         zel.RunExpClick();

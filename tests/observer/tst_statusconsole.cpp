@@ -294,11 +294,11 @@ private Q_SLOTS:
         QVERIFY(!timer2->isActive());
         QVERIFY(timer3->isActive());
         // A second tick leaves the suspension counting from the first one.
-        timer3->setInterval(500);
+        timer3->setInterval(5000);
         timer3->start();
-        QTest::qWait(50);
+        QTRY_VERIFY(timer3->remainingTime() < 4980);
         list(form)->item(1)->setCheckState(Qt::Checked);
-        QVERIFY(timer3->remainingTime() < 480);
+        QVERIFY(timer3->remainingTime() < 4980);
 
         list(form)->item(0)->setCheckState(Qt::Unchecked);
         QVERIFY(timer3->isActive());
@@ -324,7 +324,7 @@ private Q_SLOTS:
         QVERIFY(openButton(form)->isEnabled());
         {
             // Another window's exchange holds the connection: the tick sends nothing.
-            TcpExchange other(*fixture.zel->tcpClient);
+            TcpExchange other(fixture.zel->connection());
             fireTimer(form.findChild<QTimer *>(QStringLiteral("Timer2")));
         }
         QCOMPARE(list(form)->item(0)->checkState(), Qt::Checked);
@@ -344,7 +344,7 @@ private Q_SLOTS:
         fixture.connect();
         TObserverForm form(fixture.zel.get());
         QVERIFY(enabled(form, 1));
-        fixture.zel->tcpClient->disconnect();
+        fixture.zel->connection().closeConnection();
         QVERIFY_THROWS_EXCEPTION(NoConnectionError, form.Timer2Timer());
         QVERIFY(!enabled(form, 1));
         QCOMPARE(list(form)->item(0)->checkState(), Qt::Unchecked);

@@ -28,7 +28,7 @@ int main(int argc, char **argv)
                       30000))
         return 1;
     TZelForm zel;
-    if (!server.connectAndLogOn(*zel.tcpClient))
+    if (!server.connectAndLogOn(zel.connection()))
         return 1;
     auto form = new TResultForm(&zel, false, QString(), 0, QStringLiteral("VX-2026-0137"),
                                 QStringLiteral("5"));

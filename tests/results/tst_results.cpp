@@ -15,6 +15,7 @@
 #include "tests/results/ResultsTestSupport.h"
 #include "tests/support/DialogScript.h"
 #include "tests/support/MessageBoxRecorder.h"
+#include "tests/support/PassPhraseDialog.h"
 #include "tests/support/TestFiles.h"
 
 #include <QAction>
@@ -763,10 +764,8 @@ private Q_SLOTS:
 
         DialogScript dialogs;
         if (secure) {
-            dialogs.expect<TSecureForm>([](TSecureForm *d) {
-                d->PWEdit1->setText(QString::fromLatin1(phrase));
-                d->btnOk->click();
-            });
+            dialogs.expect<TSecureForm>(
+                [](TSecureForm *d) { typePassPhrase(d, QString::fromLatin1(phrase)); });
         }
         QString shownCaption;
         int shownRows = 0;

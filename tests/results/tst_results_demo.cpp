@@ -12,6 +12,7 @@
 #include "tests/support/DialogScript.h"
 #include "tests/support/MessageBoxRecorder.h"
 #include "tests/support/NetserverProcess.h"
+#include "tests/support/PassPhraseDialog.h"
 #include "tests/support/TestFiles.h"
 
 #include <QAction>
@@ -135,7 +136,7 @@ private Q_SLOTS:
 
         MessageBoxRecorder boxes;
         TZelForm zel;
-        QVERIFY(m_server.connectAndLogOn(*zel.tcpClient));
+        QVERIFY(m_server.connectAndLogOn(zel.connection()));
         auto *control = new TControlForm(&zel, qint16(device));
         QVERIFY(!control->LoadFailed);
 
@@ -148,8 +149,7 @@ private Q_SLOTS:
         DialogScript dialogs(30000);
         if (secure) {
             dialogs.expect<TSecureForm>([](TSecureForm *d) {
-                d->PWEdit1->setText(QString::fromLatin1(NetserverProcess::passPhrase()));
-                d->btnOk->click();
+                typePassPhrase(d, QString::fromLatin1(NetserverProcess::passPhrase()));
             });
         }
         Shown shown;

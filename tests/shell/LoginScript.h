@@ -1,6 +1,7 @@
 #pragma once
 
 #include "net/login.h"
+#include "tests/support/Component.h"
 #include "tests/support/DialogScript.h"
 
 #include <QLineEdit>
@@ -29,10 +30,10 @@ inline LoginScript::Step typeAndConnect(const QString &host,
                                         const QString &timeOut = QStringLiteral("5"))
 {
     return [=](TLoginForm *d) {
-        d->HostEdit1->setText(host);
-        d->PortEdit1->setText(QString::number(port));
-        d->PWEdit1->setText(password);
-        d->TimeOutEdit1->setText(timeOut);
-        d->btnOk->click();
+        component<QLineEdit>(d, "HostEdit1")->setText(host);
+        component<QLineEdit>(d, "PortEdit1")->setText(QString::number(port));
+        component<QLineEdit>(d, "PWEdit1")->setText(password);
+        component<QLineEdit>(d, "TimeOutEdit1")->setText(timeOut);
+        component<QPushButton>(d, "btnOk")->click();
     };
 }

@@ -6,6 +6,7 @@
 #include "platform/widgets/UpDown.h"
 #include "tests/shell/LoginScript.h"
 #include "tests/shell/ShellTestMain.h"
+#include "tests/support/Component.h"
 #include "tests/support/MessageBoxRecorder.h"
 #include "tests/support/ScriptedServer.h"
 #include "tests/support/Wire.h"
@@ -92,6 +93,9 @@ private Q_SLOTS:
     void timeOutFieldInSeconds();
     void connectFailuresShowTheirSocketError();
     void logonCutShortLeavesNoConnection();
+    void logonBrokenOffIsShown_data();
+    void logonBrokenOffIsShown();
+    void disconnectDuringLogonIsNoFailure();
     void disconnectAsks();
     void connectNotStartedTwice();
     void shortcutsAnswerWhileUnconnected_data();
@@ -141,20 +145,22 @@ void TestConnect::dialogPrefill()
     if (!profile.isEmpty())
         writeProfile(profile);
     TLoginForm dialog(m_form);
-    QCOMPARE(dialog.HostEdit1->text(), host);
-    QCOMPARE(dialog.PortEdit1->text(), port);
-    QCOMPARE(dialog.TimeOutEdit1->text(), timeOut);
-    QCOMPARE(dialog.PWEdit1->text(), QString());
-    QCOMPARE(dialog.PWEdit1->echoMode(), QLineEdit::Password);
-    QCOMPARE(dialog.PWEdit1->maxLength(), 20);
-    QCOMPARE(dialog.PortEdit1->maxLength(), 5);
-    QCOMPARE(dialog.TimeOutEdit1->maxLength(), 2);
+    auto *PWEdit1 = component<QLineEdit>(&dialog, "PWEdit1");
+    QCOMPARE(component<QLineEdit>(&dialog, "HostEdit1")->text(), host);
+    QCOMPARE(component<QLineEdit>(&dialog, "PortEdit1")->text(), port);
+    QCOMPARE(component<QLineEdit>(&dialog, "TimeOutEdit1")->text(), timeOut);
+    QCOMPARE(PWEdit1->text(), QString());
+    QCOMPARE(PWEdit1->echoMode(), QLineEdit::Password);
+    QCOMPARE(PWEdit1->maxLength(), 20);
+    QCOMPARE(component<QLineEdit>(&dialog, "PortEdit1")->maxLength(), 5);
+    QCOMPARE(component<QLineEdit>(&dialog, "TimeOutEdit1")->maxLength(), 2);
     QCOMPARE(dialog.windowTitle(), QStringLiteral("Vastel Lab Network"));
     // The first field left to fill has the focus when the dialog comes up.
     dialog.show();
     QVERIFY(QTest::qWaitForWindowActive(&dialog));
     QCOMPARE(QApplication::focusWidget(),
-             host.isEmpty() ? static_cast<QWidget *>(dialog.HostEdit1) : dialog.PWEdit1);
+             host.isEmpty() ? static_cast<QWidget *>(component<QLineEdit>(&dialog, "HostEdit1"))
+                            : PWEdit1);
 }
 
 void TestConnect::fieldChecks_data()
@@ -185,11 +191,11 @@ void TestConnect::fieldChecks()
     QFETCH(QString, message);
     MessageBoxRecorder boxes;
     TLoginForm dialog(m_form);
-    dialog.HostEdit1->setText(host);
-    dialog.PortEdit1->setText(port);
-    dialog.TimeOutEdit1->setText(timeOut);
+    component<QLineEdit>(&dialog, "HostEdit1")->setText(host);
+    component<QLineEdit>(&dialog, "PortEdit1")->setText(port);
+    component<QLineEdit>(&dialog, "TimeOutEdit1")->setText(timeOut);
     dialog.show();
-    dialog.btnOk->click();
+    component<QPushButton>(&dialog, "btnOk")->click();
     QCOMPARE(boxes.count(), 1);
     QCOMPARE(boxes.last().text, message);
     QCOMPARE(boxes.last().title, QStringLiteral("Alert"));
@@ -206,13 +212,13 @@ void TestConnect::escapeRunsTheChecks()
     MessageBoxRecorder boxes;
     int alerts = -1;
     LoginScript script({[&](TLoginForm *d) {
-        d->HostEdit1->setText(QString());
+        component<QLineEdit>(d, "HostEdit1")->setText(QString());
         QTest::keyClick(d, Qt::Key_Escape);
         alerts = boxes.count();
         QVERIFY(d->isVisible());
-        d->HostEdit1->setText(QStringLiteral("127.0.0.1"));
-        d->PortEdit1->setText(QString::number(server.port()));
-        d->PWEdit1->setText(QStringLiteral("pw"));
+        component<QLineEdit>(d, "HostEdit1")->setText(QStringLiteral("127.0.0.1"));
+        component<QLineEdit>(d, "PortEdit1")->setText(QString::number(server.port()));
+        component<QLineEdit>(d, "PWEdit1")->setText(QStringLiteral("pw"));
         QTest::keyClick(d, Qt::Key_Escape);
     }});
     m_form->ConnecttoVessalyteCNetworkServer1Click();
@@ -222,7 +228,7 @@ void TestConnect::escapeRunsTheChecks()
     QCOMPARE(script.shown(), 1);
     QVERIFY(server.waitFinished());
     QVERIFY2(server.failures().isEmpty(), qPrintable(server.failures().join(QLatin1Char('\n'))));
-    QVERIFY(m_form->tcpClient->connected());
+    QVERIFY(m_form->connection().connected());
     VERIFY_DIALOGS(script);
 }
 
@@ -230,13 +236,14 @@ void TestConnect::tabOrder()
 {
     TLoginForm dialog(m_form);
     QStringList order;
-    QWidget *w = dialog.HostEdit1;
+    QWidget *const first = component<QLineEdit>(&dialog, "HostEdit1");
+    QWidget *w = first;
     do {
         order << w->objectName();
         w = w->nextInFocusChain();
-        while (w != dialog.HostEdit1 && !(w->focusPolicy() & Qt::TabFocus))
+        while (w != first && !(w->focusPolicy() & Qt::TabFocus))
             w = w->nextInFocusChain();
-    } while (w != dialog.HostEdit1);
+    } while (w != first);
     QCOMPARE(order, (QStringList{QStringLiteral("HostEdit1"), QStringLiteral("PortEdit1"),
                                  QStringLiteral("TimeOutEdit1"), QStringLiteral("PWEdit1"),
                                  QStringLiteral("ShowPPBox1"), QStringLiteral("btnOk"),
@@ -248,19 +255,20 @@ void TestConnect::enterPressesTheFocusedButton()
     // Enter goes to the button that has the focus (Cancel cancels), else to Connect.
     MessageBoxRecorder boxes;
     TLoginForm dialog(m_form);
+    auto *HostEdit1 = component<QLineEdit>(&dialog, "HostEdit1");
     dialog.show();
     QVERIFY(QTest::qWaitForWindowActive(&dialog));
-    dialog.HostEdit1->clear();
-    dialog.btnCancel->setFocus();
-    QTest::keyClick(dialog.btnCancel, Qt::Key_Return);
+    HostEdit1->clear();
+    component<QPushButton>(&dialog, "btnCancel")->setFocus();
+    QTest::keyClick(component<QPushButton>(&dialog, "btnCancel"), Qt::Key_Return);
     QCOMPARE(dialog.result(), int(QDialog::Rejected));
     QVERIFY(!dialog.isVisible());
     QCOMPARE(boxes.count(), 0);
 
     dialog.show();
     QVERIFY(QTest::qWaitForWindowActive(&dialog));
-    dialog.HostEdit1->setFocus();
-    QTest::keyClick(dialog.HostEdit1, Qt::Key_Return);
+    HostEdit1->setFocus();
+    QTest::keyClick(HostEdit1, Qt::Key_Return);
     QCOMPARE(boxes.count(), 1); // Connect's check of the empty host
     QVERIFY(dialog.isVisible());
 }
@@ -268,48 +276,54 @@ void TestConnect::enterPressesTheFocusedButton()
 void TestConnect::showPasswordRemasks()
 {
     TLoginForm dialog(m_form);
-    dialog.PWEdit1->setText(QStringLiteral("secret"));
-    QCOMPARE(dialog.Timer1->interval(), 20000);
-    QVERIFY(!dialog.Timer1->isActive());
-    dialog.Timer1->setInterval(30);
-    dialog.ShowPPBox1->setChecked(true);
-    QCOMPARE(dialog.PWEdit1->echoMode(), QLineEdit::Normal);
-    QVERIFY(dialog.Timer1->isActive());
-    QTRY_COMPARE(dialog.PWEdit1->echoMode(), QLineEdit::Password);
-    QVERIFY(!dialog.ShowPPBox1->isChecked());
-    QVERIFY(!dialog.Timer1->isActive());
+    auto *PWEdit1 = component<QLineEdit>(&dialog, "PWEdit1");
+    auto *Timer1 = component<QTimer>(&dialog, "Timer1");
+    auto *ShowPPBox1 = component<QCheckBox>(&dialog, "ShowPPBox1");
+    PWEdit1->setText(QStringLiteral("secret"));
+    QCOMPARE(Timer1->interval(), 20000);
+    QVERIFY(!Timer1->isActive());
+    Timer1->setInterval(30);
+    ShowPPBox1->setChecked(true);
+    QCOMPARE(PWEdit1->echoMode(), QLineEdit::Normal);
+    QVERIFY(Timer1->isActive());
+    QTRY_COMPARE(PWEdit1->echoMode(), QLineEdit::Password);
+    QVERIFY(!ShowPPBox1->isChecked());
+    QVERIFY(!Timer1->isActive());
 
-    dialog.ShowPPBox1->setChecked(true);
-    dialog.ShowPPBox1->setChecked(false);
-    QCOMPARE(dialog.PWEdit1->echoMode(), QLineEdit::Password);
-    QVERIFY(!dialog.Timer1->isActive());
+    ShowPPBox1->setChecked(true);
+    ShowPPBox1->setChecked(false);
+    QCOMPARE(PWEdit1->echoMode(), QLineEdit::Password);
+    QVERIFY(!Timer1->isActive());
 }
 
 void TestConnect::timeOutUpDownWraps()
 {
     TLoginForm dialog(m_form);
-    QCOMPARE(dialog.TimeOutUpDown1->position(), 5);
-    dialog.TimeOutEdit1->setText(QStringLiteral("60"));
-    dialog.TimeOutUpDown1->stepUp();
-    QCOMPARE(dialog.TimeOutEdit1->text(), QStringLiteral("1"));
-    dialog.TimeOutUpDown1->stepDown();
-    QCOMPARE(dialog.TimeOutEdit1->text(), QStringLiteral("60"));
-    dialog.TimeOutUpDown1->stepDown();
-    QCOMPARE(dialog.TimeOutEdit1->text(), QStringLiteral("59"));
+    auto *TimeOutUpDown1 = component<UpDown>(&dialog, "TimeOutUpDown1");
+    auto *TimeOutEdit1 = component<QLineEdit>(&dialog, "TimeOutEdit1");
+    QCOMPARE(TimeOutUpDown1->position(), 5);
+    TimeOutEdit1->setText(QStringLiteral("60"));
+    TimeOutUpDown1->stepUp();
+    QCOMPARE(TimeOutEdit1->text(), QStringLiteral("1"));
+    TimeOutUpDown1->stepDown();
+    QCOMPARE(TimeOutEdit1->text(), QStringLiteral("60"));
+    TimeOutUpDown1->stepDown();
+    QCOMPARE(TimeOutEdit1->text(), QStringLiteral("59"));
 }
 
 void TestConnect::numberFieldsKeepTheirRange()
 {
     TLoginForm dialog(m_form);
+    auto *PortEdit1 = component<QLineEdit>(&dialog, "PortEdit1");
+    auto *TimeOutEdit1 = component<QLineEdit>(&dialog, "TimeOutEdit1");
     const struct
     {
         QLineEdit *field;
         const char *typed;
         const char *left;
     } cases[] = {
-        {dialog.PortEdit1, "1000", "49152"}, {dialog.PortEdit1, "65535", "65535"},
-        {dialog.TimeOutEdit1, "0", "1"},     {dialog.TimeOutEdit1, "99", "60"},
-        {dialog.TimeOutEdit1, "7", "7"},
+        {PortEdit1, "1000", "49152"}, {PortEdit1, "65535", "65535"}, {TimeOutEdit1, "0", "1"},
+        {TimeOutEdit1, "99", "60"},   {TimeOutEdit1, "7", "7"},
     };
     for (const auto &c : cases) {
         c.field->setText(QString::fromLatin1(c.typed));
@@ -321,23 +335,23 @@ void TestConnect::numberFieldsKeepTheirRange()
         MessageBoxRecorder boxes;
         dialog.show();
         QVERIFY(QTest::qWaitForWindowActive(&dialog));
-        dialog.HostEdit1->clear();
-        for (QLineEdit *field : {dialog.PortEdit1, dialog.TimeOutEdit1}) {
+        component<QLineEdit>(&dialog, "HostEdit1")->clear();
+        for (QLineEdit *field : {PortEdit1, TimeOutEdit1}) {
             field->setFocus();
             field->setText(QStringLiteral("99"));
             for (const Qt::Key key : {Qt::Key_Escape, Qt::Key_Return}) {
                 field->setText(QStringLiteral("99"));
                 QTest::keyClick(field, key);
-                QCOMPARE(field->text(), QLatin1String(field == dialog.PortEdit1 ? "49152" : "60"));
+                QCOMPARE(field->text(), QLatin1String(field == PortEdit1 ? "49152" : "60"));
             }
         }
         QCOMPARE(boxes.count(), 4); // the host is empty: the dialog stays
         QVERIFY(dialog.isVisible());
     }
     // Only digits get into a number field.
-    dialog.PortEdit1->clear();
-    QTest::keyClicks(dialog.PortEdit1, QStringLiteral("5a1-0"));
-    QCOMPARE(dialog.PortEdit1->text(), QStringLiteral("510"));
+    PortEdit1->clear();
+    QTest::keyClicks(PortEdit1, QStringLiteral("5a1-0"));
+    QCOMPARE(PortEdit1->text(), QStringLiteral("510"));
 }
 
 void TestConnect::refusedConnection()
@@ -357,7 +371,7 @@ void TestConnect::refusedConnection()
                  QStringLiteral("  Server may be down!  Contact your administrator!"));
     QCOMPARE(boxes.last().title, QStringLiteral("Socket Error"));
     QCOMPARE(boxes.last().flags, 0x30u);
-    QVERIFY(!m_form->tcpClient->connected());
+    QVERIFY(!m_form->connection().connected());
     QCOMPARE(readProfile().value(QStringLiteral("Host")), QStringLiteral("stored"));
     QCOMPARE(QGuiApplication::overrideCursor(), nullptr);
     VERIFY_DIALOGS(script);
@@ -388,9 +402,11 @@ void TestConnect::logonRefusedGivesFreshDialog()
     LoginScript script({typeAndConnect(QStringLiteral("127.0.0.1"), server.port(),
                                        QStringLiteral("wrong"), QStringLiteral("3")),
                         [&](TLoginForm *d) {
-                            second = {d->HostEdit1->text(), d->PortEdit1->text(),
-                                      d->TimeOutEdit1->text(), d->PWEdit1->text()};
-                            d->btnCancel->click();
+                            second = {component<QLineEdit>(d, "HostEdit1")->text(),
+                                      component<QLineEdit>(d, "PortEdit1")->text(),
+                                      component<QLineEdit>(d, "TimeOutEdit1")->text(),
+                                      component<QLineEdit>(d, "PWEdit1")->text()};
+                            component<QPushButton>(d, "btnCancel")->click();
                         }});
     m_form->ConnecttoVessalyteCNetworkServer1Click();
     QCOMPARE(script.shown(), 2);
@@ -400,7 +416,7 @@ void TestConnect::logonRefusedGivesFreshDialog()
     QCOMPARE(boxes.last().text, message);
     QCOMPARE(boxes.last().title, QStringLiteral("Logon Error"));
     QCOMPARE(boxes.last().flags, 0x30u);
-    QVERIFY(!m_form->tcpClient->connected());
+    QVERIFY(!m_form->connection().connected());
     QVERIFY(server.waitFinished());
     QVERIFY2(server.failures().isEmpty(), qPrintable(server.failures().join(QLatin1Char('\n'))));
     // A refused logon never changes what is stored.
@@ -431,7 +447,7 @@ void TestConnect::logonAccepted()
     QVERIFY(server.waitFinished());
     QVERIFY2(server.failures().isEmpty(), qPrintable(server.failures().join(QLatin1Char('\n'))));
     QCOMPARE(boxes.count(), 0);
-    QVERIFY(m_form->tcpClient->connected());
+    QVERIFY(m_form->connection().connected());
     QCOMPARE(readProfile(), (IniValues{{QStringLiteral("Host"), QStringLiteral("127.0.0.1")},
                                        {QStringLiteral("Port"), QString::number(server.port())},
                                        {QStringLiteral("TimeOut"), QStringLiteral("12")}}));
@@ -463,7 +479,7 @@ void TestConnect::timeOutFieldInSeconds()
                                        QStringLiteral("pw"), QStringLiteral("7"))});
     m_form->ConnecttoVessalyteCNetworkServer1Click();
     QVERIFY(server.waitFinished());
-    QCOMPARE(m_form->tcpClient->lastConnectTimeout(), 7000);
+    QCOMPARE(m_form->connection().lastConnectTimeout(), 7000);
     VERIFY_DIALOGS(script);
 }
 
@@ -482,7 +498,7 @@ void TestConnect::connectFailuresShowTheirSocketError()
     QCOMPARE(boxes.last().flags, 0x30u);
     QCOMPARE(boxes.last().text,
              QStringLiteral("Exception while connecting: Socket Error # 11001\nHost not found."));
-    QVERIFY(!m_form->tcpClient->connected());
+    QVERIFY(!m_form->connection().connected());
     QCOMPARE(QGuiApplication::overrideCursor(), nullptr);
     QVERIFY(readProfile().isEmpty());
     QFile log(ExceptionLog::instance()->logFile());
@@ -494,16 +510,121 @@ void TestConnect::connectFailuresShowTheirSocketError()
 
 void TestConnect::logonCutShortLeavesNoConnection()
 {
-    // The server closes in the middle of the logon: nothing may be asked on that connection.
+    // The server closes in the middle of the logon: nothing may be asked on that connection,
+    // and the user is told (whether the client meets the close writing or reading).
     ScriptedServer server;
     server.expectString("pw").close();
     server.start();
+    MessageBoxRecorder boxes;
     LoginScript script(
         {typeAndConnect(QStringLiteral("127.0.0.1"), server.port(), QStringLiteral("pw"))});
     m_form->findChild<QAction *>(QStringLiteral("ConnecttoVessalyteCNetworkServer1"))->trigger();
     QVERIFY(server.waitFinished());
-    QVERIFY(!m_form->tcpClient->connected());
+    QVERIFY(!m_form->connection().connected());
     QVERIFY(readProfile().isEmpty());
+    QCOMPARE(boxes.count(), 1);
+    QCOMPARE(boxes.last().title, QStringLiteral("Socket Error"));
+    QVERIFY2(boxes.last().text.startsWith(QStringLiteral("Exception while communicating")),
+             qPrintable(boxes.last().text));
+    VERIFY_DIALOGS(script);
+}
+
+void TestConnect::logonBrokenOffIsShown_data()
+{
+    QTest::addColumn<bool>("reset");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QByteArray>("logged");
+    QTest::newRow("closed") << false
+                            << QStringLiteral(
+                                   "Exception while communicating: Connection Closed Gracefully.")
+                            << QByteArray("Connection Closed Gracefully.");
+    QTest::newRow("reset") << true
+                           << QStringLiteral("Exception while communicating (WSAECONNRESET): ") +
+                                  TcpClient::errorText(10054)
+                           << QByteArray("Connection reset by peer.");
+}
+
+void TestConnect::logonBrokenOffIsShown()
+{
+    // The server takes the whole logon and then closes or resets the connection instead of
+    // answering (its line of logons is full, say). The dialog must not just go away as after
+    // a logon that worked: the user is told, with the busy cursor gone, and the command ends
+    // unconnected, with nothing stored and no second dialog.
+    QFETCH(bool, reset);
+    QFETCH(QString, message);
+    QFETCH(QByteArray, logged);
+    QTemporaryDir folder;
+    ExceptionLog::instance()->setLogFile(folder.filePath(QStringLiteral("ZelException.txt")));
+    ScriptedServer server;
+    server.expectString("pw").expectString("");
+    if (reset)
+        server.reset();
+    else
+        server.close();
+    server.start();
+    MessageBoxRecorder boxes;
+    LoginScript script(
+        {typeAndConnect(QStringLiteral("127.0.0.1"), server.port(), QStringLiteral("pw"))});
+    auto connectItem = component<QAction>(m_form, "ConnecttoVessalyteCNetworkServer1");
+    connectItem->trigger();
+    QVERIFY(server.waitFinished());
+    QVERIFY2(server.failures().isEmpty(), qPrintable(server.failures().join(QLatin1Char('\n'))));
+    QCOMPARE(boxes.count(), 1);
+    QCOMPARE(boxes.last().text, message);
+    QCOMPARE(boxes.last().title, QStringLiteral("Socket Error"));
+    QCOMPARE(boxes.last().flags, 0x30u);
+    QCOMPARE(boxes.busyCursor().last(), false);
+    QCOMPARE(script.shown(), 1);
+    QVERIFY(!m_form->connection().connected());
+    QVERIFY(readProfile().isEmpty());
+    // Kept in the log too, as every failure of a command.
+    QFile log(ExceptionLog::instance()->logFile());
+    QVERIFY(log.open(QIODevice::ReadOnly));
+    QVERIFY(log.readAll().contains(logged));
+    ExceptionLog::instance()->setLogFile(QString());
+    // Connect is offered again.
+    m_form->File1Click();
+    QVERIFY(connectItem->isEnabled());
+    VERIFY_DIALOGS(script);
+}
+
+void TestConnect::disconnectDuringLogonIsNoFailure()
+{
+    // The user gives up a logon the server is slow to answer: Disconnect ends it, and the
+    // close the user asked for is not reported as a failure, neither in a box nor in the log.
+    QTemporaryDir folder;
+    ExceptionLog::instance()->setLogFile(folder.filePath(QStringLiteral("ZelException.txt")));
+    ScriptedServer server;
+    server.expectString("pw").expectString("").hold().expectClosed();
+    server.start();
+    MessageBoxRecorder boxes;
+    boxes.answerNext(IDYES);
+    LoginScript script(
+        {typeAndConnect(QStringLiteral("127.0.0.1"), server.port(), QStringLiteral("pw"))});
+    auto disconnectItem = component<QAction>(m_form, "DisconnectfromVessalyteCNetworkServer1");
+    bool disconnectOffered = false;
+    QTimer duringLogon;
+    connect(&duringLogon, &QTimer::timeout, m_form, [&] {
+        if (!server.holding() || !m_form->connection().busy())
+            return;
+        duringLogon.stop();
+        m_form->File1Click();
+        disconnectOffered = disconnectItem->isEnabled();
+        disconnectItem->trigger();
+    });
+    duringLogon.start(5);
+    m_form->ConnecttoVessalyteCNetworkServer1Click();
+    duringLogon.stop();
+    server.release();
+    QVERIFY(server.waitFinished());
+    QVERIFY2(server.failures().isEmpty(), qPrintable(server.failures().join(QLatin1Char('\n'))));
+    QVERIFY(disconnectOffered);
+    QCOMPARE(boxes.count(), 1);
+    QCOMPARE(boxes.last().text, QStringLiteral("Are you sure you want to disconnect?"));
+    QVERIFY(!m_form->connection().connected());
+    QVERIFY(readProfile().isEmpty());
+    QVERIFY(!QFile::exists(ExceptionLog::instance()->logFile()));
+    ExceptionLog::instance()->setLogFile(QString());
     VERIFY_DIALOGS(script);
 }
 
@@ -511,7 +632,7 @@ void TestConnect::disconnectAsks()
 {
     ScriptedServer server;
     server.stall(2000);
-    server.startAndConnect(*m_form->tcpClient);
+    server.startAndConnect(m_form->connection());
 
     MessageBoxRecorder boxes;
     boxes.answerNext(IDNO);
@@ -519,16 +640,16 @@ void TestConnect::disconnectAsks()
     QCOMPARE(boxes.last().text, QStringLiteral("Are you sure you want to disconnect?"));
     QCOMPARE(boxes.last().title, QStringLiteral("Vastel Lab Network"));
     QCOMPARE(boxes.last().flags, 0x124u);
-    QVERIFY(m_form->tcpClient->connected());
+    QVERIFY(m_form->connection().connected());
 
     boxes.answerNext(IDYES);
     m_form->DisconnectfromVessalyteCNetworkServer1Click();
-    QVERIFY(!m_form->tcpClient->connected());
+    QVERIFY(!m_form->connection().connected());
 
     // Yes while unconnected changes nothing.
     boxes.answerNext(IDYES);
     m_form->DisconnectfromVessalyteCNetworkServer1Click();
-    QVERIFY(!m_form->tcpClient->connected());
+    QVERIFY(!m_form->connection().connected());
     QCOMPARE(boxes.count(), 3);
 }
 
@@ -546,7 +667,7 @@ void TestConnect::connectNotStartedTwice()
         {typeAndConnect(QStringLiteral("127.0.0.1"), server.port(), QStringLiteral("pw"))});
     QTimer duringLogon;
     connect(&duringLogon, &QTimer::timeout, m_form, [&] {
-        if (checked || !m_form->tcpClient->busy()) // the logon exchange is open
+        if (checked || !m_form->connection().busy()) // the logon exchange is open
             return;
         checked = true;
         m_form->File1Click();
@@ -560,7 +681,7 @@ void TestConnect::connectNotStartedTwice()
     m_form->ConnecttoVessalyteCNetworkServer1Click();
     duringLogon.stop();
     QVERIFY(server.waitFinished());
-    QVERIFY(m_form->tcpClient->connected());
+    QVERIFY(m_form->connection().connected());
     QVERIFY(checked);
     QVERIFY(!connectOffered);
     QCOMPARE(dialogsDuringLogon, 1);
@@ -583,7 +704,7 @@ void TestConnect::shortcutsAnswerWhileUnconnected()
     // Observer menu showed its items disabled.
     QFETCH(QKeySequence, keys);
     QFETCH(unsigned, flags);
-    LoginScript script({[](TLoginForm *d) { d->btnCancel->click(); }});
+    LoginScript script({[](TLoginForm *d) { component<QPushButton>(d, "btnCancel")->click(); }});
     m_form->show();
     QTRY_VERIFY(script.done());
     m_form->activateWindow();

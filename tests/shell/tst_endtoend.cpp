@@ -1,12 +1,10 @@
 #include "app/zel.h"
 #include "net/securebf.h"
 #include "platform/connection/TcpClient.h"
-#if __has_include("observer/statusconsole.h")
 #include "observer/statusconsole.h"
-#define HAVE_DEVICE_SELECTION 1
-#endif
 #include "tests/shell/LoginScript.h"
 #include "tests/shell/ShellTestMain.h"
+#include "tests/support/Component.h"
 #include "tests/support/MessageBoxRecorder.h"
 #include "tests/support/NetserverProcess.h"
 
@@ -62,7 +60,7 @@ void TestEndToEnd::logOn()
 {
     LoginScript script({typeAndConnect(QStringLiteral("127.0.0.1"), m_port, ServerPassword)});
     m_form->ConnecttoVessalyteCNetworkServer1Click();
-    QVERIFY(m_form->tcpClient->connected());
+    QVERIFY(m_form->connection().connected());
     VERIFY_DIALOGS(script);
 }
 
@@ -74,7 +72,7 @@ void TestEndToEnd::wrongPasswordThenRight()
     LoginScript script(
         {typeAndConnect(QStringLiteral("127.0.0.1"), m_port, QStringLiteral("not-the-password")),
          [&](TLoginForm *d) {
-             secondHost = d->HostEdit1->text();
+             secondHost = component<QLineEdit>(d, "HostEdit1")->text();
              typeAndConnect(QStringLiteral("127.0.0.1"), m_port, ServerPassword)(d);
          }});
     m_form->ConnecttoVessalyteCNetworkServer1Click();
@@ -82,7 +80,7 @@ void TestEndToEnd::wrongPasswordThenRight()
     QCOMPARE(secondHost, QString()); // nothing stored yet, nothing carried over
     QCOMPARE(boxes.count(), 1);
     QCOMPARE(boxes.last().text, QStringLiteral("Server error invalid password"));
-    QVERIFY(m_form->tcpClient->connected());
+    QVERIFY(m_form->connection().connected());
     QSettings ini(qEnvironmentVariable("VASTEL_WININI"), QSettings::IniFormat);
     QCOMPARE(ini.value(QStringLiteral("VastelDoviru/Host")).toString(),
              QStringLiteral("127.0.0.1"));
@@ -104,7 +102,6 @@ void TestEndToEnd::passPhraseCheck()
 
 void TestEndToEnd::viewOpensOneDeviceSelection()
 {
-#ifdef HAVE_DEVICE_SELECTION
     logOn();
     m_form->ViewExperiment1Click();
     QVERIFY(ObserverWindow);
@@ -126,9 +123,6 @@ void TestEndToEnd::viewOpensOneDeviceSelection()
     QVERIFY(ObserverWindow && ObserverWindow->isVisible());
     delete ObserverWindow;
     ObserverWindow = nullptr;
-#else
-    QSKIP("The device selection window is not part of this build");
-#endif
 }
 
 SHELL_TEST_MAIN(TestEndToEnd)

@@ -9,6 +9,7 @@
 #include "platform/widgets/NavPanelButton.h"
 #include "platform/widgets/NavPanelHeader.h"
 #include "tests/shell/ShellTestMain.h"
+#include "tests/support/Component.h"
 #include "tests/support/MessageBoxRecorder.h"
 #include "tests/support/ScriptedServer.h"
 
@@ -87,8 +88,8 @@ void TestMainWindow::connectForm()
 {
     m_server = std::make_unique<ScriptedServer>();
     m_server->stall(3000);
-    m_server->startAndConnect(*m_form->tcpClient);
-    QVERIFY(m_form->tcpClient->connected());
+    m_server->startAndConnect(m_form->connection());
+    QVERIFY(m_form->connection().connected());
 }
 
 void TestMainWindow::frame()
@@ -97,7 +98,7 @@ void TestMainWindow::frame()
     QCOMPARE(m_form->windowTitle(), QStringLiteral("Vastel Lab Network  -  Vessalyte C Edition"));
     QCOMPARE(m_form->minimumWidth(), 718);
     QVERIFY(m_form->windowState() & Qt::WindowMaximized);
-    QCOMPARE(m_form->tcpClient->objectName(), QStringLiteral("tcpClient"));
+    QCOMPARE(m_form->connection().objectName(), QStringLiteral("tcpClient"));
     QCOMPARE(m_form->findChild<QLabel *>(QStringLiteral("StatusLabel1"))->text(),
              QStringLiteral("Press F1 for Help"));
     QVERIFY(!m_form->findChild<QLabel *>(QStringLiteral("MessageImage1"))->isVisibleTo(m_form));
@@ -245,12 +246,12 @@ void TestMainWindow::commandsWaitForTheReplyBeingRead()
     connectForm();
     MessageBoxRecorder boxes;
     {
-        TcpExchange reading(*m_form->tcpClient);
+        TcpExchange reading(m_form->connection());
         m_form->findChild<QAction *>(QStringLiteral("ViewExperiment1"))->trigger();
         m_form->findChild<QAction *>(QStringLiteral("GraphsChartsWorkshop1"))->trigger();
         QCOMPARE(boxes.count(), 0);
         QCOMPARE(ObserverWindow, nullptr);
-        m_form->tcpClient->disconnect(); // the reply ends with the connection
+        m_form->connection().closeConnection(); // the reply ends with the connection
     }
     QTRY_COMPARE(boxes.count(), 2);
     for (const MessageBoxCall &box : boxes.calls())
@@ -373,7 +374,7 @@ void TestMainWindow::clockRunsWhileAReplyIsRead()
     // rest while the clock in the status bar must go on.
     m_server = std::make_unique<ScriptedServer>();
     m_server->send(QByteArray(2, '\0')).stall(120000);
-    m_server->startAndConnect(*m_form->tcpClient);
+    m_server->startAndConnect(m_form->connection());
     const auto clock = m_form->findChild<NavPanelHeader *>(QStringLiteral("ZelBar1"));
     m_form->Timer1Timer();
     const QString before = clock->caption();
@@ -384,16 +385,16 @@ void TestMainWindow::clockRunsWhileAReplyIsRead()
     watch.setInterval(20);
     const QDeadlineTimer giveUp(30000);
     connect(&watch, &QTimer::timeout, this, [&] {
-        readWasOpen = readWasOpen && m_form->tcpClient->busy();
+        readWasOpen = readWasOpen && m_form->connection().busy();
         advanced = clock->caption() != before;
         // Ending the connection ends the read.
         if (advanced || giveUp.hasExpired())
-            m_form->tcpClient->disconnect();
+            m_form->connection().closeConnection();
     });
     watch.start();
     try {
-        TcpExchange reading(*m_form->tcpClient);
-        m_form->tcpClient->readExact(4);
+        TcpExchange reading(m_form->connection());
+        m_form->connection().readExact(4);
         QFAIL("the stalled reply was read whole");
     } catch (const ConnectionClosedError &) {
     }
@@ -411,7 +412,7 @@ void TestMainWindow::exitAnsweredNo()
     QCOMPARE(boxes.last().text, QStringLiteral("Are you sure you want to Exit?"));
     QCOMPARE(boxes.last().title, QStringLiteral("Exit"));
     QCOMPARE(boxes.last().flags, 0x50124u);
-    QVERIFY(m_form->tcpClient->connected());
+    QVERIFY(m_form->connection().connected());
 }
 
 void TestMainWindow::exitAnsweredYes()
@@ -430,7 +431,7 @@ void TestMainWindow::exitAnsweredYes()
     boxes.answerNext(IDYES);
     m_form->findChild<NavPanelButton *>(QStringLiteral("ExitPanelButton1"))->click();
     QCOMPARE(boxes.count(), 1);
-    QVERIFY(!m_form->tcpClient->connected());
+    QVERIFY(!m_form->connection().connected());
     QVERIFY(!helpWindowShown());
 }
 
@@ -448,8 +449,8 @@ void TestMainWindow::splash()
                           QStringLiteral("Vastel Lab Network"), QStringLiteral("Vastel Lab Web"),
                           QStringLiteral("Release 1.00  Build 0.05")}));
     QVERIFY(SplashForm->windowFlags() & Qt::WindowStaysOnTopHint);
-    QCOMPARE(SplashForm->Timer1->interval(), 3000);
-    QVERIFY(SplashForm->Timer1->isActive());
+    QCOMPARE(component<QTimer>(SplashForm, "Timer1")->interval(), 3000);
+    QVERIFY(component<QTimer>(SplashForm, "Timer1")->isActive());
     // Its timer closes it, and it frees itself.
     SplashForm->Timer1Timer();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

@@ -3,6 +3,7 @@
 #include "platform/Errors.h"
 #include "platform/connection/TcpClient.h"
 #include "tests/shell/ShellTestMain.h"
+#include "tests/support/Component.h"
 #include "tests/support/DialogScript.h"
 #include "tests/support/MessageBoxRecorder.h"
 #include "tests/support/ScriptedServer.h"
@@ -52,23 +53,26 @@ void TestPassPhrase::countAndOk()
     QString out;
     QString id = QStringLiteral("E1");
     TSecureForm dialog(m_form, &out, &id);
+    auto *CountLabel1 = component<QLabel>(&dialog, "CountLabel1");
+    auto *btnOk = component<QPushButton>(&dialog, "btnOk");
+    auto *PWEdit1 = component<QLineEdit>(&dialog, "PWEdit1");
     QCOMPARE(dialog.windowTitle(), QStringLiteral("Security"));
     QVERIFY(dialog.windowFlags() & Qt::WindowStaysOnTopHint);
-    QCOMPARE(dialog.CountLabel1->text(), QStringLiteral("0"));
-    QVERIFY(!dialog.btnOk->isEnabled());
-    QTest::keyClicks(dialog.PWEdit1, QString(31, QLatin1Char('x')));
-    QCOMPARE(dialog.CountLabel1->text(), QStringLiteral("31"));
-    QVERIFY(!dialog.btnOk->isEnabled());
-    QTest::keyClick(dialog.PWEdit1, Qt::Key_Y);
-    QCOMPARE(dialog.CountLabel1->text(), QStringLiteral("32"));
-    QVERIFY(dialog.btnOk->isEnabled());
-    QTest::keyClick(dialog.PWEdit1, Qt::Key_Backspace);
-    QCOMPARE(dialog.CountLabel1->text(), QStringLiteral("31"));
-    QVERIFY(!dialog.btnOk->isEnabled());
+    QCOMPARE(CountLabel1->text(), QStringLiteral("0"));
+    QVERIFY(!btnOk->isEnabled());
+    QTest::keyClicks(PWEdit1, QString(31, QLatin1Char('x')));
+    QCOMPARE(CountLabel1->text(), QStringLiteral("31"));
+    QVERIFY(!btnOk->isEnabled());
+    QTest::keyClick(PWEdit1, Qt::Key_Y);
+    QCOMPARE(CountLabel1->text(), QStringLiteral("32"));
+    QVERIFY(btnOk->isEnabled());
+    QTest::keyClick(PWEdit1, Qt::Key_Backspace);
+    QCOMPARE(CountLabel1->text(), QStringLiteral("31"));
+    QVERIFY(!btnOk->isEnabled());
     // No length limit.
-    dialog.PWEdit1->setText(QString(300, QLatin1Char('p')));
-    QCOMPARE(dialog.CountLabel1->text(), QStringLiteral("300"));
-    dialog.btnOk->click();
+    PWEdit1->setText(QString(300, QLatin1Char('p')));
+    QCOMPARE(CountLabel1->text(), QStringLiteral("300"));
+    btnOk->click();
     QCOMPARE(out, QString(300, QLatin1Char('p')));
     QCOMPARE(dialog.result(), int(QDialog::Accepted));
 
@@ -87,18 +91,19 @@ void TestPassPhrase::enterPressesTheFocusedButton()
     QString out;
     QString id = QStringLiteral("E1");
     TSecureForm dialog(m_form, &out, &id);
+    auto *PWEdit1 = component<QLineEdit>(&dialog, "PWEdit1");
     dialog.show();
     QVERIFY(QTest::qWaitForWindowActive(&dialog));
-    dialog.PWEdit1->setText(QString(40, QLatin1Char('k')));
-    dialog.btnCancel->setFocus();
-    QTest::keyClick(dialog.btnCancel, Qt::Key_Return);
+    PWEdit1->setText(QString(40, QLatin1Char('k')));
+    component<QPushButton>(&dialog, "btnCancel")->setFocus();
+    QTest::keyClick(component<QPushButton>(&dialog, "btnCancel"), Qt::Key_Return);
     QCOMPARE(dialog.result(), int(QDialog::Rejected));
     QCOMPARE(out, QString());
 
     dialog.show();
     QVERIFY(QTest::qWaitForWindowActive(&dialog));
-    dialog.PWEdit1->setFocus();
-    QTest::keyClick(dialog.PWEdit1, Qt::Key_Return);
+    PWEdit1->setFocus();
+    QTest::keyClick(PWEdit1, Qt::Key_Return);
     QCOMPARE(dialog.result(), int(QDialog::Accepted));
     QCOMPARE(out, QString(40, QLatin1Char('k')));
 }
@@ -107,16 +112,18 @@ void TestPassPhrase::showPassPhraseRemasks()
 {
     QString out;
     TSecureForm dialog(m_form, &out, nullptr);
-    dialog.PWEdit1->setText(Phrase);
-    QCOMPARE(dialog.PWEdit1->echoMode(), QLineEdit::Password);
-    QCOMPARE(dialog.Timer1->interval(), 20000);
-    dialog.Timer1->setInterval(30);
-    dialog.ShowPPBox1->setChecked(true);
-    QCOMPARE(dialog.PWEdit1->echoMode(), QLineEdit::Normal);
-    QTRY_VERIFY(!dialog.ShowPPBox1->isChecked());
-    QCOMPARE(dialog.PWEdit1->echoMode(), QLineEdit::Password);
-    QVERIFY(!dialog.Timer1->isActive());
-    QCOMPARE(dialog.PWEdit1->text(), Phrase);
+    auto *PWEdit1 = component<QLineEdit>(&dialog, "PWEdit1");
+    auto *Timer1 = component<QTimer>(&dialog, "Timer1");
+    PWEdit1->setText(Phrase);
+    QCOMPARE(PWEdit1->echoMode(), QLineEdit::Password);
+    QCOMPARE(Timer1->interval(), 20000);
+    Timer1->setInterval(30);
+    component<QCheckBox>(&dialog, "ShowPPBox1")->setChecked(true);
+    QCOMPARE(PWEdit1->echoMode(), QLineEdit::Normal);
+    QTRY_VERIFY(!component<QCheckBox>(&dialog, "ShowPPBox1")->isChecked());
+    QCOMPARE(PWEdit1->echoMode(), QLineEdit::Password);
+    QVERIFY(!Timer1->isActive());
+    QCOMPARE(PWEdit1->text(), Phrase);
 }
 
 void TestPassPhrase::checkCodes_data()
@@ -138,7 +145,7 @@ void TestPassPhrase::checkCodes()
     QFETCH(QString, box);
     ScriptedServer server;
     server.expect(passRequest("EXP-0042", Phrase.toLatin1())).sendInteger(code);
-    server.startAndConnect(*m_form->tcpClient);
+    server.startAndConnect(m_form->connection());
     MessageBoxRecorder boxes;
     QCOMPARE(m_form->CheckExperimentPassPhrase(QStringLiteral("EXP-0042"), Phrase), accepted);
     QVERIFY(server.waitFinished());
@@ -152,7 +159,7 @@ void TestPassPhrase::checkCodes()
         QCOMPARE(boxes.last().flags, 0x30u);
     }
     QCOMPARE(QGuiApplication::overrideCursor(), nullptr);
-    QVERIFY(m_form->tcpClient->connected());
+    QVERIFY(m_form->connection().connected());
 }
 
 void TestPassPhrase::checkSocketErrors()
@@ -160,7 +167,7 @@ void TestPassPhrase::checkSocketErrors()
     // A reset while the answer is awaited: its box, and "not accepted".
     ScriptedServer server;
     server.expect(passRequest("E1", Phrase.toLatin1())).reset();
-    server.startAndConnect(*m_form->tcpClient);
+    server.startAndConnect(m_form->connection());
     MessageBoxRecorder boxes;
     QVERIFY(!m_form->CheckExperimentPassPhrase(QStringLiteral("E1"), Phrase));
     QCOMPARE(boxes.count(), 1);
@@ -186,21 +193,22 @@ void TestPassPhrase::rejectionKeepsTheText()
         .sendInteger(-102)
         .expect(passRequest("E7", Phrase.toLatin1()))
         .sendInteger(0);
-    server.startAndConnect(*m_form->tcpClient);
+    server.startAndConnect(m_form->connection());
     MessageBoxRecorder boxes;
     QStringList second;
     // The same dialog is shown again after the refusal.
     DialogScript script;
     script
         .expect<TSecureForm>([&](TSecureForm *d) {
-            d->PWEdit1->setText(Phrase);
-            d->btnOk->click();
+            component<QLineEdit>(d, "PWEdit1")->setText(Phrase);
+            component<QPushButton>(d, "btnOk")->click();
         })
         .expect<TSecureForm>([&](TSecureForm *d) {
-            second = {d->PWEdit1->text(), d->CountLabel1->text(),
-                      d->btnOk->isEnabled() ? QStringLiteral("enabled")
-                                            : QStringLiteral("disabled")};
-            d->btnOk->click();
+            second = {component<QLineEdit>(d, "PWEdit1")->text(),
+                      component<QLabel>(d, "CountLabel1")->text(),
+                      component<QPushButton>(d, "btnOk")->isEnabled() ? QStringLiteral("enabled")
+                                                                      : QStringLiteral("disabled")};
+            component<QPushButton>(d, "btnOk")->click();
         });
     QString accepted;
     QVERIFY(AskExperimentPassPhrase(m_form, QStringLiteral("E7"), &accepted));
@@ -218,15 +226,16 @@ void TestPassPhrase::serverErrorThenCancel()
 {
     ScriptedServer server;
     server.expect(passRequest("E9", Phrase.toLatin1())).sendInteger(-205).stall(300);
-    server.startAndConnect(*m_form->tcpClient);
+    server.startAndConnect(m_form->connection());
     MessageBoxRecorder boxes;
     DialogScript script;
     script
         .expect<TSecureForm>([&](TSecureForm *d) {
-            d->PWEdit1->setText(Phrase);
-            d->btnOk->click();
+            component<QLineEdit>(d, "PWEdit1")->setText(Phrase);
+            component<QPushButton>(d, "btnOk")->click();
         })
-        .expect<TSecureForm>([](TSecureForm *d) { d->btnCancel->click(); });
+        .expect<TSecureForm>(
+            [](TSecureForm *d) { component<QPushButton>(d, "btnCancel")->click(); });
     QString accepted = QStringLiteral("untouched");
     QVERIFY(!AskExperimentPassPhrase(m_form, QStringLiteral("E9"), &accepted));
     QCOMPARE(accepted, QStringLiteral("untouched"));

@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -257,7 +258,13 @@ void TestWidgets::matrixScrollsByItself()
     QTRY_VERIFY_WITH_TIMEOUT(matrix.scrollOffset() >= 3, 2000);
     matrix.setScrolling(false);
     const int stopped = matrix.scrollOffset();
-    QTest::qWait(40);
+    // Three scroll intervals, counted by a timer of the same interval: a scroll timer still
+    // running would have stepped meanwhile.
+    QTimer intervals;
+    int passed = 0;
+    QObject::connect(&intervals, &QTimer::timeout, [&] { ++passed; });
+    intervals.start(matrix.scrollInterval());
+    QTRY_VERIFY(passed >= 3);
     QCOMPARE(matrix.scrollOffset(), stopped);
 }
 

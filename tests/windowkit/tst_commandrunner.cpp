@@ -112,14 +112,19 @@ private Q_SLOTS:
         // runs: it goes once the command is over, not under it.
         QPointer<QWidget> window(m_window);
         bool aliveAtTheEnd = false;
+        bool loopRan = false;
         Commands::onLocal(m_window, m_button, &QPushButton::clicked, [&] {
             m_window->close();
             m_window->deleteLater();
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-            QTest::qWait(20);
+            // The event loop runs under the command until a call queued behind the delete
+            // has come through.
+            QTimer::singleShot(0, m_button, [&] { loopRan = true; });
+            QTest::qWaitFor([&] { return loopRan; });
             aliveAtTheEnd = !window.isNull() && WindowGuard::isRunning(window);
         });
         m_button->click();
+        QVERIFY(loopRan);
         QVERIFY(aliveAtTheEnd);
         QTRY_VERIFY(window.isNull());
         m_window = nullptr;

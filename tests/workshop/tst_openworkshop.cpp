@@ -7,6 +7,7 @@
 #include "tests/observer/ObserverFixture.h"
 #include "tests/support/DialogScript.h"
 #include "tests/support/MessageBoxRecorder.h"
+#include "tests/support/PassPhraseDialog.h"
 
 #include <QAbstractButton>
 #include <QFile>
@@ -168,8 +169,7 @@ void playReply(ScriptedServer &server, const QByteArray &line, const QByteArray 
 
 void typePhrase(TSecureForm *dialog, const QByteArray &phrase)
 {
-    dialog->PWEdit1->setText(QString::fromLatin1(phrase));
-    dialog->btnOk->click();
+    typePassPhrase(dialog, QString::fromLatin1(phrase));
 }
 
 } // namespace
@@ -370,7 +370,7 @@ private Q_SLOTS:
                 QVERIFY(!dialog->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
                 typePhrase(dialog, WrongPhrase);
             })
-            .expect<TSecureForm>([](TSecureForm *dialog) { dialog->btnCancel->click(); })
+            .expect<TSecureForm>(cancelPassPhrase)
             .expect<TSecureForm>([](TSecureForm *dialog) { typePhrase(dialog, RightPhrase); });
         QCOMPARE(picker->exec(), int(QDialog::Accepted));
         VERIFY_DIALOGS(dialogs);
@@ -512,7 +512,7 @@ private Q_SLOTS:
             selectExperiment(form, QStringLiteral("VX-1"));
             form->btnSummary->click();
             if (ending == NotConnected)
-                fixture.zel->tcpClient->disconnect();
+                fixture.zel->connection().closeConnection();
             selectExperiment(form, QStringLiteral("VX-2"));
             form->btnSummary->click();
             QVERIFY(form->isVisible());

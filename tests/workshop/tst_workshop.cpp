@@ -17,6 +17,7 @@
 #include "platform/grid/GridView.h"
 #include "tests/results/ResultsTestSupport.h"
 #include "tests/support/ColumnDrag.h"
+#include "tests/support/Component.h"
 #include "tests/support/DialogScript.h"
 #include "tests/support/TestFiles.h"
 #include "tests/workshop/WorkshopFixture.h"
@@ -518,7 +519,7 @@ private Q_SLOTS:
         QCOMPARE(form->ResultGrid1->model()->rowCount(), 0);
         VERIFY_SCRIPT_PLAYED(fixture.server);
 
-        fixture.zel->tcpClient->disconnect();
+        fixture.zel->connection().closeConnection();
         clickAnchor(form->DataPanel1, QStringLiteral("primary"));
         QCOMPARE(boxes.count(), 1);
         QVERIFY2(readFile(log).contains("No Connection"), readFile(log).constData());
@@ -544,14 +545,15 @@ private Q_SLOTS:
                 viewer->close();
             })
             .expect<TEditForm>([&](TEditForm *editor) {
-                notesShown << editor->QERichEdit1->toPlainText();
+                auto text = component<QPlainTextEdit>(editor, "QERichEdit1");
+                notesShown << text->toPlainText();
                 QCOMPARE(editor->windowTitle(), QStringLiteral("Notes"));
-                editor->QERichEdit1->setPlainText(QStringLiteral("Edited in the workshop"));
-                editor->btnOk->click();
+                text->setPlainText(QStringLiteral("Edited in the workshop"));
+                component<QPushButton>(editor, "btnOk")->click();
             })
             .expect<TEditForm>([&](TEditForm *editor) {
-                notesShown << editor->QERichEdit1->toPlainText();
-                editor->btnCancel->click();
+                notesShown << component<QPlainTextEdit>(editor, "QERichEdit1")->toPlainText();
+                component<QPushButton>(editor, "btnCancel")->click();
             })
             .expect<TExperimentTreeForm>([&](TExperimentTreeForm *tree) {
                 treeSetup = tree->Setup;

@@ -21,6 +21,7 @@
 #include "platform/widgets/AnchorPanel.h"
 #include "tests/results/ResultsTestSupport.h"
 #include "tests/support/ColumnDrag.h"
+#include "tests/support/PassPhraseDialog.h"
 #include "tests/workshop/WorkshopFixture.h"
 #include "workshop/openworkshop.h"
 #include "workshop/workshop.h"
@@ -104,8 +105,7 @@ void select(TOpenWorkshopForm *picker, const char *id)
 
 void typePhrase(TSecureForm *dialog, const QByteArray &phrase)
 {
-    dialog->PWEdit1->setText(QString::fromLatin1(phrase));
-    dialog->btnOk->click();
+    typePassPhrase(dialog, QString::fromLatin1(phrase));
 }
 
 // One experiment as the server's database holds it: its name, the titles of its wells, and the
@@ -182,7 +182,7 @@ private Q_SLOTS:
     {
         MessageBoxRecorder boxes;
         TZelForm zel;
-        QVERIFY(m_server.connectAndLogOn(*zel.tcpClient));
+        QVERIFY(m_server.connectAndLogOn(zel.connection()));
         const Stored stored = storedExperiments(m_server.databasePath());
         QVERIFY(stored.rows.contains(QStringLiteral("VX-2026-0103")));
 
@@ -238,7 +238,7 @@ private Q_SLOTS:
     {
         MessageBoxRecorder boxes;
         TZelForm zel;
-        QVERIFY(m_server.connectAndLogOn(*zel.tcpClient));
+        QVERIFY(m_server.connectAndLogOn(zel.connection()));
         const StoredExperiment stored =
             storedExperiment(m_server.databasePath(), "VX-2026-0103", "Secondary");
         QCOMPARE(stored.wellTitles.size(), 30);

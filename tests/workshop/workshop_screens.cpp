@@ -49,7 +49,7 @@ int main(int argc, char **argv)
     if (!server.start())
         return 1;
     TZelForm zel;
-    if (!server.connectAndLogOn(*zel.tcpClient))
+    if (!server.connectAndLogOn(zel.connection()))
         return 1;
 
     QString experimentId;
@@ -66,7 +66,7 @@ int main(int argc, char **argv)
     for (const auto &[id, file] : {std::pair{"VX-2026-0103", "tree-full.png"},
                                    std::pair{"VX-2026-0106", "tree-plain.png"}}) {
         TExperimentRecord record;
-        if (!LoadExperimentRecord(*zel.tcpClient, QString::fromLatin1(id), record))
+        if (!LoadExperimentRecord(zel.connection(), QString::fromLatin1(id), record))
             return 1;
         TExperimentTreeForm tree(&zel, record.setup());
         save(&tree, out + QLatin1Char('/') + QLatin1String(file));
