@@ -28,16 +28,16 @@ public:
     TGraphDataForm(QWidget *owner, Chart *chart);
     ~TGraphDataForm() override;
 
-    Chart *SourceChart = nullptr;
-
+private:
     void btnExportClick();
     void btnHelpClick();
 
-private:
     void buildWindow();
     // The selected range as lines of tab-separated cells, as the table shows them.
     void copySelection();
 
+    // The chart whose series the table lists; its opener keeps it.
+    Chart *SourceChart = nullptr;
     ChartGridModel *m_model = nullptr;
     QTableView *CG1 = nullptr;
     TSizeGripPanel *SizeGripPanel1 = nullptr;

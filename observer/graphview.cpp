@@ -2,7 +2,6 @@
 #include "observer/graphview.h"
 
 #include "common/ExperimentRecord.h"
-#include "common/Filters.h"
 #include "common/LoadFailed.h"
 #include "common/ParseInteger.h"
 #include "common/RegionalFormat.h"
@@ -12,6 +11,7 @@
 #include "controls/SizeGripPanel.h"
 #include "net/measurements.h"
 #include "observer/graphdata.h"
+#include "observer/graphseries.h"
 #include "platform/Errors.h"
 #include "platform/MessageBox.h"
 #include "platform/chart/Chart.h"
@@ -38,9 +38,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include <cmath>
-#include <cstring>
-#include <limits>
+#include <optional>
 #include <utility>
 
 TGraphForm *GraphForm = nullptr;
@@ -53,8 +51,6 @@ constexpr int PagePoints = 10;
 constexpr int LegendBarMaximum = 99;
 // The colour of the tool bars and bottom bars of the panels (the design's 0xFFDBBC).
 const QColor PanelBarColor(0xBC, 0xDB, 0xFF);
-
-constexpr double NoX = std::numeric_limits<double>::quiet_NaN();
 
 // The names of one panel's pieces, as the design has them.
 struct PanelDesign
@@ -71,7 +67,7 @@ struct PanelDesign
     QRect geometry;
 };
 
-const PanelDesign Designs[TGraphForm::PanelCount] = {
+const PanelDesign Designs[] = {
     {"CP1", "Wells 1-20", "TC1", "Chart1", "SizeGripPanel2", "CPN1", "ChartTool2", "ChartTool1",
      nullptr, QRect(0, 8, 193, 209)},
     {"CP2", "Wells 21-40", "TC2", "Chart2", "SizeGripPanel3", "CPN2", "ChartTool3", "ChartTool14",
@@ -108,6 +104,9 @@ const RateItem RateItems[7] = {{"N1min1", "1 min"},   {"N2min1", "2 min"},   {"N
                                {"N10min1", "10 min"}, {"N15min1", "15 min"}, {"N30min1", "30 min"},
                                {"N60min1", "60 min"}};
 constexpr int DefaultRateItem = 2;
+// The intervals of the refresh-rate items, in milliseconds.
+constexpr std::array<int, 7> RefreshRates = {60000,  120000,  300000, 600000,
+                                             900000, 1800000, 3600000};
 
 void fillBackground(QWidget *widget, const QColor &color)
 {
@@ -115,18 +114,6 @@ void fillBackground(QWidget *widget, const QColor &color)
     QPalette palette = widget->palette();
     palette.setColor(QPalette::Window, color);
     widget->setPalette(palette);
-}
-
-// The same number, a null point matching a null point.
-bool samePoint(double a, double b)
-{
-    return std::isnan(a) ? std::isnan(b) : a == b;
-}
-
-// What a value of a row becomes: itself when above 0, else a gap.
-double plotted(double value)
-{
-    return value > 0 ? value : NoX;
 }
 
 } // namespace
@@ -167,20 +154,16 @@ TGraphForm::TGraphForm(QWidget *owner,
             RefreshTimer1->start();
 
         FilterIndex = filter;
-        ExperimentId = experimentId;
-        DeviceNo = deviceNo;
-        Secure = secure;
-        PassPhrase = passPhrase;
+        m_query = MeasurementQuery::forChannel(experimentId, deviceNo, filter, secure, passPhrase);
         const QString about = experimentId + QStringLiteral("   Device # ") + deviceNo;
         if (filter == 0)
             GraphForm->setWindowTitle(QStringLiteral("Graphs Primary Filter: ") + about);
         else if (filter == 1)
             GraphForm->setWindowTitle(QStringLiteral("Graphs Secondary Filter: ") + about);
-        FilterWord = FilterChannelWord(filter);
         CustomViewOn = false;
 
         TExperimentRecord record;
-        if (!LoadExperimentRecord(Session::connection(), ExperimentId, record)) {
+        if (!LoadExperimentRecord(Session::connection(), m_query.experimentId, record)) {
             ShowLoadError(LoadError::DatabaseOrNoRecords);
             LoadFailed = true;
             return;
@@ -192,7 +175,7 @@ TGraphForm::TGraphForm(QWidget *owner,
         GroupWells();
         CreateWellSeries();
         SetupGraphCharts();
-        PlaceSeries(2);
+        PlaceSeries(SingleWindowView);
         // A corrupted custom legend has been reported: nothing more is loaded.
         if (LoadFailed)
             return;
@@ -210,7 +193,8 @@ TGraphForm::~TGraphForm()
 {
     RefreshTimer1->stop();
     // The series leave their charts while the charts are still whole.
-    SeriesList.clear();
+    delete SeriesList;
+    SeriesList = nullptr;
     if (GraphForm == this)
         GraphForm = nullptr;
 }
@@ -222,6 +206,8 @@ void TGraphForm::buildWindow()
     setMinimumSize(350, 200);
     setSizeGripEnabled(false);
 
+    // No series until the experiment's wells are known.
+    SeriesList = new GraphSeriesStore({}, this);
     buildMenu();
     m_client = new QWidget(this);
     m_client->setObjectName(QStringLiteral("ClientArea"));
@@ -352,6 +338,7 @@ void TGraphForm::buildMenu()
 
 void TGraphForm::buildPanel(int index)
 {
+    static_assert(std::size(Designs) == PanelCount);
     const PanelDesign &design = Designs[index];
     Panel &p = m_panels[size_t(index)];
 
@@ -424,18 +411,11 @@ void TGraphForm::placeOnScreen()
     CentreOnScreen(this);
 }
 
-QRect TGraphForm::restoreGeometry(int index)
+QRect GraphPanelRestoreGeometry(int index)
 {
-    if (index == SinglePanel || index == CustomPanel)
+    if (index >= 10)
         return QRect(0, 0, 400, 400);
     return QRect(200 * (index % 5), index < 5 ? 8 : 256, 193, 209);
-}
-
-const std::array<int, 7> &TGraphForm::refreshRates()
-{
-    static const std::array<int, 7> rates = {60000,  120000,  300000, 600000,
-                                             900000, 1800000, 3600000};
-    return rates;
 }
 
 // --- Set-up and series ---------------------------------------------------------------------
@@ -473,16 +453,16 @@ void TGraphForm::GroupWells()
 
 void TGraphForm::CreateWellSeries()
 {
-    SeriesList.reserve(size_t(WellCount));
-    for (int i = 0; i < WellCount; ++i) {
-        auto series = std::make_unique<LineSeries>();
+    delete SeriesList;
+    SeriesList = new GraphSeriesStore(SeriesWells, this);
+    SeriesList->setObjectName(QStringLiteral("SeriesList"));
+    for (int i = 0; i < SeriesList->count(); ++i) {
+        LineSeries *series = SeriesList->series(i);
         series->setMarksVisible(false);
         series->setActive(true);
         series->setShowInLegend(true);
         // A plate holds 200 wells; a longer list takes the colours round again.
         series->setColor(WellColor(i % 200));
-        series->setPointLabel(QStringLiteral("Well ") + SeriesWells.value(i));
-        SeriesList.push_back(std::move(series));
     }
 }
 
@@ -522,13 +502,13 @@ void TGraphForm::PlaceSeries(int mode)
     const auto place = [&](const QString &well, Chart *target) {
         const qsizetype p = SeriesWells.indexOf(well);
         // A custom well that is not a selected well has no curve to show.
-        if (p < 0 || size_t(p) >= SeriesList.size())
+        if (p < 0 || p >= SeriesList->count())
             return;
-        target->addSeries(SeriesList[size_t(p)].get());
-        SeriesList[size_t(p)]->setTitle(titles->at(p));
+        target->addSeries(SeriesList->series(int(p)));
+        SeriesList->series(int(p))->setTitle(titles->at(p));
     };
     switch (mode) {
-    case 1:
+    case MultipleWindowsView:
         for (int group = 0; group < 10; ++group) {
             if (!WellGroupUsed[size_t(group)])
                 continue;
@@ -536,13 +516,13 @@ void TGraphForm::PlaceSeries(int mode)
                 place(well, chart(group));
         }
         break;
-    case 2:
-        for (size_t i = 0; i < SeriesList.size(); ++i) {
-            chart(SinglePanel)->addSeries(SeriesList[i].get());
-            SeriesList[i]->setTitle(titles->at(qsizetype(i)));
+    case SingleWindowView:
+        for (int i = 0; i < SeriesList->count(); ++i) {
+            chart(SinglePanel)->addSeries(SeriesList->series(i));
+            SeriesList->series(i)->setTitle(titles->at(i));
         }
         break;
-    case 3:
+    case CustomWindowView:
         if (CustomViewOn) {
             for (const QString &well : std::as_const(CustomWells))
                 place(well, chart(CustomPanel));
@@ -557,128 +537,20 @@ void TGraphForm::PlaceSeries(int mode)
 
 bool TGraphForm::loadMeasurements(RequestReport report, MeasurementFailure *failure)
 {
-    MeasurementQuery query;
-    query.experimentId = ExperimentId;
-    query.deviceNumber = DeviceNo;
-    query.channelWord = FilterWord;
-    query.secure = Secure;
-    query.passPhrase = PassPhrase;
     return LoadMeasurementRecords(
-        Session::connection(), query,
+        Session::connection(), m_query,
         [this](const TMeasurementRecord &row) { AddMeasurementPoints(row); }, failure, report);
 }
 
 void TGraphForm::AddMeasurementPoints(const TMeasurementRecord &row)
 {
-    // What the row gives: a point for each of its values up to the last series, at the day
-    // of the date with the time of day of the row. An unreadable time gives no point, and
-    // values past the last series cannot be drawn; either is reported.
-    RowTrace trace;
-    if (row.timeOfDay.isValid()) {
-        trace.x = replaceTimeOfDay(row.date, row.timeOfDay);
-        trace.points = int(std::min(row.values.size(), SeriesList.size()));
-        trace.failed = row.values.size() > SeriesList.size();
-    } else {
-        trace.x = NoX;
-        trace.failed = true;
-    }
-
-    if (!m_walk.open) {
-        appendRow(trace, row.values.data());
-    } else if (m_walk.matching && m_walk.row < m_rows.size() && rowMatches(trace, row)) {
-        for (int j = 0; j < trace.points; ++j)
-            ++m_walk.next[size_t(j)];
-        ++m_walk.row;
-    } else {
-        m_walk.matching = false;
-        holdRow(trace, row);
-    }
-    if (trace.failed)
+    if (!SeriesList->addRow(row))
         reportRow();
-}
-
-bool TGraphForm::rowMatches(const RowTrace &trace, const TMeasurementRecord &row) const
-{
-    const RowTrace &drawn = m_rows[m_walk.row];
-    if (drawn.points != trace.points || drawn.failed != trace.failed ||
-        !samePoint(drawn.x, trace.x))
-        return false;
-    for (int j = 0; j < trace.points; ++j) {
-        const LineSeries &series = *SeriesList[size_t(j)];
-        const int at = m_walk.next[size_t(j)];
-        if (at >= series.count() || series.x(at) != trace.x ||
-            !samePoint(series.y(at), plotted(row.values[size_t(j)])))
-            return false;
-    }
-    return true;
-}
-
-void TGraphForm::holdRow(const RowTrace &trace, const TMeasurementRecord &row)
-{
-    m_walk.heldRows.push_back(trace);
-    m_walk.heldValues.insert(m_walk.heldValues.end(), row.values.begin(),
-                             row.values.begin() + trace.points);
-}
-
-void TGraphForm::appendRow(const RowTrace &trace, const double *values)
-{
-    for (int j = 0; j < trace.points; ++j) {
-        const double y = plotted(values[j]);
-        if (std::isnan(y))
-            SeriesList[size_t(j)]->addNull(trace.x);
-        else
-            SeriesList[size_t(j)]->addPoint(trace.x, y);
-    }
-    if (trace.points > 0) {
-        if (trace.x < m_lastX)
-            m_rowsInOrder = false;
-        m_lastX = std::max(m_lastX, trace.x);
-    }
-    m_rows.push_back(trace);
 }
 
 void TGraphForm::reportRow()
 {
     MessageBox(QStringLiteral("Error while loading..."), QStringLiteral("Error"), MB_ICONHAND);
-}
-
-void TGraphForm::beginRefresh()
-{
-    m_walk = RefreshWalk();
-    m_walk.open = true;
-    // The rows drawn so far are walked as the reply brings them again; only what differs is
-    // drawn anew. Rows that came out of time order were put in place among the points, so
-    // the walk cannot follow them: the whole reply is drawn afresh.
-    m_walk.matching = m_rowsInOrder;
-    m_walk.next.assign(SeriesList.size(), 0);
-}
-
-void TGraphForm::commitRefresh()
-{
-    // The drawn rows before the walk's position stay; those that did not come again (a
-    // shorter reply, or rows from the first one that differs) give way to the held ones.
-    for (size_t j = 0; j < SeriesList.size(); ++j)
-        SeriesList[j]->truncate(m_walk.next[j]);
-    m_rows.resize(m_walk.row);
-    m_rowsInOrder = true;
-    m_lastX = -std::numeric_limits<double>::infinity();
-    for (auto it = m_rows.rbegin(); it != m_rows.rend(); ++it) {
-        if (it->points > 0) {
-            m_lastX = it->x;
-            break;
-        }
-    }
-    const RefreshWalk walk = std::exchange(m_walk, RefreshWalk());
-    const double *values = walk.heldValues.data();
-    for (const RowTrace &trace : walk.heldRows) {
-        appendRow(trace, values);
-        values += trace.points;
-    }
-}
-
-void TGraphForm::abandonRefresh()
-{
-    m_walk = RefreshWalk();
 }
 
 // --- Showing and views ---------------------------------------------------------------------
@@ -722,46 +594,46 @@ void TGraphForm::keyPressEvent(QKeyEvent *event)
 
 void TGraphForm::MultiWindowView1Click()
 {
-    PlaceSeries(1);
-    SetViewMode(1);
+    PlaceSeries(MultipleWindowsView);
+    SetViewMode(MultipleWindowsView);
     Paging1Click();
-    tickView(1);
+    tickView(MultipleWindowsView);
 }
 
 void TGraphForm::SingleWindow1Click()
 {
-    PlaceSeries(2);
-    SetViewMode(2);
+    PlaceSeries(SingleWindowView);
+    SetViewMode(SingleWindowView);
     Paging1Click();
-    tickView(2);
+    tickView(SingleWindowView);
 }
 
 void TGraphForm::CustomWindow1Click()
 {
-    PlaceSeries(3);
-    SetViewMode(3);
+    PlaceSeries(CustomWindowView);
+    SetViewMode(CustomWindowView);
     Paging1Click();
-    tickView(3);
+    tickView(CustomWindowView);
 }
 
 void TGraphForm::tickView(int mode)
 {
-    MultiWindowView1->setChecked(mode == 1);
-    SingleWindow1->setChecked(mode == 2);
-    CustomWindow1->setChecked(mode == 3);
+    MultiWindowView1->setChecked(mode == MultipleWindowsView);
+    SingleWindow1->setChecked(mode == SingleWindowView);
+    CustomWindow1->setChecked(mode == CustomWindowView);
 }
 
 void TGraphForm::SetViewMode(int mode)
 {
     ViewMode = mode;
     switch (mode) {
-    case 1:
+    case MultipleWindowsView:
         ShowMultipleWindows();
         break;
-    case 2:
+    case SingleWindowView:
         ShowSingleWindow();
         break;
-    case 3:
+    case CustomWindowView:
         ShowCustomWindow();
         break;
     default:
@@ -814,7 +686,7 @@ void TGraphForm::CPButtonClick(int index, CaptionPanel::Button button)
         return;
     }
     p->setAlign(CaptionPanel::Align::None);
-    p->setGeometry(restoreGeometry(index));
+    p->setGeometry(GraphPanelRestoreGeometry(index));
 }
 
 void TGraphForm::Group1Click()
@@ -871,27 +743,27 @@ void TGraphForm::LegendBar2Change()
 
 void TGraphForm::ShowMarks1Click()
 {
-    for (const auto &series : SeriesList)
-        series->setMarksVisible(ShowMarks1->isChecked());
+    for (int i = 0; i < SeriesList->count(); ++i)
+        SeriesList->series(i)->setMarksVisible(ShowMarks1->isChecked());
 }
 
 void TGraphForm::ShowPoints1Click()
 {
-    for (const auto &series : SeriesList)
-        series->setPointsVisible(ShowPoints1->isChecked());
+    for (int i = 0; i < SeriesList->count(); ++i)
+        SeriesList->series(i)->setPointsVisible(ShowPoints1->isChecked());
 }
 
 void TGraphForm::SelectTheme1Click()
 {
     Chart *shown = nullptr;
-    if (ViewMode == 1) {
+    if (ViewMode == MultipleWindowsView) {
         for (int group = 0; group < 10 && !shown; ++group) {
             if (WellGroupUsed[size_t(group)])
                 shown = chart(group);
         }
-    } else if (ViewMode == 2) {
+    } else if (ViewMode == SingleWindowView) {
         shown = chart(SinglePanel);
-    } else if (ViewMode == 3) {
+    } else if (ViewMode == CustomWindowView) {
         shown = chart(CustomPanel);
     }
     if (!shown)
@@ -920,14 +792,14 @@ void TGraphForm::refresh(RefreshReport report)
     // last complete load.
     const bool boxes = report == RefreshReport::Boxes;
     const auto failed = [&](const QString &reason) {
-        abandonRefresh();
+        SeriesList->abandonRefresh();
         showRefreshFailure(reason);
         if (boxes)
             ShowLoadError(LoadError::Database);
     };
     MeasurementFailure failure;
     bool loaded = false;
-    beginRefresh();
+    SeriesList->beginRefresh();
     try {
         loaded = loadMeasurements(boxes ? RequestReport::Box : RequestReport::Caller, &failure);
     } catch (const Exception &error) {
@@ -941,7 +813,7 @@ void TGraphForm::refresh(RefreshReport report)
         failed(failure.text);
         return;
     }
-    commitRefresh();
+    SeriesList->commitRefresh();
     clearRefreshFailure();
 }
 
@@ -990,7 +862,7 @@ void TGraphForm::AutomaticRefresh1Click()
 void TGraphForm::RefreshRateClick(int item)
 {
     // A running timer counts the new interval from now; a stopped one stays stopped.
-    RefreshTimer1->setInterval(refreshRates()[size_t(item)]);
+    RefreshTimer1->setInterval(RefreshRates[size_t(item)]);
     for (int i = 0; i < int(RefreshRateItems.size()); ++i)
         RefreshRateItems[size_t(i)]->setChecked(i == item);
 }
@@ -1006,13 +878,13 @@ void TGraphForm::DataSheet1Click()
         sheet.exec();
     }
     switch (shown) {
-    case 1:
+    case MultipleWindowsView:
         MultiWindowView1Click();
         break;
-    case 2:
+    case SingleWindowView:
         SingleWindow1Click();
         break;
-    case 3:
+    case CustomWindowView:
         CustomWindow1Click();
         break;
     default:

@@ -2,23 +2,22 @@
 #pragma once
 
 #include "common/MeasurementRecord.h"
+#include "net/measurements.h"
 #include "platform/chart/ChartSettings.h"
 #include "platform/widgets/CaptionPanel.h"
 
 #include <QDialog>
 #include <QList>
+#include <QRect>
 #include <QString>
 #include <QStringList>
 
 #include <array>
-#include <limits>
-#include <memory>
-#include <vector>
 
 class Chart;
 class ChartCommander;
 class ChartPageNavigator;
-class LineSeries;
+class GraphSeriesStore;
 class QAction;
 class QLabel;
 class QMenu;
@@ -26,12 +25,15 @@ class QMenuBar;
 class QScrollBar;
 class QTimer;
 class TSizeGripPanel;
-enum class RequestReport;
-struct MeasurementFailure;
 
 // The ten well groups of the multiple-windows view: group k (1 to 10) holds the wells
 // 20(k - 1) + 1 to 20k. The group of a well number, or 0 for a number outside 1 to 200.
 int WellGroupOf(int well);
+
+// Where a panel of the graph window goes back to on restore (0 to 9 the groups, 10 single,
+// 11 custom): the groups in two rows of five, the single and the custom panel at the top
+// left.
+QRect GraphPanelRestoreGeometry(int index);
 
 // One experiment's absorbance curves for one device and filter channel, one line series per
 // selected well, shown in twelve chart panels: ten groups of twenty wells, all wells in one,
@@ -54,42 +56,31 @@ public:
     explicit TGraphForm(QWidget *owner);
     ~TGraphForm() override;
 
-    qint16 PointsPerPage = 0;
-    qint16 FilterIndex = 0;
-    QString FilterWord;
-    QString ExperimentId;
-    QString DeviceNo;
-    bool Secure = false;
-    QString PassPhrase;
     bool LoadFailed = false;
-    QString GraphSettingsText;
-    bool CustomViewOn = false;
-    QString CustomWellsText;
-    qint16 GraphViewSetting = 0;
-    QString SelectedWellsText;
-    int WellCount = 0;
-    QString CustomLegendText;
-    int ViewMode = 0;
-    bool NoRefresh = false;
-    std::array<QStringList, 10> WellGroups;
-    std::array<bool, 10> WellGroupUsed{};
-    QStringList SeriesWells;
-    QStringList CustomWells;
-    // One series per selected well, in SelectedWells order; the window owns them.
-    std::vector<std::unique_ptr<LineSeries>> SeriesList;
 
+    // The views, as ViewMode holds them (0 until the window is first shown).
+    static constexpr int MultipleWindowsView = 1;
+    static constexpr int SingleWindowView = 2;
+    static constexpr int CustomWindowView = 3;
+
+    void done(int result) override;
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
     // The construction steps after the experiment record has come.
     void ParseGraphSettings();
     void GroupWells();
     void CreateWellSeries();
     void SetupGraphCharts();
-    // Puts the series of a view on its charts and titles them: 1 the well groups, 2 every
-    // series on ChartSingle1, 3 the custom wells on ChartCustom1. A custom legend whose
-    // pieces do not match the wells is reported, sets LoadFailed and places nothing.
+    // Puts the series of a view on its charts and titles them: the well groups on Chart1 ...
+    // Chart10, every series on ChartSingle1, or the custom wells on ChartCustom1. A custom
+    // legend whose pieces do not match the wells is reported, sets LoadFailed and places
+    // nothing.
     void PlaceSeries(int mode);
-    // The row sink: one point per value at the row's date and time of day; a value of 0 or
-    // less, or none, leaves a gap. A row that cannot be plotted is reported, and what is
-    // left of it dropped.
+    // The row sink: a row that cannot be plotted is reported, and what is left of it dropped.
     void AddMeasurementPoints(const TMeasurementRecord &row);
 
     void FormShow();
@@ -134,19 +125,7 @@ public:
     static constexpr int CustomPanel = 11;
     CaptionPanel *panel(int index) const { return m_panels[size_t(index)].panel; }
     Chart *chart(int index) const { return m_panels[size_t(index)].chart; }
-    // Where each panel goes back to on restore: CP1 ... CP10 in two rows of five, the single
-    // and the custom panel at the top left.
-    static QRect restoreGeometry(int index);
-    // The refresh rates of the Refresh Rate items, in milliseconds.
-    static const std::array<int, 7> &refreshRates();
 
-    void done(int result) override;
-
-protected:
-    void showEvent(QShowEvent *event) override;
-    void keyPressEvent(QKeyEvent *event) override;
-
-private:
     // One chart panel and the pieces it holds.
     struct Panel
     {
@@ -156,26 +135,6 @@ private:
         TSizeGripPanel *gripPanel = nullptr;
         ChartPageNavigator *navigator = nullptr;
         QScrollBar *legendBar = nullptr;
-    };
-    // What one measurement row put into the series, kept so that a refresh can tell the rows
-    // it has drawn already.
-    struct RowTrace
-    {
-        double x = 0;        // NaN for a row whose time could not be read
-        int points = 0;      // series 0 ... points - 1 got one point each
-        bool failed = false; // the row was reported as one that cannot be plotted
-    };
-    // A refresh walks the rows drawn so far while the reply brings the same ones again. The
-    // rows from the first one that differs are held aside and drawn only once the whole reply
-    // has come: a refresh that fails leaves the curves exactly as they were.
-    struct RefreshWalk
-    {
-        bool open = false;     // a refresh is reading its reply
-        bool matching = false; // every row so far was one drawn already
-        size_t row = 0;        // how many of the drawn rows came again
-        std::vector<int> next; // per series: the index of its next point already drawn
-        std::vector<RowTrace> heldRows;
-        std::vector<double> heldValues; // the held rows' values, trace.points of each in turn
     };
     // How a refresh tells of a failure: Refresh Now by its boxes as well, a timer tick only in
     // the window's refresh status, not by a box at every turn.
@@ -187,16 +146,6 @@ private:
     void placeOnScreen();
     bool loadMeasurements(RequestReport report, MeasurementFailure *failure = nullptr);
     void refresh(RefreshReport report);
-    void beginRefresh();
-    // The reply came whole: the drawn rows that did not come again go, the held ones are drawn.
-    void commitRefresh();
-    // The refresh failed: the held rows go and the curves stay as they were.
-    void abandonRefresh();
-    // Whether the row brings what the walk's next drawn row holds.
-    bool rowMatches(const RowTrace &trace, const TMeasurementRecord &row) const;
-    void holdRow(const RowTrace &trace, const TMeasurementRecord &row);
-    // Draws a row's points; values holds trace.points values.
-    void appendRow(const RowTrace &trace, const double *values);
     // The refresh status: the time and reason of the last refresh that failed, shown until
     // one succeeds.
     void showRefreshFailure(const QString &reason);
@@ -207,14 +156,27 @@ private:
     void showAlone(int index, int other);
     void reportRow();
 
-    std::array<Panel, PanelCount> m_panels;
-    std::vector<RowTrace> m_rows;
-    // Every row's x at or after the one before: each row's points went to the ends of the
-    // series, which a refresh relies on to keep what it has drawn.
-    bool m_rowsInOrder = true;
-    double m_lastX = -std::numeric_limits<double>::infinity();
-    RefreshWalk m_walk;
+    qint16 PointsPerPage = 0;
+    qint16 FilterIndex = 0;
+    // The experiment, device, channel word and pass phrase every measurement load asks for.
+    MeasurementQuery m_query;
+    QString GraphSettingsText;
+    bool CustomViewOn = false;
+    QString CustomWellsText;
+    qint16 GraphViewSetting = 0;
+    QString SelectedWellsText;
+    int WellCount = 0;
+    QString CustomLegendText;
+    int ViewMode = 0;
+    bool NoRefresh = false;
+    std::array<QStringList, 10> WellGroups;
+    std::array<bool, 10> WellGroupUsed{};
+    QStringList SeriesWells;
+    QStringList CustomWells;
+    // One series per selected well, in SelectedWells order, with their points.
+    GraphSeriesStore *SeriesList = nullptr;
 
+    std::array<Panel, PanelCount> m_panels;
     QWidget *m_client = nullptr;
     QLabel *RefreshStatus1 = nullptr;
     QTimer *RefreshTimer1 = nullptr;

@@ -22,6 +22,26 @@ public:
     TSummaryForm(QWidget *owner, const QString &summaryText);
     ~TSummaryForm() override;
 
+    // The text as its opener gave it; the rich edit shows it with line breaks of its own.
+    const QString &summaryText() const { return SummaryText; }
+    // The printer the print dialog sets up and the summary prints on.
+    QPrinter *printer() const { return m_printer.get(); }
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    void FormShow();
+    void FormResize();
+    // Shows the print dialog; on acceptance prints (PrintDlg1Accept).
+    void PrintDlg1Execute();
+    void PrintDlg1Accept();
+    void Copy1Click();
+    void btnSaveClick();
+    void btnHelpClick();
+
     QString SummaryText;
 
     QTextEdit *ExpSummaryEdit1 = nullptr;
@@ -35,24 +55,5 @@ public:
     QAction *PrintDlg1 = nullptr;
     QMenu *ExpSummaryMenu1 = nullptr;
     QFileDialog *SaveDialog1 = nullptr;
-
-    // The printer the print dialog sets up and the summary prints on.
-    QPrinter *printer() const { return m_printer.get(); }
-
-    void FormShow();
-    void FormResize();
-    // Shows the print dialog; on acceptance prints (PrintDlg1Accept).
-    void PrintDlg1Execute();
-    void PrintDlg1Accept();
-    void Copy1Click();
-    void btnSaveClick();
-    void btnHelpClick();
-
-protected:
-    void showEvent(QShowEvent *event) override;
-    void resizeEvent(QResizeEvent *event) override;
-    void keyPressEvent(QKeyEvent *event) override;
-
-private:
     std::unique_ptr<QPrinter> m_printer;
 };

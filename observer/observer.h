@@ -33,6 +33,20 @@ public:
     TControlForm(QWidget *owner, qint16 device);
     ~TControlForm() override;
 
+    bool LoadFailed = false;
+
+    // The values last read for the device. Its temperatures as numbers stay from the last
+    // reading while the device has none, where no widget shows them.
+    const DeviceValues &deviceValues() const { return m_values; }
+
+    // The waits of the window, shortened by tests: before the second read of a stopped or
+    // failed device (2000 ms) and before the one retry of a refused status change (500 ms).
+    void setStoppedReadDelay(int ms) { m_stoppedReadDelayMs = ms; }
+    void setRetryDelay(int ms) { m_retryDelayMs = ms; }
+
+    void reject() override;
+
+private:
     // Whether the table has a row for the device (Failed after a message).
     RowPresence CheckDeviceRecord(const QString &table, const QString &device);
     // False when the query failed after a message; otherwise the last row is shown.
@@ -59,22 +73,6 @@ public:
     void ResultFilter1Click();
     void ResultFilter2Click();
 
-    const DeviceValues &deviceValues() const { return m_values; }
-    bool detailsShown() const { return m_detailsShown; }
-    bool secondaryFilter() const { return m_secondaryFilter; }
-    bool secure() const { return m_secure; }
-    qint16 deviceNumber() const { return m_device; }
-
-    // The waits of the window, shortened by tests: before the second read of a stopped or
-    // failed device (2000 ms) and before the one retry of a refused status change (500 ms).
-    void setStoppedReadDelay(int ms) { m_stoppedReadDelayMs = ms; }
-    void setRetryDelay(int ms) { m_retryDelayMs = ms; }
-
-    bool LoadFailed = false;
-
-    void reject() override;
-
-private:
     void buildWindow();
     // A framed panel of the window with its background and the group box that fills it.
     QGroupBox *framedPanel(QFrame **panel, const char *name, const char *groupName);

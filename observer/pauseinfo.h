@@ -13,13 +13,14 @@ class TPauseInformForm : public QDialog
 public:
     explicit TPauseInformForm(QWidget *owner = nullptr);
 
-    // Running from creation; its tick closes the notice (15000 ms, settable for tests).
-    QTimer *Timer1 = nullptr;
-
-    void Timer1Timer();
-
 protected:
     void showEvent(QShowEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
+
+private:
+    void Timer1Timer();
+
+    // Running from creation; its tick closes the notice (15000 ms).
+    QTimer *Timer1 = nullptr;
 };

@@ -55,10 +55,7 @@ TResultForm::TResultForm(QWidget *owner,
                   Qt::WindowSystemMenuHint | Qt::WindowMaximizeButtonHint |
                   Qt::WindowCloseButtonHint)
     , FilterIndex(filter)
-    , ExperimentId(experimentId)
-    , DeviceNo(deviceNo)
-    , Secure(secure)
-    , PassPhrase(passPhrase)
+    , m_query(MeasurementQuery::forChannel(experimentId, deviceNo, filter, secure, passPhrase))
     , m_dateFormat(gridDateFormat())
     , m_timeFormat(gridTimeFormat())
     , m_absorbanceFormat(gridNumberFormat(QStringLiteral("0.000")))
@@ -70,12 +67,12 @@ TResultForm::TResultForm(QWidget *owner,
     buildWindow();
 
     try {
-        const QString about = ExperimentId + QStringLiteral("   Device # ") + DeviceNo;
+        const QString about =
+            m_query.experimentId + QStringLiteral("   Device # ") + m_query.deviceNumber;
         if (FilterIndex == 0)
             setWindowTitle(QStringLiteral("Results Primary Filter: ") + about);
         else if (FilterIndex == 1)
             setWindowTitle(QStringLiteral("Results Secondary Filter: ") + about);
-        FilterWord = FilterChannelWord(FilterIndex);
         if (!loadRows()) {
             ShowLoadError(LoadError::DatabaseOrNoRecords);
             LoadFailed = true;
@@ -139,9 +136,9 @@ void TResultForm::buildButtonBar()
     SaveDialog1 = new GridSaveDialog(this);
     // Only a table with at least one well column is worth a file; the spreadsheet's one sheet
     // is named after the experiment.
-    m_gridCommands =
-        new GridCommands(this, ResultGrid1, SaveDialog1,
-                         {"Result", 1, FirstWellColumn + 1, [this] { return ExperimentId; }});
+    m_gridCommands = new GridCommands(
+        this, ResultGrid1, SaveDialog1,
+        {"Result", 1, FirstWellColumn + 1, [this] { return m_query.experimentId; }});
     btnRefresh = MakeButton(SizeGripPanel1, "btnRefresh", QStringLiteral("Refresh"));
     btnRefresh->setEnabled(false);
     btnOk = MakeButton(SizeGripPanel1, "btnOk", QStringLiteral("Close"));
@@ -178,12 +175,6 @@ void TResultForm::placeOnScreen()
 
 bool TResultForm::loadRows()
 {
-    MeasurementQuery query;
-    query.experimentId = ExperimentId;
-    query.deviceNumber = DeviceNo;
-    query.channelWord = FilterWord;
-    query.secure = Secure;
-    query.passPhrase = PassPhrase;
     // The table shown before the first row rebuilt the header. A load that breaks off (the
     // connection lost mid-reply, a row that cannot be read) would leave part of a table that
     // looks whole, so that table comes back. (A whole reply with a row without values keeps
@@ -200,7 +191,7 @@ bool TResultForm::loadRows()
     bool loaded = false;
     try {
         loaded = LoadMeasurementRecords(
-            Session::connection(), query,
+            Session::connection(), m_query,
             [&](const TMeasurementRecord &row) {
                 if (RebuildHeader) {
                     // A first row that cannot be read leaves the rows shown as they are.

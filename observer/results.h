@@ -2,6 +2,7 @@
 #pragma once
 
 #include "common/MeasurementRecord.h"
+#include "net/measurements.h"
 
 #include <QDialog>
 #include <QList>
@@ -37,16 +38,12 @@ public:
                 const QString &deviceNo);
     ~TResultForm() override;
 
-    qint16 FilterIndex = 0;
-    QString FilterWord;
-    QString ExperimentId;
-    QString DeviceNo;
-    bool Secure = false;
-    QString PassPhrase;
     bool LoadFailed = false;
-    // The next row fed rebuilds the header from its well list.
-    bool RebuildHeader = true;
 
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
     // The row sink: a new header from a row's MeasurementWellNumbers (ConvertError for one
     // that is no whole number), and one table row per measurement (ConvertError for a filter
     // or time that cannot be read).
@@ -56,10 +53,6 @@ public:
     void btnRefreshClick();
     void btnHelpClick();
 
-protected:
-    void keyPressEvent(QKeyEvent *event) override;
-
-private:
     void buildWindow();
     void buildButtonBar();
     void placeOnScreen();
@@ -72,6 +65,12 @@ private:
     static void checkReadable(const TMeasurementRecord &row);
     // After a load that went well: the table is ready to be read.
     void showLoadedRows();
+
+    qint16 FilterIndex = 0;
+    // The experiment, device, channel word and pass phrase every load asks for.
+    MeasurementQuery m_query;
+    // The next row fed rebuilds the header from its well list.
+    bool RebuildHeader = true;
 
     // The formats of the columns, read from the regional settings once.
     std::shared_ptr<const GridCellFormat> m_dateFormat;

@@ -24,6 +24,15 @@ public:
     explicit TObserverForm(QWidget *owner);
     ~TObserverForm() override;
 
+    bool LoadFailed = false;
+
+    void reject() override;
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
     // Builds or rebuilds the list; on failure it has shown its messages and set LoadFailed.
     void UpdateDeviceList();
     // Whether the table has rows (Failed after a message).
@@ -43,15 +52,6 @@ public:
     void Timer2Timer();
     void Timer3Timer();
 
-    bool LoadFailed = false;
-
-    void reject() override;
-
-protected:
-    void showEvent(QShowEvent *event) override;
-    void resizeEvent(QResizeEvent *event) override;
-
-private:
     void buildWindow();
     QListWidgetItem *item(int device) const;
     void setItemEnabled(QListWidgetItem *item, bool enabled);

@@ -1,4 +1,4 @@
-#include "app/zel.h"
+#include "observer/graphseries.h"
 #include "observer/graphview.h"
 #include "platform/ExceptionLog.h"
 #include "platform/connection/TcpClient.h"
@@ -7,6 +7,7 @@
 #include "platform/chart/QCustomPlotInclude.h"
 #include "tests/support/BenchSupport.h"
 #include "tests/support/ProcessMemory.h"
+#include "tests/support/TestSession.h"
 
 #include <QAction>
 #include <QElapsedTimer>
@@ -69,36 +70,39 @@ int main(int argc, char **argv)
     const int frames = argc > 1 ? std::max(4, std::atoi(argv[1])) : 40;
 
     NetserverProcess server;
-    TZelForm zel;
-    if (!startDemoAndLogOn(server, zel.connection()))
+    TestSession session;
+    if (!startDemoAndLogOn(server, session.client))
         return 1;
     const double before = statusMegabytes("VmRSS:");
 
     QElapsedTimer clock;
     clock.start();
     std::unique_ptr<TGraphForm> form(new TGraphForm(
-        &zel, false, QString(), 0, QStringLiteral("VX-2026-0137"), QStringLiteral("5"), false));
+        nullptr, false, QString(), 0, QStringLiteral("VX-2026-0137"), QStringLiteral("5"), false));
     if (form->LoadFailed)
         return 1;
     const double constructed = milliseconds(clock);
     // The first view is the ten group charts; the last of them painted means all are.
-    PaintWatch watch(form->chart(9)->canvas());
+    PaintWatch watch(form->findChild<Chart *>(QStringLiteral("Chart10"))->canvas());
     form->show();
     watch.waitForPaint();
     const double loadMs = milliseconds(clock);
+    const GraphSeriesStore *curves =
+        form->findChild<GraphSeriesStore *>(QStringLiteral("SeriesList"));
     long points = 0;
-    for (const auto &series : form->SeriesList)
-        points += series->count();
-    if (form->SeriesList.size() != 200 || points != 2000000 || form->ViewMode != 1) {
-        std::fprintf(stderr, "unexpected window: %zu series, %ld points, view %d\n",
-                     form->SeriesList.size(), points, form->ViewMode);
+    for (int i = 0; i < curves->count(); ++i)
+        points += curves->series(i)->count();
+    const bool groups = form->findChild<QAction *>(QStringLiteral("MultiWindowView1"))->isChecked();
+    if (curves->count() != 200 || points != 2000000 || !groups) {
+        std::fprintf(stderr, "unexpected window: %d series, %ld points, groups view %d\n",
+                     curves->count(), points, int(groups));
         return 1;
     }
 
     // The single view: every series on one chart, filling the window.
     clock.restart();
     form->findChild<QAction *>(QStringLiteral("SingleWindow1"))->trigger();
-    Chart *single = form->chart(TGraphForm::SinglePanel);
+    Chart *single = form->findChild<Chart *>(QStringLiteral("ChartSingle1"));
     single->replotNow();
     const double switchMs = milliseconds(clock);
     const std::vector<double> designSize = frameTimes(single, frames);
@@ -109,11 +113,11 @@ int main(int argc, char **argv)
 
     // A refresh that brings the same 10,000 rows again.
     clock.restart();
-    form->RefreshGraphs();
+    form->findChild<QAction *>(QStringLiteral("RefreshNow1"))->trigger();
     const double refreshMs = milliseconds(clock);
 
-    std::printf("window: %zu series, %ld points; memory before construction %.0f MB\n",
-                form->SeriesList.size(), points, before);
+    std::printf("window: %d series, %ld points; memory before construction %.0f MB\n",
+                curves->count(), points, before);
     std::printf("construction (two requests, rows into the series): %.0f ms\n", constructed);
     std::printf("first view (ten group charts) shown and painted: %.0f ms\n", loadMs);
     std::printf("switch to the single view and draw it: %.0f ms\n", switchMs);

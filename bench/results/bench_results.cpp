@@ -9,6 +9,7 @@
 #include "tests/support/BenchSupport.h"
 #include "tests/support/ProcessMemory.h"
 
+#include <QAbstractButton>
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QFile>
@@ -101,8 +102,9 @@ int main(int argc, char **argv)
 
     QElapsedTimer clock;
     clock.start();
-    std::unique_ptr<TResultForm> form(new TResultForm(
-        &zel, false, QString(), 0, QStringLiteral("VX-2026-0137"), QStringLiteral("5")));
+    const QString experimentId = QStringLiteral("VX-2026-0137");
+    std::unique_ptr<TResultForm> form(
+        new TResultForm(&zel, false, QString(), 0, experimentId, QStringLiteral("5")));
     if (form->LoadFailed)
         return 1;
     const double constructed = milliseconds(clock);
@@ -132,18 +134,18 @@ int main(int argc, char **argv)
 
     // Refresh of the shown window: the same rows again, the header rebuilt by the first.
     clock.restart();
-    form->btnRefreshClick();
+    form->findChild<QAbstractButton *>(QStringLiteral("btnRefresh"))->click();
     const double refreshMs = milliseconds(clock);
     if (grid->model()->rowCount() != rows)
         return 1;
 
     const QString xls = folder + QStringLiteral("/results.xls");
     clock.restart();
-    GridExport::write(GridExportFormat::Excel, xls, *grid, form->ExperimentId);
+    GridExport::write(GridExportFormat::Excel, xls, *grid, experimentId);
     const double xlsMs = milliseconds(clock);
     const QString csv = folder + QStringLiteral("/results.csv");
     clock.restart();
-    GridExport::write(GridExportFormat::Csv, csv, *grid, form->ExperimentId);
+    GridExport::write(GridExportFormat::Csv, csv, *grid, experimentId);
     const double csvMs = milliseconds(clock);
     const double peakMb = statusMegabytes("VmHWM:");
 
@@ -155,7 +157,7 @@ int main(int argc, char **argv)
         const QString file = folder + QStringLiteral("/peak.") + GridExport::extension(format);
         resetPeakMemory();
         const double held = statusMegabytes("VmRSS:");
-        GridExport::write(format, file, *grid, form->ExperimentId);
+        GridExport::write(format, file, *grid, experimentId);
         const double peak = statusMegabytes("VmHWM:");
         QFile::remove(file);
         exportPeaks.append(QStringLiteral("%1 %2 MB (from %3 MB)")

@@ -1,12 +1,16 @@
 #pragma once
 
+#include "observer/graphseries.h"
 #include "observer/graphview.h"
 #include "platform/MessageBox.h"
 #include "platform/chart/Chart.h"
 #include "platform/chart/LineSeries.h"
+#include "platform/widgets/CaptionPanel.h"
 #include "tests/observer/ObserverFixture.h"
 #include "tests/support/MessageBoxRecorder.h"
+#include "tests/support/Component.h"
 
+#include <QAction>
 #include <QLocale>
 #include <QStringList>
 #include <QTest>
@@ -76,7 +80,7 @@ inline double at(double minutes)
 
 } // namespace GraphScript
 
-// A main window on a scripted server, whose script a test fills before it opens the window.
+// A scripted server, whose script a test fills before it opens the window.
 class GraphFixture : public ObserverFixture
 {
 public:
@@ -86,7 +90,7 @@ public:
                                      const QString &passPhrase = QString())
     {
         connect();
-        return std::make_unique<TGraphForm>(zel.get(), secure, passPhrase, filter,
+        return std::make_unique<TGraphForm>(owner.get(), secure, passPhrase, filter,
                                             QStringLiteral("17"), QStringLiteral("3"), noRefresh);
     }
 
@@ -129,14 +133,6 @@ inline QStringList texts(std::initializer_list<const char *> items)
     return list;
 }
 
-template <typename T = QWidget> T *child(QObject *form, const char *name)
-{
-    auto found = form->findChild<T *>(QLatin1String(name));
-    if (!found)
-        qFatal("no child %s", name);
-    return found;
-}
-
 // Each box as "title | text | flags".
 inline QStringList boxList(const MessageBoxRecorder &boxes)
 {
@@ -149,6 +145,66 @@ inline QStringList boxList(const MessageBoxRecorder &boxes)
 inline QString box(const QString &title, const QString &text, unsigned flags)
 {
     return QStringLiteral("%1 | %2 | 0x%3").arg(title, text).arg(flags, 0, 16);
+}
+
+// The design's twelve panels and their charts, in table order: the ten groups, the single
+// and the custom panel.
+inline constexpr int PanelCount = 12;
+inline constexpr int SinglePanel = 10;
+inline constexpr int CustomPanel = 11;
+inline const char *const PanelNames[PanelCount] = {"CP1", "CP2",  "CP3",       "CP4",
+                                                   "CP5", "CP6",  "CP7",       "CP8",
+                                                   "CP9", "CP10", "CPSingle1", "CPCustom1"};
+inline const char *const ChartNames[PanelCount] = {
+    "Chart1", "Chart2", "Chart3", "Chart4",  "Chart5",       "Chart6",
+    "Chart7", "Chart8", "Chart9", "Chart10", "ChartSingle1", "ChartCustom1"};
+
+inline CaptionPanel *panelAt(QObject *form, int index)
+{
+    return component<CaptionPanel>(form, PanelNames[index]);
+}
+
+inline Chart *chartAt(QObject *form, int index)
+{
+    return component<Chart>(form, ChartNames[index]);
+}
+
+// The window's curves: one series per selected well, in the order of the wells.
+inline GraphSeriesStore *curves(QObject *form)
+{
+    return component<GraphSeriesStore>(form, "SeriesList");
+}
+
+inline LineSeries &curve(QObject *form, int index)
+{
+    return *curves(form)->series(index);
+}
+
+// The wells of the curves a chart shows, in its order.
+inline QStringList wellsOn(QObject *form, const Chart *chart)
+{
+    const GraphSeriesStore *store = curves(form);
+    QStringList wells;
+    for (const LineSeries *series : chart->series()) {
+        for (int i = 0; i < store->count(); ++i) {
+            if (store->series(i) == series)
+                wells << store->wells().at(i);
+        }
+    }
+    return wells;
+}
+
+// The view shown, as the View menu ticks it: TGraphForm's MultipleWindowsView,
+// SingleWindowView or CustomWindowView; 0 when none is ticked.
+inline int shownView(QObject *form)
+{
+    if (component<QAction>(form, "MultiWindowView1")->isChecked())
+        return TGraphForm::MultipleWindowsView;
+    if (component<QAction>(form, "SingleWindow1")->isChecked())
+        return TGraphForm::SingleWindowView;
+    if (component<QAction>(form, "CustomWindow1")->isChecked())
+        return TGraphForm::CustomWindowView;
+    return 0;
 }
 
 // A series' values in order, "-" for a null point.

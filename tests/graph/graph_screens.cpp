@@ -1,6 +1,5 @@
 // Opens the graph window on the demo's experiments and saves a picture of each view:
 //   graph_screens OUTPUT_FOLDER   (under Xvfb or a desktop; netserver beside it)
-#include "app/zel.h"
 #include "observer/graphdata.h"
 #include "observer/graphview.h"
 #include "platform/ExceptionLog.h"
@@ -10,6 +9,7 @@
 #include "platform/chart/ChartThemes.h"
 #include "platform/widgets/CaptionPanel.h"
 #include "tests/support/NetserverProcess.h"
+#include "tests/support/TestSession.h"
 
 #include <QAction>
 #include <QGuiApplication>
@@ -33,6 +33,16 @@ void save(QWidget *window, const char *name)
 void trigger(QWidget *form, const char *name)
 {
     form->findChild<QAction *>(QLatin1String(name))->trigger();
+}
+
+CaptionPanel *panel(QWidget *form, const char *name)
+{
+    return form->findChild<CaptionPanel *>(QLatin1String(name));
+}
+
+Chart *chart(QWidget *form, const char *name)
+{
+    return form->findChild<Chart *>(QLatin1String(name));
 }
 
 // Presses a button of a chart's tool bar.
@@ -62,36 +72,36 @@ int main(int argc, char **argv)
     if (!server.start({QStringLiteral("--demo"), QStringLiteral("--tick"), QStringLiteral("0")},
                       30000))
         return 1;
-    TZelForm zel;
-    if (!server.connectAndLogOn(zel.connection()))
+    TestSession session;
+    if (!server.connectAndLogOn(session.client))
         return 1;
 
     // The paused experiment of device 3: wells 101 to 148 in three groups, legend texts.
     {
-        TGraphForm form(&zel, false, QString(), 0, QStringLiteral("VX-2026-0139"),
+        TGraphForm form(nullptr, false, QString(), 0, QStringLiteral("VX-2026-0139"),
                         QStringLiteral("3"), false);
         form.show();
         save(&form, "graph_groups");
         // Page navigation on every group panel, and one panel at its own size.
         trigger(&form, "Paging1");
         save(&form, "graph_groups_paged");
-        form.panel(5)->grab().save(g_out + QStringLiteral("/graph_group_panel_paged.png"));
+        panel(&form, "CP6")->grab().save(g_out + QStringLiteral("/graph_group_panel_paged.png"));
         trigger(&form, "Paging1");
         trigger(&form, "Cascade1");
         save(&form, "graph_cascade");
         trigger(&form, "Group1");
-        form.panel(6)->button(CaptionPanel::Button::Max)->click();
+        panel(&form, "CP7")->button(CaptionPanel::Button::Max)->click();
         save(&form, "graph_group_maximised");
         // The same group in 3-D, turned by a drag, saved as a picture, and flat again.
         press(&form, "TC7", ChartCommander::Button::View3D);
         save(&form, "graph_group_3d");
         press(&form, "TC7", ChartCommander::Button::Rotate);
-        drag(form.chart(6), QPoint(50, 40));
+        drag(chart(&form, "Chart7"), QPoint(50, 40));
         save(&form, "graph_group_3d_turned");
-        form.chart(6)->saveAs(g_out + QStringLiteral("/graph_group_3d_saved.png"));
+        chart(&form, "Chart7")->saveAs(g_out + QStringLiteral("/graph_group_3d_saved.png"));
         press(&form, "TC7", ChartCommander::Button::View3D);
         save(&form, "graph_group_flat_again");
-        form.panel(6)->button(CaptionPanel::Button::Restore)->click();
+        panel(&form, "CP7")->button(CaptionPanel::Button::Restore)->click();
         press(&form, "TC8", ChartCommander::Button::View3D);
         save(&form, "graph_groups_one_3d");
         press(&form, "TC8", ChartCommander::Button::View3D);
@@ -103,7 +113,7 @@ int main(int argc, char **argv)
         form.resize(1300, 760);
         save(&form, "graph_single_marks");
         trigger(&form, "ShowMarks1");
-        ApplyChartTheme(chartThemes().at(3), form.chart(TGraphForm::SinglePanel));
+        ApplyChartTheme(chartThemes().at(3), chart(&form, "ChartSingle1"));
         save(&form, "graph_single_theme");
         // The Options menu open on its refresh rates.
         QMenu *options = form.findChild<QMenu *>(QStringLiteral("Options1"));
@@ -119,24 +129,24 @@ int main(int argc, char **argv)
     }
     // Device 1's secondary filter: its custom view of five wells.
     {
-        TGraphForm form(&zel, false, QString(), 1, QStringLiteral("VX-2026-0141"),
+        TGraphForm form(nullptr, false, QString(), 1, QStringLiteral("VX-2026-0141"),
                         QStringLiteral("1"), false);
         form.show();
         save(&form, "graph_custom");
-        TGraphDataForm sheet(&form, form.chart(TGraphForm::CustomPanel));
+        TGraphDataForm sheet(&form, chart(&form, "ChartCustom1"));
         sheet.show();
         save(&sheet, "graph_datasheet");
     }
     // The whole plate: ten groups of twenty wells, 10,000 rows each.
     {
-        TGraphForm form(&zel, false, QString(), 0, QStringLiteral("VX-2026-0137"),
+        TGraphForm form(nullptr, false, QString(), 0, QStringLiteral("VX-2026-0137"),
                         QStringLiteral("5"), true);
         form.show();
         save(&form, "graph_plate");
         // A thousand pages: the widest page box a group panel shows.
         trigger(&form, "Paging1");
         save(&form, "graph_plate_paged");
-        form.panel(0)->grab().save(g_out + QStringLiteral("/graph_plate_panel_paged.png"));
+        panel(&form, "CP1")->grab().save(g_out + QStringLiteral("/graph_plate_panel_paged.png"));
         trigger(&form, "Paging1");
         form.showMaximized();
         trigger(&form, "SingleWindow1");

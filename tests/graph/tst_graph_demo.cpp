@@ -1,4 +1,3 @@
-#include "app/zel.h"
 #include "net/securebf.h"
 #include "observer/graphview.h"
 #include "observer/observer.h"
@@ -7,9 +6,11 @@
 #include "platform/chart/Chart.h"
 #include "platform/chart/LineSeries.h"
 #include "platform/widgets/CaptionPanel.h"
+#include "tests/graph/GraphFixture.h"
 #include "tests/support/DialogScript.h"
 #include "tests/support/MessageBoxRecorder.h"
 #include "tests/support/NetserverProcess.h"
+#include "tests/support/TestSession.h"
 #include "tests/support/PassPhraseDialog.h"
 
 #include <QAction>
@@ -19,17 +20,9 @@
 #include <QTest>
 #include <QTimer>
 
-#include <initializer_list>
-
 namespace {
 
-QStringList texts(std::initializer_list<const char *> items)
-{
-    QStringList list;
-    for (const char *text : items)
-        list << QString::fromUtf8(text);
-    return list;
-}
+using GraphCheck::texts;
 
 // What the graph window showed, taken while it was open.
 struct Shown
@@ -50,19 +43,20 @@ Shown takeShown(TGraphForm *form)
 {
     Shown shown;
     shown.caption = form->windowTitle();
-    shown.mode = form->ViewMode;
-    for (int i = 0; i < TGraphForm::PanelCount; ++i) {
-        if (!form->panel(i)->isHidden())
-            shown.panels << form->panel(i)->objectName();
+    shown.mode = GraphCheck::shownView(form);
+    for (int i = 0; i < GraphCheck::PanelCount; ++i) {
+        if (!GraphCheck::panelAt(form, i)->isHidden())
+            shown.panels << QLatin1String(GraphCheck::PanelNames[i]);
     }
-    shown.series = int(form->SeriesList.size());
-    for (const auto &series : form->SeriesList) {
-        const int n = series->count();
+    const GraphSeriesStore *store = GraphCheck::curves(form);
+    shown.series = store->count();
+    for (int i = 0; i < store->count(); ++i) {
+        const int n = store->series(i)->count();
         shown.pointsLow = shown.pointsLow < 0 ? n : std::min(shown.pointsLow, n);
         shown.pointsHigh = std::max(shown.pointsHigh, n);
     }
-    for (size_t i = 0; i < 2 && i < form->SeriesList.size(); ++i)
-        shown.firstTitles << form->SeriesList[i]->title();
+    for (int i = 0; i < 2 && i < store->count(); ++i)
+        shown.firstTitles << store->series(i)->title();
     shown.refreshCommands =
         form->findChild<QAction *>(QStringLiteral("RefreshNow1"))->isVisible() &&
         form->findChild<QMenu *>(QStringLiteral("Data1"))->menuAction()->isVisible();
@@ -128,9 +122,10 @@ private Q_SLOTS:
         QFETCH(bool, refreshing);
 
         MessageBoxRecorder boxes;
-        TZelForm zel;
-        QVERIFY(m_server.connectAndLogOn(zel.connection()));
-        auto *control = new TControlForm(&zel, qint16(device));
+        TestSession session;
+        QWidget owner;
+        QVERIFY(m_server.connectAndLogOn(session.client));
+        auto *control = new TControlForm(&owner, qint16(device));
         QVERIFY(!control->LoadFailed);
 
         DialogScript dialogs(60000);
@@ -145,11 +140,11 @@ private Q_SLOTS:
             // The refreshing window reads its rows again and draws the same curves.
             if (refreshing) {
                 form->findChild<QAction *>(QStringLiteral("RefreshNow1"))->trigger();
-                shown.pointsAfterRefresh = form->SeriesList.front()->count();
+                shown.pointsAfterRefresh = GraphCheck::curves(form)->series(0)->count();
             }
             form->findChild<QAction *>(QStringLiteral("Exit1"))->trigger();
         });
-        control->GraphPop1Popup();
+        Q_EMIT control->findChild<QMenu *>(QStringLiteral("GraphPop1"))->aboutToShow();
         control->findChild<QAction *>(item)->trigger();
         VERIFY_DIALOGS(dialogs);
         for (auto &form : ControlForms)
@@ -174,20 +169,20 @@ private Q_SLOTS:
     void aLegendThatMissesAPieceIsRefused()
     {
         MessageBoxRecorder boxes;
-        TZelForm zel;
-        QVERIFY(m_server.connectAndLogOn(zel.connection()));
-        TGraphForm form(&zel, false, QString(), 0, QStringLiteral("VX-2026-0106"),
+        TestSession session;
+        QVERIFY(m_server.connectAndLogOn(session.client));
+        TGraphForm form(nullptr, false, QString(), 0, QStringLiteral("VX-2026-0106"),
                         QStringLiteral("4"), true);
         QVERIFY(form.LoadFailed);
         QCOMPARE(boxes.count(), 1);
         QCOMPARE(boxes.last().text, QStringLiteral("Graph View found a corrupted Custom Legend "
                                                    "record.  Loading aborted..."));
         // The connection is free and in step for the next request.
-        QVERIFY(!zel.connection().busy());
-        TGraphForm next(&zel, false, QString(), 0, QStringLiteral("VX-2026-0131"),
+        QVERIFY(!session.client.busy());
+        TGraphForm next(nullptr, false, QString(), 0, QStringLiteral("VX-2026-0131"),
                         QStringLiteral("4"), true);
         QVERIFY(!next.LoadFailed);
-        QCOMPARE(int(next.SeriesList.size()), 24);
+        QCOMPARE(GraphCheck::curves(&next)->count(), 24);
     }
 
 private:

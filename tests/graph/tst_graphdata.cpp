@@ -5,6 +5,7 @@
 #include "observer/graphview.h"
 #include "platform/ExceptionLog.h"
 #include "platform/chart/Chart.h"
+#include "platform/chart/ChartGridModel.h"
 #include "platform/chart/ChartNavigators.h"
 #include "platform/chart/LineSeries.h"
 #include "platform/grid/GridExport.h"
@@ -113,8 +114,8 @@ private Q_SLOTS:
         TwoSeries two;
         TGraphDataForm sheet(nullptr, &two.chart);
         QCOMPARE(sheet.windowTitle(), QStringLiteral("Data Sheet"));
-        QCOMPARE(sheet.SourceChart, &two.chart);
-        auto *grid = child<QTableView>(&sheet, "CG1");
+        auto *grid = component<QTableView>(&sheet, "CG1");
+        QCOMPARE(qobject_cast<ChartGridModel *>(grid->model())->chart(), &two.chart);
         QAbstractItemModel *model = grid->model();
         QCOMPARE(model->columnCount(), 4);
         QCOMPARE(model->rowCount(), 3);
@@ -135,9 +136,9 @@ private Q_SLOTS:
         QVERIFY(!(model->flags(model->index(0, 0)) & Qt::ItemIsEditable));
         QCOMPARE(grid->selectionMode(), QAbstractItemView::ContiguousSelection);
         QVERIFY(grid->tabKeyNavigation());
-        QCOMPARE(child<ChartGridNavigator>(&sheet, "CGN1")->view(), grid);
-        QVERIFY(child<QPushButton>(&sheet, "btnExport")->isDefault());
-        QCOMPARE(child<QPushButton>(&sheet, "btnCancel")->text(), QStringLiteral("Close"));
+        QCOMPARE(component<ChartGridNavigator>(&sheet, "CGN1")->view(), grid);
+        QVERIFY(component<QPushButton>(&sheet, "btnExport")->isDefault());
+        QCOMPARE(component<QPushButton>(&sheet, "btnCancel")->text(), QStringLiteral("Close"));
 
         // A range copied with Ctrl+C, as the table shows it.
         grid->selectionModel()->select(QItemSelection(model->index(0, 1), model->index(1, 2)),
@@ -189,7 +190,7 @@ private Q_SLOTS:
         sheet.show();
         QVERIFY(QTest::qWaitForWindowExposed(&sheet));
 
-        auto *grid = child<QTableView>(&sheet, "CG1");
+        auto *grid = component<QTableView>(&sheet, "CG1");
         const int margin = grid->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, grid);
         QStringList shown;
         for (int row = 0; row < grid->model()->rowCount(); ++row) {
@@ -214,9 +215,9 @@ private Q_SLOTS:
         SaveStep second;
         DialogScript dialogs;
         dialogs.expect<TGraphDataForm>([](TGraphDataForm *shown) {
-            child<QPushButton>(shown, "btnExport")->click();
-            child<QPushButton>(shown, "btnExport")->click();
-            child<QPushButton>(shown, "btnCancel")->click();
+            component<QPushButton>(shown, "btnExport")->click();
+            component<QPushButton>(shown, "btnExport")->click();
+            component<QPushButton>(shown, "btnCancel")->click();
         });
         dialogs.expect<QFileDialog>([&](QFileDialog *d) { first.play(d, path); });
         // The second export opens on the same name in the same folder, and is cancelled.
@@ -255,7 +256,7 @@ private Q_SLOTS:
         DialogScript dialogs;
         dialogs.expect<TGraphDataForm>([](TGraphDataForm *shown) {
             // Keys on the table: Enter presses the default button, Esc closes.
-            auto *grid = child<QTableView>(shown, "CG1");
+            auto *grid = component<QTableView>(shown, "CG1");
             QTest::keyClick(grid, Qt::Key_Return);
             QTest::keyClick(grid, Qt::Key_Escape);
         });
@@ -290,7 +291,7 @@ private Q_SLOTS:
             d->selectFile(folder + QStringLiteral("/DataSheet.csv"));
             static_cast<QDialog *>(d)->accept();
         });
-        child<QPushButton>(&sheet, "btnExport")->click();
+        component<QPushButton>(&sheet, "btnExport")->click();
         setMessageBoxHook({});
         VERIFY_DIALOGS(dialogs);
         // The question to create the file, then the failure with the file's name and the
@@ -323,21 +324,21 @@ private Q_SLOTS:
         GraphFixture fixture;
         auto form = fixture.openShown("1;21;250", settings("A,0,C"),
                                       rowsAtMinutes({"0.1;0.2;0.3", "0.4;0;0.6"}), false);
-        QCOMPARE(form->ViewMode, 1);
+        QCOMPARE(shownView(form.get()), 1);
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("DataSheet.csv"));
         MessageBoxRecorder boxes;
         SaveStep save;
         DialogScript dialogs;
         dialogs.expect<TGraphDataForm>([](TGraphDataForm *shown) {
-            child<QPushButton>(shown, "btnExport")->click();
+            component<QPushButton>(shown, "btnExport")->click();
             QTest::keyClick(shown, Qt::Key_Escape);
         });
         dialogs.expect<QFileDialog>([&](QFileDialog *d) { save.play(d, path); });
-        child<QAction>(form.get(), "DataSheet1")->trigger();
+        component<QAction>(form.get(), "DataSheet1")->trigger();
         VERIFY_DIALOGS(dialogs);
-        QCOMPARE(form->ViewMode, 1);
-        QVERIFY(child<QAction>(form.get(), "MultiWindowView1")->isChecked());
+        QCOMPARE(shownView(form.get()), 1);
+        QVERIFY(component<QAction>(form.get(), "MultiWindowView1")->isChecked());
 
         const QJsonArray read = ResultsReadBack::readBack("csv", path).array();
         QCOMPARE(read.size(), 3);

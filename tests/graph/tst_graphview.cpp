@@ -14,6 +14,7 @@
 #include "platform/chart/LineSeries.h"
 #include "platform/widgets/CaptionPanel.h"
 #include "tests/graph/GraphFixture.h"
+#include "tests/graph/SeriesPoints.h"
 #include "tests/support/DialogScript.h"
 #include "tests/support/Drive.h"
 #include "tests/support/TestFiles.h"
@@ -51,26 +52,26 @@ const QString refreshFailed = QStringLiteral("Error during database operation!")
 
 QAction *item(QObject *form, const char *name)
 {
-    return child<QAction>(form, name);
+    return component<QAction>(form, name);
 }
 
 CaptionPanel *panel(TGraphForm *form, const char *name)
 {
-    return child<CaptionPanel>(form, name);
+    return component<CaptionPanel>(form, name);
 }
 
 Chart *chartOf(TGraphForm *form, const char *name)
 {
-    return child<Chart>(form, name);
+    return component<Chart>(form, name);
 }
 
 // The panels that show, by name, in table order.
 QStringList shownPanels(TGraphForm *form)
 {
     QStringList names;
-    for (int i = 0; i < TGraphForm::PanelCount; ++i) {
-        if (!form->panel(i)->isHidden())
-            names << form->panel(i)->objectName();
+    for (int i = 0; i < PanelCount; ++i) {
+        if (!panelAt(form, i)->isHidden())
+            names << panelAt(form, i)->objectName();
     }
     return names;
 }
@@ -78,14 +79,14 @@ QStringList shownPanels(TGraphForm *form)
 // The area the panels lie in: the window below its menu bar.
 QRect clientArea(TGraphForm *form)
 {
-    return form->panel(0)->parentWidget()->rect();
+    return panelAt(form, 0)->parentWidget()->rect();
 }
 
 // The panel drawn over its visible siblings.
 QString topPanel(TGraphForm *form)
 {
     QString top;
-    for (QObject *sibling : form->panel(0)->parentWidget()->children()) {
+    for (QObject *sibling : panelAt(form, 0)->parentWidget()->children()) {
         auto *p = qobject_cast<CaptionPanel *>(sibling);
         if (p && !p->isHidden())
             top = p->objectName();
@@ -99,21 +100,10 @@ QList<QList<QByteArray>> drawnRows()
     return rowsAtMinutes({"0.1;0.2", "0.3;0", "0.5;0.6"});
 }
 
-// Every point of every series, exactly: "x:y", "x:-" for a null point.
-QStringList allPoints(const TGraphForm *form)
+// Every point of every curve of the window.
+QStringList allPoints(TGraphForm *form)
 {
-    QStringList points;
-    for (size_t j = 0; j < form->SeriesList.size(); ++j) {
-        const LineSeries &series = *form->SeriesList[j];
-        for (int i = 0; i < series.count(); ++i) {
-            points << QStringLiteral("%1/%2:%3")
-                          .arg(j)
-                          .arg(series.x(i), 0, 'g', 17)
-                          .arg(series.isNull(i) ? QStringLiteral("-")
-                                                : QString::number(series.y(i), 'g', 17));
-        }
-    }
-    return points;
+    return allPoints(*curves(form));
 }
 
 // A series per well with the given titles (by default all "0" legend pieces).
@@ -173,21 +163,22 @@ private Q_SLOTS:
         QVERIFY(!form->LoadFailed);
         QCOMPARE(GraphForm, form.get());
         QCOMPARE(form->windowTitle(), caption);
-        QCOMPARE(form->FilterWord, QString::fromLatin1(channel));
-        QCOMPARE(form->NoRefresh, noRefresh);
+        // The rows are asked for with the channel's word.
+        QVERIFY(fixture.server.received().contains(measurementLine(channel, secure)));
 
         // The menus, captioned as the design has them (no mnemonics).
         QStringList menus;
-        for (QAction *menu : child<QMenuBar>(form.get(), "GraphViewMenu1")->actions())
+        for (QAction *menu : component<QMenuBar>(form.get(), "GraphViewMenu1")->actions())
             menus << menu->text();
         QCOMPARE(menus, QStringLiteral("File View Options Data Window Help").split(u' '));
 
         // The refresh commands and the Data menu exist only for a window that refreshes.
         for (const char *name : {"N2", "AutomaticRefresh1", "N4", "RefreshNow1"})
             QCOMPARE(item(form.get(), name)->isVisible(), !noRefresh);
-        QCOMPARE(child<QMenu>(form.get(), "RefreshRate1")->menuAction()->isVisible(), !noRefresh);
-        QCOMPARE(child<QMenu>(form.get(), "Data1")->menuAction()->isVisible(), !noRefresh);
-        QTimer *timer = child<QTimer>(form.get(), "RefreshTimer1");
+        QCOMPARE(component<QMenu>(form.get(), "RefreshRate1")->menuAction()->isVisible(),
+                 !noRefresh);
+        QCOMPARE(component<QMenu>(form.get(), "Data1")->menuAction()->isVisible(), !noRefresh);
+        QTimer *timer = component<QTimer>(form.get(), "RefreshTimer1");
         QCOMPARE(timer->interval(), 300000);
         QCOMPARE(timer->isActive(), !noRefresh);
 
@@ -196,12 +187,12 @@ private Q_SLOTS:
         QCOMPARE(form->minimumSize(), QSize(350, 200));
         // The group and custom bars turn and zoom their charts and show them in 3-D; the
         // single chart's bar has none of the three. Every chart starts flat.
-        ChartCommander *groupBar = child<ChartCommander>(form.get(), "TC3");
+        ChartCommander *groupBar = component<ChartCommander>(form.get(), "TC3");
         QCOMPARE(groupBar->buttons(), ChartCommander::fullButtons());
         QCOMPARE(groupBar->chart(), chartOf(form.get(), "Chart3"));
-        ChartCommander *singleBar = child<ChartCommander>(form.get(), "TCSingle1");
+        ChartCommander *singleBar = component<ChartCommander>(form.get(), "TCSingle1");
         QCOMPARE(singleBar->buttons(), ChartCommander::compactButtons());
-        QCOMPARE(child<ChartCommander>(form.get(), "TCCustom1")->buttons(),
+        QCOMPARE(component<ChartCommander>(form.get(), "TCCustom1")->buttons(),
                  ChartCommander::fullButtons());
         for (const char *name : {"Chart1", "ChartSingle1", "ChartCustom1"})
             QVERIFY(!chartOf(form.get(), name)->isView3D());
@@ -232,10 +223,12 @@ private Q_SLOTS:
         QCOMPARE(look.backgroundStart, QColor(188, 219, 255));
         QCOMPARE(look.backgroundEnd, QColor(128, 128, 128));
         // Every chart has the same look.
-        for (int i = 1; i < TGraphForm::PanelCount; ++i)
-            QVERIFY2(form->chart(i)->settings() == look, qPrintable(form->chart(i)->objectName()));
-        for (int i = 0; i < TGraphForm::PanelCount; ++i)
-            QVERIFY(!form->chart(i)->pageNumberTool()->isActive());
+        for (int i = 1; i < PanelCount; ++i) {
+            QVERIFY2(chartAt(form.get(), i)->settings() == look,
+                     qPrintable(chartAt(form.get(), i)->objectName()));
+        }
+        for (int i = 0; i < PanelCount; ++i)
+            QVERIFY(!chartAt(form.get(), i)->pageNumberTool()->isActive());
     }
 
     void constructionFailures_data()
@@ -298,20 +291,21 @@ private Q_SLOTS:
         auto form =
             fixture.openShown("1;25;200;250;0", settings(zeros(5)), {row("0.1;0.2;0.3;0.4;0.5")});
         QVERIFY(!form->LoadFailed);
-        QCOMPARE(form->WellCount, 5);
-        QCOMPARE(form->SeriesWells, texts({"1", "25", "200", "250", "0"}));
+        QCOMPARE(curves(form.get())->count(), 5);
+        QCOMPARE(curves(form.get())->wells(), texts({"1", "25", "200", "250", "0"}));
+        // The groups' view shows the panel of each used group, with the group's wells.
+        QCOMPARE(shownView(form.get()), int(TGraphForm::MultipleWindowsView));
         for (int k = 0; k < 10; ++k)
-            QCOMPARE(form->WellGroupUsed[size_t(k)], k == 0 || k == 1 || k == 9);
-        QCOMPARE(form->WellGroups[0], texts({"1"}));
-        QCOMPARE(form->WellGroups[1], texts({"25"}));
-        QCOMPARE(form->WellGroups[9], texts({"200"}));
+            QCOMPARE(!panelAt(form.get(), k)->isHidden(), k == 0 || k == 1 || k == 9);
+        QCOMPARE(wellsOn(form.get(), chartOf(form.get(), "Chart1")), texts({"1"}));
+        QCOMPARE(wellsOn(form.get(), chartOf(form.get(), "Chart2")), texts({"25"}));
+        QCOMPARE(wellsOn(form.get(), chartOf(form.get(), "Chart10")), texts({"200"}));
         // Colours by position in the list, not by well number.
-        for (size_t i = 0; i < form->SeriesList.size(); ++i)
-            QCOMPARE(form->SeriesList[i]->color(), WellColor(int(i)));
+        for (int i = 0; i < curves(form.get())->count(); ++i)
+            QCOMPARE(curve(form.get(), i).color(), WellColor(i));
 
         // The groups' view: one panel per used group; the wells outside 1 ... 200 stay on the
         // all-wells chart.
-        QCOMPARE(form->ViewMode, 1);
         QCOMPARE(shownPanels(form.get()), texts({"CP1", "CP2", "CP10"}));
         QCOMPARE(titles(chartOf(form.get(), "Chart1")), texts({"Well 1"}));
         QCOMPARE(titles(chartOf(form.get(), "Chart2")), texts({"Well 25"}));
@@ -364,18 +358,18 @@ private Q_SLOTS:
         QCOMPARE(boxList(boxes), QStringList(2, box(QStringLiteral("Error"), rowFailed, 0x10)));
 
         // The day of the date number with the time of day of the row: 10:30, not 12:00.
-        const LineSeries &first = *form->SeriesList[0];
+        const LineSeries &first = curve(form.get(), 0);
         QCOMPARE(first.x(0), 40197 + 10.5 / 24);
         QCOMPARE(values(first), texts({"0.512", "0.1", "0.7"}));
         for (int i = 1; i < 5; ++i) {
-            const LineSeries &s = *form->SeriesList[size_t(i)];
+            const LineSeries &s = curve(form.get(), i);
             QCOMPARE(s.count(), 3);
             QVERIFY(s.isNull(0));
             QCOMPARE(s.x(0), first.x(0));
             QCOMPARE(s.label(0), QString());
             QCOMPARE(s.label(1), QStringLiteral("Well %1").arg(i + 1));
         }
-        QCOMPARE(values(*form->SeriesList[4]), texts({"-", "0.5", "0.7"}));
+        QCOMPARE(values(curve(form.get(), 4)), texts({"-", "0.5", "0.7"}));
         QCOMPARE(first.x(2), at(32));
     }
 
@@ -403,21 +397,22 @@ private Q_SLOTS:
         MessageBoxRecorder boxes;
         auto form = fixture.openShown("3;5;7;21", settings(zeros(4), view, custom, "3;5;7"),
                                       {row("0.1;0.2;0.3;0.4")});
-        QCOMPARE(form->ViewMode, mode);
+        QCOMPARE(shownView(form.get()), mode);
         QCOMPARE(shownPanels(form.get()), shown);
         const bool customOn = custom == "1";
-        QCOMPARE(form->CustomViewOn, customOn);
+        QCOMPARE(!panel(form.get(), "CPCustom1")->isHidden(), customOn);
         QCOMPARE(item(form.get(), "CustomWindow1")->isEnabled(), customOn);
-        QCOMPARE(form->CustomWells, customOn ? texts({"3", "5", "7"}) : QStringList());
+        QCOMPARE(wellsOn(form.get(), chartOf(form.get(), "ChartCustom1")),
+                 customOn ? texts({"3", "5", "7"}) : QStringList());
         // Only the shown view's item is ticked; the points show, as the design has them.
         QCOMPARE(item(form.get(), "MultiWindowView1")->isChecked(), mode == 1);
         QCOMPARE(item(form.get(), "SingleWindow1")->isChecked(), mode == 2);
         QCOMPARE(item(form.get(), "CustomWindow1")->isChecked(), mode == 3);
-        for (const auto &series : form->SeriesList)
-            QVERIFY(series->pointsVisible());
+        for (int i = 0; i < curves(form.get())->count(); ++i)
+            QVERIFY(curve(form.get(), i).pointsVisible());
         // The single and custom views start filling the window.
         if (mode != 1)
-            QCOMPARE(form->panel(mode == 2 ? 10 : 11)->geometry(), clientArea(form.get()));
+            QCOMPARE(panelAt(form.get(), mode == 2 ? 10 : 11)->geometry(), clientArea(form.get()));
         QCOMPARE(boxes.count(), 0);
     }
 
@@ -430,7 +425,7 @@ private Q_SLOTS:
         const auto picture = [&] {
             QStringList lines;
             for (int i = 0; i < 10; ++i) {
-                for (const LineSeries *s : form->chart(i)->series())
+                for (const LineSeries *s : chartAt(form.get(), i)->series())
                     lines << QStringLiteral("%1: %2 %3")
                                  .arg(i)
                                  .arg(s->title(), values(*s).join(u' '));
@@ -442,12 +437,12 @@ private Q_SLOTS:
                                 "1: Well 21 - B 0.2 0.3 0.4", "2: Well 45 - D 0.4 0.5 0.6"}));
 
         item(form.get(), "SingleWindow1")->trigger();
-        QCOMPARE(form->ViewMode, 2);
+        QCOMPARE(shownView(form.get()), 2);
         QCOMPARE(titles(chartOf(form.get(), "ChartSingle1")),
                  texts({"Well 1 - A", "Well 21 - B", "Well 2 - C", "Well 45 - D"}));
         QCOMPARE(shownPanels(form.get()), texts({"CPSingle1"}));
-        for (const auto &series : form->SeriesList)
-            QCOMPARE(series->count(), 3);
+        for (int i = 0; i < curves(form.get())->count(); ++i)
+            QCOMPARE(curve(form.get(), i).count(), 3);
 
         item(form.get(), "MultiWindowView1")->trigger();
         QCOMPARE(picture(), groups);
@@ -464,9 +459,9 @@ private Q_SLOTS:
         GraphFixture fixture;
         auto form = fixture.openShown("1;3;5;7", settings("0,c,0,0", "0", "1", "7;3"),
                                       {row("0.1;0.2;0.3;0.4")});
-        QCOMPARE(form->ViewMode, 3);
+        QCOMPARE(shownView(form.get()), 3);
         QCOMPARE(titles(chartOf(form.get(), "ChartCustom1")), texts({"Well 7", "Well 3 - c"}));
-        QScrollBar *bar = child<QScrollBar>(form.get(), "LegendBar2");
+        QScrollBar *bar = component<QScrollBar>(form.get(), "LegendBar2");
         QCOMPARE(bar->minimum(), 0);
         QCOMPARE(bar->maximum(), 99);
         QCOMPARE(bar->toolTip(), QStringLiteral("Scroll to view Legend items"));
@@ -478,16 +473,17 @@ private Q_SLOTS:
         bool singleMeanwhile = false;
         DialogScript dialogs;
         dialogs.expect<TGraphDataForm>([&](TGraphDataForm *sheet) {
-            columns = child<QTableView>(sheet, "CG1")->model()->columnCount();
-            singleMeanwhile = form->ViewMode == 2 && !form->panel(10)->isHidden();
+            columns = component<QTableView>(sheet, "CG1")->model()->columnCount();
+            singleMeanwhile =
+                shownView(form.get()) == 2 && !panel(form.get(), "CPSingle1")->isHidden();
             sheet->reject();
         });
         // The Data menu exists only in a refreshing window; the command is the same.
-        form->DataSheet1Click();
+        item(form.get(), "DataSheet1")->trigger();
         VERIFY_DIALOGS(dialogs);
         QCOMPARE(columns, 8);
         QVERIFY(singleMeanwhile);
-        QCOMPARE(form->ViewMode, 3);
+        QCOMPARE(shownView(form.get()), 3);
         QVERIFY(item(form.get(), "CustomWindow1")->isChecked());
         QCOMPARE(titles(chartOf(form.get(), "ChartCustom1")), texts({"Well 7", "Well 3 - c"}));
     }
@@ -511,8 +507,9 @@ private Q_SLOTS:
 
         item(form.get(), "Group1")->trigger();
         for (int k = 0; k < 10; ++k) {
-            QCOMPARE(form->panel(k)->geometry(), QRect(200 * (k % 5), k < 5 ? 8 : 256, 193, 209));
-            QCOMPARE(form->panel(k)->geometry(), TGraphForm::restoreGeometry(k));
+            QCOMPARE(panelAt(form.get(), k)->geometry(),
+                     QRect(200 * (k % 5), k < 5 ? 8 : 256, 193, 209));
+            QCOMPARE(panelAt(form.get(), k)->geometry(), GraphPanelRestoreGeometry(k));
         }
 
         // A maximised panel keeps filling the window through a cascade.
@@ -531,7 +528,7 @@ private Q_SLOTS:
         auto form = fixture.openShown("1;2", settings("0,0", "1", "1", "2"), {row("0.1;0.2")});
         CaptionPanel *custom = panel(form.get(), "CPCustom1");
         CaptionPanel *single = panel(form.get(), "CPSingle1");
-        QCOMPARE(form->ViewMode, 3);
+        QCOMPARE(shownView(form.get()), 3);
 
         // The custom panel keeps the size it had when maximised.
         custom->button(CaptionPanel::Button::Restore)->click();
@@ -563,21 +560,21 @@ private Q_SLOTS:
         for (int i = 0; i < 25; ++i)
             values << QByteArray::number(0.1 + i / 100.0) + ";0.5";
         auto form = fixture.openShown("1;2", settings("0,0"), rowsAtMinutes(values));
-        QCOMPARE(form->PointsPerPage, 0);
+        QCOMPARE(chartOf(form.get(), "Chart1")->pointsPerPage(), 0);
         item(form.get(), "Paging1")->trigger();
-        QCOMPARE(form->PointsPerPage, 10);
-        for (int i = 0; i < TGraphForm::PanelCount; ++i) {
-            Chart *chart = form->chart(i);
+        QCOMPARE(chartOf(form.get(), "Chart1")->pointsPerPage(), 10);
+        for (int i = 0; i < PanelCount; ++i) {
+            Chart *chart = chartAt(form.get(), i);
             QCOMPARE(chart->pointsPerPage(), 10);
             QVERIFY(chart->pageNumberTool()->isActive());
-            QVERIFY(!form->panel(i)->findChild<ChartPageNavigator *>()->isHidden());
+            QVERIFY(!panelAt(form.get(), i)->findChild<ChartPageNavigator *>()->isHidden());
         }
         Chart *chart1 = chartOf(form.get(), "Chart1");
         QCOMPARE(chart1->pageCount(), 3);
         QCOMPARE(chart1->pageNumberTool()->text(), QStringLiteral("Page 1 of 3"));
-        ChartPageNavigator *navigator = child<ChartPageNavigator>(form.get(), "CPN1");
+        ChartPageNavigator *navigator = component<ChartPageNavigator>(form.get(), "CPN1");
         QVERIFY(navigator->isVisible());
-        QVERIFY(!child<ChartPageNavigator>(form.get(), "CPNSingle1")->isHidden());
+        QVERIFY(!component<ChartPageNavigator>(form.get(), "CPNSingle1")->isHidden());
         navigator->findChild<QToolButton *>(QStringLiteral("btnNext"))->click();
         QCOMPARE(chart1->pageNumberTool()->text(), QStringLiteral("Page 2 of 3"));
         // One page shows at most ten points of a series.
@@ -591,15 +588,15 @@ private Q_SLOTS:
         item(form.get(), "SingleWindow1")->trigger();
         QCOMPARE(chartOf(form.get(), "ChartSingle1")->pageNumberTool()->text(),
                  QStringLiteral("Page 1 of 3"));
-        QVERIFY(child<ChartPageNavigator>(form.get(), "CPNSingle1")->isVisible());
+        QVERIFY(component<ChartPageNavigator>(form.get(), "CPNSingle1")->isVisible());
 
         item(form.get(), "Paging1")->trigger();
-        QCOMPARE(form->PointsPerPage, 0);
-        for (int i = 0; i < TGraphForm::PanelCount; ++i) {
-            QCOMPARE(form->chart(i)->pageCount(), 1);
-            QVERIFY(!form->chart(i)->pageNumberTool()->isActive());
+        QCOMPARE(chartOf(form.get(), "Chart1")->pointsPerPage(), 0);
+        for (int i = 0; i < PanelCount; ++i) {
+            QCOMPARE(chartAt(form.get(), i)->pageCount(), 1);
+            QVERIFY(!chartAt(form.get(), i)->pageNumberTool()->isActive());
         }
-        QVERIFY(child<ChartPageNavigator>(form.get(), "CPNSingle1")->isHidden());
+        QVERIFY(component<ChartPageNavigator>(form.get(), "CPNSingle1")->isHidden());
     }
 
     void marksAndPoints()
@@ -607,8 +604,8 @@ private Q_SLOTS:
         GraphFixture fixture;
         auto form = fixture.openShown("1;2;3", settings(zeros(3)), {row("0.1;0.2;0.3")});
         const auto all = [&](bool (LineSeries::*switched)() const, bool on) {
-            for (const auto &series : form->SeriesList) {
-                if ((series.get()->*switched)() != on)
+            for (int i = 0; i < curves(form.get())->count(); ++i) {
+                if ((curve(form.get(), i).*switched)() != on)
                     return false;
             }
             return true;
@@ -640,7 +637,7 @@ private Q_SLOTS:
         for (const char *name : {"Chart1", "Chart4", "ChartSingle1", "ChartCustom1"})
             QCOMPARE(chartOf(form.get(), name)->settings().backgroundStart, other.backgroundStart);
         QCOMPARE(chartOf(form.get(), "Chart2")->settings().backgroundStart, QColor(188, 219, 255));
-        QCOMPARE(form->SeriesList[1]->color(), WellColor(1));
+        QCOMPARE(curve(form.get(), 1).color(), WellColor(1));
 
         // Cancelled: nothing changes.
         DialogScript cancel;
@@ -654,7 +651,7 @@ private Q_SLOTS:
     {
         GraphFixture fixture;
         auto form = fixture.openShown("0;250", settings("0,0"), {row("0.1;0.2")});
-        QCOMPARE(form->ViewMode, 1);
+        QCOMPARE(shownView(form.get()), 1);
         QCOMPARE(shownPanels(form.get()), QStringList());
         DialogScript none(2000);
         item(form.get(), "SelectTheme1")->trigger();
@@ -678,7 +675,7 @@ private Q_SLOTS:
         QFETCH(int, interval);
         GraphFixture fixture;
         auto form = fixture.openShown("1", settings("0"), {row("0.1")}, false);
-        QTimer *timer = child<QTimer>(form.get(), "RefreshTimer1");
+        QTimer *timer = component<QTimer>(form.get(), "RefreshTimer1");
         QAction *automatic = item(form.get(), "AutomaticRefresh1");
         QVERIFY(automatic->isChecked());
         QVERIFY(timer->isActive());
@@ -686,11 +683,11 @@ private Q_SLOTS:
         // With Automatic Refresh off, a rate changes the interval only.
         automatic->trigger();
         QVERIFY(!timer->isActive());
-        QAction *rate = child<QAction>(form.get(), name.toLatin1().constData());
+        QAction *rate = component<QAction>(form.get(), name.toLatin1().constData());
         rate->trigger();
         QCOMPARE(timer->interval(), interval);
         QVERIFY(!timer->isActive());
-        for (QAction *other : child<QMenu>(form.get(), "RefreshRate1")->actions())
+        for (QAction *other : component<QMenu>(form.get(), "RefreshRate1")->actions())
             QCOMPARE(other->isChecked(), other == rate);
         // Chosen again, it stays ticked.
         rate->trigger();
@@ -710,21 +707,20 @@ private Q_SLOTS:
         auto form = fixture.open(false);
         form->show();
         QVERIFY(QTest::qWaitForWindowExposed(form.get()));
-        QTimer *timer = child<QTimer>(form.get(), "RefreshTimer1");
-        auto status = fixture.zel->findChild<QLabel *>(QStringLiteral("StatusLabel1"));
-        status->clear();
+        QTimer *timer = component<QTimer>(form.get(), "RefreshTimer1");
+        fixture.session.alerts.clear();
         MessageBoxRecorder boxes;
         {
             // While another window's exchange is open the tick skips its turn: no alert, no
             // request (the script would close the connection on one).
-            TcpExchange other(fixture.zel->connection());
+            TcpExchange other(fixture.session.client);
             fireTimer(timer);
         }
-        QCOMPARE(status->text(), QString());
+        QCOMPARE(fixture.session.lastAlert(), QString());
         fireTimer(timer);
         VERIFY_SCRIPT_PLAYED(fixture.server);
-        QCOMPARE(status->text(), QStringLiteral("Refreshing Real-Time Graphs..."));
-        QCOMPARE(values(*form->SeriesList[1]), texts({"0.2", "0.4"}));
+        QCOMPARE(fixture.session.lastAlert(), QStringLiteral("Refreshing Real-Time Graphs..."));
+        QCOMPARE(values(curve(form.get(), 1)), texts({"0.2", "0.4"}));
         QCOMPARE(boxes.count(), 0);
     }
 
@@ -738,13 +734,13 @@ private Q_SLOTS:
             .stall(300)
             .send(reply.mid(40));
         auto form = fixture.open(false);
-        QTimer *timer = child<QTimer>(form.get(), "RefreshTimer1");
+        QTimer *timer = component<QTimer>(form.get(), "RefreshTimer1");
         // A tick comes while the reply of Refresh Now is read.
         QTimer::singleShot(100, timer, [timer] { fireTimer(timer); });
         item(form.get(), "RefreshNow1")->trigger();
         VERIFY_SCRIPT_PLAYED(fixture.server);
         QCOMPARE(fixture.server.received().count("MEASUREMENT_RECORDS"), 2);
-        QCOMPARE(values(*form->SeriesList[0]), texts({"0.1", "0.2", "0.3"}));
+        QCOMPARE(values(curve(form.get(), 0)), texts({"0.1", "0.2", "0.3"}));
     }
 
     void aRefreshKeepsTheCurvesWhileItReads()
@@ -761,12 +757,12 @@ private Q_SLOTS:
             .send(reply.mid(firstRow));
         auto form = fixture.open(false);
         QStringList meanwhile;
-        QTimer::singleShot(200, form.get(), [&] { meanwhile = values(*form->SeriesList[0]); });
+        QTimer::singleShot(200, form.get(), [&] { meanwhile = values(curve(form.get(), 0)); });
         item(form.get(), "RefreshNow1")->trigger();
         VERIFY_SCRIPT_PLAYED(fixture.server);
         // The rows drawn before stay drawn while the same rows come again.
         QCOMPARE(meanwhile, texts({"0.1", "0.2", "0.3"}));
-        QCOMPARE(values(*form->SeriesList[0]), texts({"0.1", "0.2", "0.3", "0.4"}));
+        QCOMPARE(values(curve(form.get(), 0)), texts({"0.1", "0.2", "0.3", "0.4"}));
     }
 
     // A refresh ends with what a fresh load of its reply would show, but draws only what
@@ -821,8 +817,8 @@ private Q_SLOTS:
         MessageBoxRecorder recorder;
         item(form.get(), "RefreshNow1")->trigger();
         VERIFY_SCRIPT_PLAYED(fixture.server);
-        QCOMPARE(values(*form->SeriesList[0]), first);
-        QCOMPARE(values(*form->SeriesList[1]), second);
+        QCOMPARE(values(curve(form.get(), 0)), first);
+        QCOMPARE(values(curve(form.get(), 1)), second);
         QCOMPARE(boxList(recorder), boxes);
         QVERIFY(!form->LoadFailed);
         // The data sheet's table follows; rows drawn before that came again unchanged are
@@ -831,8 +827,8 @@ private Q_SLOTS:
         if (kept)
             QVERIFY(resets.isEmpty());
         // The x of each point is its row's time.
-        for (int i = 0; i < form->SeriesList[0]->count(); ++i)
-            QCOMPARE(form->SeriesList[0]->x(i), at(i));
+        for (int i = 0; i < curve(form.get(), 0).count(); ++i)
+            QCOMPARE(curve(form.get(), 0).x(i), at(i));
     }
 
     // A refresh that fails changes no point of any curve, however far its reply came; Refresh
@@ -898,7 +894,7 @@ private Q_SLOTS:
             titles << call.title;
         QCOMPARE(titles, boxes);
         QCOMPARE(recorder.calls().last().text, refreshFailed);
-        const QLabel *status = child<QLabel>(form.get(), "RefreshStatus1");
+        const QLabel *status = component<QLabel>(form.get(), "RefreshStatus1");
         QVERIFY(status->isVisible());
         QVERIFY2(status->text().contains(reason), qPrintable(status->text()));
         QVERIFY(resets.isEmpty());
@@ -931,8 +927,7 @@ private Q_SLOTS:
         QTemporaryDir dir;
         const QString log = dir.filePath(QStringLiteral("ZelException.txt"));
         ExceptionLog::instance()->setLogFile(log);
-        QTimer *timer = child<QTimer>(form.get(), "RefreshTimer1");
-        auto *alert = fixture.zel->findChild<QLabel *>(QStringLiteral("StatusLabel1"));
+        QTimer *timer = component<QTimer>(form.get(), "RefreshTimer1");
         const QStringList before = allPoints(form.get());
         MessageBoxRecorder boxes;
 
@@ -944,14 +939,14 @@ private Q_SLOTS:
                  qPrintable(status->text()));
         QVERIFY(readFile(log).contains("Connection Closed Gracefully."));
 
-        alert->clear();
+        fixture.session.alerts.clear();
         fireTimer(timer);
-        QCOMPARE(alert->text(), QString());
+        QCOMPARE(fixture.session.lastAlert(), QString());
         QVERIFY2(status->text().contains(QStringLiteral("No Connection")),
                  qPrintable(status->text()));
         QCOMPARE(allPoints(form.get()), before);
 
-        fixture.zel->connection().connectToServer(2000);
+        fixture.session.client.connectToServer(2000);
         fireTimer(timer);
         QVERIFY2(
             status->text().contains(QStringLiteral("Server error exception raised during call")),
@@ -964,8 +959,8 @@ private Q_SLOTS:
         ExceptionLog::instance()->setLogFile(QString());
         QVERIFY(status->isHidden());
         QCOMPARE(boxes.count(), 0);
-        QCOMPARE(values(*form->SeriesList[0]), texts({"0.1", "0.3", "0.5", "0.7"}));
-        QCOMPARE(values(*form->SeriesList[1]), texts({"0.2", "-", "0.6", "0.8"}));
+        QCOMPARE(values(curve(form.get(), 0)), texts({"0.1", "0.3", "0.5", "0.7"}));
+        QCOMPARE(values(curve(form.get(), 1)), texts({"0.2", "-", "0.6", "0.8"}));
     }
 
     void helpAndExit()
@@ -989,7 +984,7 @@ private Q_SLOTS:
         form->exec();
         VERIFY_DIALOGS(dialogs);
         QVERIFY(!form->isVisible());
-        QVERIFY(!child<QTimer>(form.get(), "RefreshTimer1")->isActive());
+        QVERIFY(!component<QTimer>(form.get(), "RefreshTimer1")->isActive());
         QVERIFY(help && help->isVisible());
         QVERIFY2(help->browser()->source().path().endsWith(QStringLiteral("graphs.html")),
                  qPrintable(help->browser()->source().toString()));
@@ -1003,7 +998,7 @@ private Q_SLOTS:
         auto form = fixture.openShown("1;21", settings("0,0"), {row("0.1;0.2")});
         form->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(form.get()));
-        QTest::mouseClick(form->panel(1), Qt::LeftButton, {}, QPoint(20, 8));
+        QTest::mouseClick(panelAt(form.get(), 1), Qt::LeftButton, {}, QPoint(20, 8));
         QTRY_VERIFY(chartOf(form.get(), "Chart2")->hasFocus());
         QTest::mouseClick(chartOf(form.get(), "Chart1")->canvas(), Qt::LeftButton, {},
                           QPoint(60, 60));

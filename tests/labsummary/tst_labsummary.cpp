@@ -5,6 +5,7 @@
 #include "platform/text/RichText.h"
 #include "tests/support/DialogScript.h"
 #include "tests/support/TestFiles.h"
+#include "tests/support/Component.h"
 
 #include <QAction>
 #include <QApplication>
@@ -42,6 +43,11 @@ void answerSaveDialog(QWidget *window, const QString &folder, const QString &typ
         static_cast<QDialog *>(dialog)->accept();
     else
         dialog->reject();
+}
+
+QTextEdit *summaryEdit(QObject *form)
+{
+    return component<QTextEdit>(form, "ExpSummaryEdit1");
 }
 
 // A shown viewer, as its opener shows it, without blocking the test.
@@ -84,7 +90,7 @@ private:
 void TestLabSummary::design()
 {
     TSummaryForm form(nullptr, summary);
-    QCOMPARE(form.SummaryText, summary);
+    QCOMPARE(form.summaryText(), summary);
     QCOMPARE(form.windowTitle(), QStringLiteral("Experiment Summary"));
     QVERIFY(form.windowFlags() & Qt::Tool);
     QVERIFY(!(form.windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)));
@@ -145,7 +151,7 @@ void TestLabSummary::showsTextReadOnly()
 {
     QFETCH(QString, text);
     ShownViewer viewer(text);
-    QTextEdit *edit = viewer.form.ExpSummaryEdit1;
+    QTextEdit *edit = summaryEdit(&viewer.form);
     QString expected = text;
     expected.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     QCOMPARE(edit->toPlainText(), expected);
@@ -160,7 +166,7 @@ void TestLabSummary::opensWideEnoughForTheLongestLine()
     const QString line =
         QStringLiteral("Experiment 17 on Vessalyte C Device 3: ") + QString(41, QLatin1Char('x'));
     ShownViewer viewer(line + QStringLiteral("\nshort"));
-    QTextEdit *edit = viewer.form.ExpSummaryEdit1;
+    QTextEdit *edit = summaryEdit(&viewer.form);
     QCOMPARE(edit->horizontalScrollBar()->maximum(), 0);
     QVERIFY(viewer.form.width() <= viewer.form.screen()->availableGeometry().width());
     // A short text keeps the designed width.
@@ -171,14 +177,14 @@ void TestLabSummary::opensWideEnoughForTheLongestLine()
 void TestLabSummary::copiesWholeText()
 {
     ShownViewer viewer(summary);
-    QTextEdit *edit = viewer.form.ExpSummaryEdit1;
+    QTextEdit *edit = summaryEdit(&viewer.form);
     // A part of the text is selected; Copy still takes all of it.
     QTextCursor cursor = edit->textCursor();
     cursor.setPosition(2);
     cursor.setPosition(6, QTextCursor::KeepAnchor);
     edit->setTextCursor(cursor);
     QApplication::clipboard()->setText(QStringLiteral("before"));
-    QTest::mouseClick(viewer.form.btnCopy, Qt::LeftButton);
+    QTest::mouseClick(component<QPushButton>(&viewer.form, "btnCopy"), Qt::LeftButton);
     QCOMPARE(QApplication::clipboard()->text(), edit->toPlainText());
     QVERIFY(QApplication::clipboard()->text().contains(QStringLiteral("C:\\data\\run1")));
 
@@ -187,7 +193,7 @@ void TestLabSummary::copiesWholeText()
     QCOMPARE(QApplication::clipboard()->text(), edit->toPlainText());
 
     ShownViewer empty{QString()};
-    QTest::mouseClick(empty.form.btnCopy, Qt::LeftButton);
+    QTest::mouseClick(component<QPushButton>(&empty.form, "btnCopy"), Qt::LeftButton);
     QCOMPARE(QApplication::clipboard()->text(), QString());
 }
 
@@ -206,7 +212,10 @@ void TestLabSummary::printsToPdf()
     const QString pdf = path(QStringLiteral("summary.pdf"));
     viewer.form.printer()->setOutputFormat(QPrinter::PdfFormat);
     viewer.form.printer()->setOutputFileName(pdf);
-    viewer.form.PrintDlg1Accept();
+    DialogScript dialogs;
+    dialogs.expect<QPrintDialog>([](QPrintDialog *d) { d->accept(); });
+    component<QAction>(&viewer.form, "PrintDlg1")->trigger();
+    VERIFY_DIALOGS(dialogs);
     const QByteArray bytes = readFile(pdf);
     QVERIFY(bytes.startsWith("%PDF-"));
     QVERIFY(bytes.size() > 500);
@@ -232,7 +241,7 @@ void TestLabSummary::printDialogFromButtonAndShortcut()
     QTest::keyClick(&viewer.form, Qt::Key_P, Qt::ControlModifier);
     QTRY_COMPARE(dialogs.shown(), 1);
     QVERIFY(!QFile::exists(pdf));
-    QTest::mouseClick(viewer.form.btnPrint, Qt::LeftButton);
+    QTest::mouseClick(component<QPushButton>(&viewer.form, "btnPrint"), Qt::LeftButton);
     QTRY_VERIFY(dialogs.done());
     VERIFY_DIALOGS(dialogs);
     QVERIFY(readFile(viewer.form.printer()->outputFileName()).startsWith("%PDF-"));
@@ -252,13 +261,13 @@ void TestLabSummary::savesRichTextWithDocExtension()
         .expectAny([&](QWidget *w) {
             answerSaveDialog(w, m_dir->path(), QStringLiteral("empty.doc"), true);
         });
-    QTest::mouseClick(viewer.form.btnSave, Qt::LeftButton);
+    QTest::mouseClick(component<QPushButton>(&viewer.form, "btnSave"), Qt::LeftButton);
     const QByteArray rtf = readFile(path(QStringLiteral("summary.doc")));
     QVERIFY(rtf.startsWith("{\\rtf1"));
     QVERIFY(rtf.contains("Courier New;"));
     QVERIFY(rtf.contains("Cover 38.1 \\'b0C \\{set 37\\}\\par"));
     const RichTextDocument doc = RichText::read(rtf);
-    QCOMPARE(doc.toPlainText(), viewer.form.ExpSummaryEdit1->toPlainText());
+    QCOMPARE(doc.toPlainText(), summaryEdit(&viewer.form)->toPlainText());
     QCOMPARE(doc.pointSize, 10);
 
     // The popup item saves the same way, here the empty text of another viewer.
@@ -276,7 +285,7 @@ void TestLabSummary::cancelledSaveWritesNothing()
     DialogScript dialogs;
     dialogs.expectAny(
         [&](QWidget *w) { answerSaveDialog(w, m_dir->path(), QStringLiteral("never"), false); });
-    QTest::mouseClick(viewer.form.btnSave, Qt::LeftButton);
+    QTest::mouseClick(component<QPushButton>(&viewer.form, "btnSave"), Qt::LeftButton);
     QVERIFY(QDir(m_dir->path()).isEmpty());
     VERIFY_DIALOGS(dialogs);
 }
@@ -286,10 +295,10 @@ void TestLabSummary::closeAndEscape()
     TSummaryForm form(nullptr, summary);
     QTimer::singleShot(0, &form, [&] {
         QTest::keyClick(&form, Qt::Key_Escape);
-        QTest::keyClick(form.ExpSummaryEdit1, Qt::Key_Return);
+        QTest::keyClick(summaryEdit(&form), Qt::Key_Return);
         // Neither Esc nor Enter closes the viewer; Close does, with OK.
         QVERIFY(form.isVisible());
-        QTest::mouseClick(form.btnOk, Qt::LeftButton);
+        QTest::mouseClick(component<QPushButton>(&form, "btnOk"), Qt::LeftButton);
     });
     QCOMPARE(form.exec(), int(QDialog::Accepted));
 }
@@ -297,7 +306,7 @@ void TestLabSummary::closeAndEscape()
 void TestLabSummary::helpShowsTheSummaryTopic()
 {
     ShownViewer viewer(summary);
-    QTest::mouseClick(viewer.form.btnHelp, Qt::LeftButton);
+    QTest::mouseClick(component<QPushButton>(&viewer.form, "btnHelp"), Qt::LeftButton);
     HelpWindow *help = nullptr;
     for (QWidget *w : QApplication::topLevelWidgets()) {
         if (auto *window = qobject_cast<HelpWindow *>(w))

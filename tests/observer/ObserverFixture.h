@@ -1,14 +1,15 @@
 #pragma once
 
-#include "app/zel.h"
 #include "observer/observer.h"
 #include "platform/ExceptionLog.h"
 #include "platform/connection/TcpClient.h"
 #include "tests/support/ScriptedServer.h"
+#include "tests/support/TestSession.h"
 #include "tests/support/Wire.h"
 
 #include <QByteArray>
 #include <QList>
+#include <QWidget>
 
 #include <memory>
 
@@ -94,31 +95,34 @@ inline QByteArray rows(const QList<QList<QByteArray>> &rowList)
 
 } // namespace DeviceScript
 
-// A main window (never shown, so no connect dialog runs) whose connection talks to a
-// scripted server.
+// A scripted server and the frame the windows stand on (a real connection to that server),
+// without the main window: the observer's windows need nothing of it.
 class ObserverFixture
 {
 public:
     ObserverFixture()
-        : zel(std::make_unique<TZelForm>())
+        : owner(std::make_unique<QWidget>())
     {}
     ~ObserverFixture()
     {
         for (auto &form : ControlForms)
             form = nullptr;
-        zel.reset();
+        owner.reset();
     }
 
-    void connect() { server.startAndConnect(zel->connection()); }
+    void connect() { server.startAndConnect(session.client); }
 
     // A control window for the device; the script must hold the requests of its construction.
     TControlForm *controlForm(int device = 3)
     {
-        return new TControlForm(zel.get(), qint16(device));
+        return new TControlForm(owner.get(), qint16(device));
     }
 
     ScriptedServer server;
-    std::unique_ptr<TZelForm> zel;
+    TestSession session;
+    // The owner of the windows a test opens, as the main window is in the program: the
+    // windows it still owns go with it.
+    std::unique_ptr<QWidget> owner;
 };
 
 // The scripted server has had every request of its script, and none it did not expect.
@@ -128,11 +132,13 @@ public:
         QVERIFY((server).failures().isEmpty());                                                    \
     } while (false)
 
-// The suites run under the program's own application object, which the main window needs.
+// The suites run under the program's own application object, which logs what a command or
+// tick lets out, as it does once the main window is up, in the file a test names.
 #define OBSERVER_TEST_MAIN(TestClass)                                                              \
     int main(int argc, char **argv)                                                                \
     {                                                                                              \
         ExceptionLog app(argc, argv);                                                              \
+        app.setActive(true);                                                                       \
         TestClass test;                                                                            \
         QTEST_SET_MAIN_SOURCE_PATH                                                                 \
         return QTest::qExec(&test, argc, argv);                                                    \

@@ -16,6 +16,8 @@
 #include "tests/support/Drive.h"
 #include "tests/support/MessageBoxRecorder.h"
 #include "tests/support/DialogScript.h"
+#include "tests/support/TestFiles.h"
+#include "tests/support/Component.h"
 #include "tests/support/PassPhraseDialog.h"
 
 #include <QAbstractButton>
@@ -24,6 +26,7 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSlider>
@@ -35,27 +38,42 @@ using namespace DeviceScript;
 
 namespace {
 
-template <typename T = QWidget> T *child(QObject *form, const char *name)
-{
-    auto found = form->findChild<T *>(QLatin1String(name));
-    if (!found)
-        qFatal("no child %s", name);
-    return found;
-}
-
 QString label(QObject *form, const char *name)
 {
-    return child<QLabel>(form, name)->text();
+    return component<QLabel>(form, name)->text();
 }
 
 bool on(QObject *form, const char *name)
 {
-    return child<QAbstractButton>(form, name)->isEnabled();
+    return component<QAbstractButton>(form, name)->isEnabled();
 }
 
 QTimer *poll(QObject *form)
 {
-    return child<QTimer>(form, "Timer1");
+    return component<QTimer>(form, "Timer1");
+}
+
+// Presses Details: the panel opens or closes, and the status is read.
+void pressDetails(QObject *form)
+{
+    component<QAbstractButton>(form, "btnDetails")->click();
+}
+
+bool detailsShown(QObject *form)
+{
+    return !component<QWidget>(form, "Panel3")->isHidden();
+}
+
+bool secure(QObject *form)
+{
+    return !component<QLabel>(form, "KeyImage1")->isHidden();
+}
+
+// The pop-ups of the viewer buttons, as they make themselves ready to show.
+void preparePopups(QObject *form)
+{
+    Q_EMIT component<QMenu>(form, "GraphPop1")->aboutToShow();
+    Q_EMIT component<QMenu>(form, "ResultPop1")->aboutToShow();
 }
 
 // The texts of the message boxes shown, in order.
@@ -147,21 +165,22 @@ private Q_SLOTS:
              {"btnPause", "btnStop", "btnViewGraph", "btnResults", "btnDetails", "btnSummary"})
             actual += on(form, name) ? u'1' : u'0';
         QCOMPARE(actual, buttons);
-        QCOMPARE(child<LedLamp>(form, "ActiveLED1")->isLit(), lit);
-        QCOMPARE(child<LedLamp>(form, "ActiveLED1")->isBlinking(), blinking);
+        QCOMPARE(component<LedLamp>(form, "ActiveLED1")->isLit(), lit);
+        QCOMPARE(component<LedLamp>(form, "ActiveLED1")->isBlinking(), blinking);
         QCOMPARE(label(form, "ExperimentLabel1"), QStringLiteral("17"));
         QCOMPARE(label(form, "ActivityLabel1"), QString::fromLatin1(status));
-        QCOMPARE(child<QLineEdit>(form, "NameEdit1")->text(), QStringLiteral("Growth"));
-        QCOMPARE(child<QLineEdit>(form, "NameEdit1")->toolTip(), QStringLiteral("Growth"));
+        QCOMPARE(component<QLineEdit>(form, "NameEdit1")->text(), QStringLiteral("Growth"));
+        QCOMPARE(component<QLineEdit>(form, "NameEdit1")->toolTip(), QStringLiteral("Growth"));
         // A set-up row carries no running values: those labels are emptied.
         QCOMPARE(label(form, "StartedLabel1"), QString());
-        QCOMPARE(child<LedMatrix>(form, "MachineLabel1")->text(), QString());
-        QCOMPARE(child<LedDigits>(form, "CassetteLED1")->caption(), QStringLiteral("37"));
-        QCOMPARE(child<LedDigits>(form, "CoverLED1")->caption(), QStringLiteral("38"));
+        QCOMPARE(component<LedMatrix>(form, "MachineLabel1")->text(), QString());
+        QCOMPARE(component<LedDigits>(form, "CassetteLED1")->caption(), QStringLiteral("37"));
+        QCOMPARE(component<LedDigits>(form, "CoverLED1")->caption(), QStringLiteral("38"));
         // Set-up cells are taken as sent: "(NULL)" counts as a secondary filter.
-        QVERIFY(form->secondaryFilter());
-        QVERIFY(!form->secure());
-        QVERIFY(child<QLabel>(form, "KeyImage1")->isHidden());
+        preparePopups(form);
+        QVERIFY(component<QAction>(form, "GraphFilter2")->isEnabled());
+        QVERIFY(!secure(form));
+        QVERIFY(component<QLabel>(form, "KeyImage1")->isHidden());
         QVERIFY(!poll(form)->isActive());
         VERIFY_SCRIPT_PLAYED(fixture.server);
     }
@@ -180,8 +199,8 @@ private Q_SLOTS:
         for (const char *name : {"btnPause", "btnStop", "btnViewGraph", "btnResults", "btnDetails"})
             QVERIFY2(!on(form, name), name);
         QVERIFY(on(form, "btnSummary"));
-        QVERIFY(!child<QLabel>(form, "KeyImage1")->isHidden());
-        QVERIFY(form->secure());
+        QVERIFY(!component<QLabel>(form, "KeyImage1")->isHidden());
+        QVERIFY(secure(form));
         QCOMPARE(label(form, "ExperimentLabel1"), QStringLiteral("[not defined]"));
         VERIFY_SCRIPT_PLAYED(fixture.server);
     }
@@ -225,46 +244,51 @@ private Q_SLOTS:
         TControlForm *form = fixture.open();
         form->show();
         const int closedHeight = form->height();
-        QVERIFY(child<QWidget>(form, "Panel3")->isHidden());
+        QVERIFY(component<QWidget>(form, "Panel3")->isHidden());
 
-        child<QAbstractButton>(form, "btnDetails")->click();
-        QVERIFY(form->detailsShown());
-        QVERIFY(!child<QWidget>(form, "Panel3")->isHidden());
-        QCOMPARE(child<QAbstractButton>(form, "btnDetails")->text(), QStringLiteral("Details <<"));
+        component<QAbstractButton>(form, "btnDetails")->click();
+        QVERIFY(detailsShown(form));
+        QVERIFY(!component<QWidget>(form, "Panel3")->isHidden());
+        QCOMPARE(component<QAbstractButton>(form, "btnDetails")->text(),
+                 QStringLiteral("Details <<"));
         QVERIFY(form->height() > closedHeight + 100);
         // The first refresh shows the status row, not the set-up row read at construction.
         QCOMPARE(label(form, "ExperimentLabel1"), QStringLiteral("18"));
-        QCOMPARE(child<QLineEdit>(form, "NameEdit1")->text(), QStringLiteral("Status name"));
+        QCOMPARE(component<QLineEdit>(form, "NameEdit1")->text(), QStringLiteral("Status name"));
         QCOMPARE(label(form, "StartedLabel1"), QStringLiteral("19/01/2010 12:00:00"));
         QCOMPARE(label(form, "EndLabel1"), QStringLiteral("-"));
         QCOMPARE(label(form, "NextIntervalLabel1"), QStringLiteral("19/01/2010 18:00:00"));
         QCOMPARE(label(form, "VariationAtLabel1"), QStringLiteral("-"));
-        QCOMPARE(child<LedDigits>(form, "CassetteLED1")->caption(), QStringLiteral("37.5"));
-        QCOMPARE(child<LedDigits>(form, "CoverLED1")->caption(), QStringLiteral("38.1"));
+        QCOMPARE(component<LedDigits>(form, "CassetteLED1")->caption(), QStringLiteral("37.5"));
+        QCOMPARE(component<LedDigits>(form, "CoverLED1")->caption(), QStringLiteral("38.1"));
         QCOMPARE(label(form, "CoverFahrenheitLabel1"), QStringLiteral("100.58°F"));
         QCOMPARE(label(form, "CassetteFahrenheitLabel1"), QStringLiteral("99.5°F"));
         QCOMPARE(label(form, "CompletedLabel1"), QStringLiteral("25% Completed"));
-        QCOMPARE(child<QProgressBar>(form, "OverallBar1")->value(), 25);
-        QCOMPARE(child<SimScope>(form, "HeatScope1")->linePosition(QStringLiteral("Cover")), 38);
-        QCOMPARE(child<SimScope>(form, "HeatScope1")->linePosition(QStringLiteral("Cassette")), 37);
-        QCOMPARE(child<LedMatrix>(form, "MachineLabel1")->text(), QStringLiteral("Measuring"));
+        QCOMPARE(component<QProgressBar>(form, "OverallBar1")->value(), 25);
+        QCOMPARE(component<SimScope>(form, "HeatScope1")->linePosition(QStringLiteral("Cover")),
+                 38);
+        QCOMPARE(component<SimScope>(form, "HeatScope1")->linePosition(QStringLiteral("Cassette")),
+                 37);
+        QCOMPARE(component<LedMatrix>(form, "MachineLabel1")->text(), QStringLiteral("Measuring"));
         QVERIFY(on(form, "btnPause"));
         QVERIFY(poll(form)->isActive());
         QCOMPARE(poll(form)->interval(), 10000);
 
         // A tick shows the next values; another activity leaves Pause as it was.
-        form->Timer1Timer();
+        fireTimer(poll(form));
         QCOMPARE(label(form, "CompletedLabel1"), QStringLiteral("30% Completed"));
-        QCOMPARE(child<LedDigits>(form, "CoverLED1")->caption(), QStringLiteral("40.0"));
+        QCOMPARE(component<LedDigits>(form, "CoverLED1")->caption(), QStringLiteral("40.0"));
         QCOMPARE(label(form, "CoverFahrenheitLabel1"), QStringLiteral("104°F"));
-        QCOMPARE(child<SimScope>(form, "HeatScope1")->linePosition(QStringLiteral("Cover")), 40);
+        QCOMPARE(component<SimScope>(form, "HeatScope1")->linePosition(QStringLiteral("Cover")),
+                 40);
         QVERIFY(on(form, "btnPause"));
         QVERIFY(poll(form)->isActive());
 
         // Details again: the panel closes, the window shrinks, one more refresh runs.
-        child<QAbstractButton>(form, "btnDetails")->click();
-        QVERIFY(child<QWidget>(form, "Panel3")->isHidden());
-        QCOMPARE(child<QAbstractButton>(form, "btnDetails")->text(), QStringLiteral("Details >>"));
+        component<QAbstractButton>(form, "btnDetails")->click();
+        QVERIFY(component<QWidget>(form, "Panel3")->isHidden());
+        QCOMPARE(component<QAbstractButton>(form, "btnDetails")->text(),
+                 QStringLiteral("Details >>"));
         QCOMPARE(form->height(), closedHeight);
         QVERIFY(poll(form)->isActive());
         QCOMPARE(boxes.count(), 0);
@@ -277,19 +301,19 @@ private Q_SLOTS:
         fixture.statusRead(statusRow("17", "running"));
         TControlForm *form = fixture.open();
         form->show();
-        form->btnDetailsClick();
-        auto panel = child<CollapsiblePanel>(form, "DataPanel1");
+        pressDetails(form);
+        auto panel = component<CollapsiblePanel>(form, "DataPanel1");
         QVERIFY(panel->isCollapsed());
-        QVERIFY(!child<QLabel>(form, "IntervalLabel1")->isVisible());
+        QVERIFY(!component<QLabel>(form, "IntervalLabel1")->isVisible());
         const int height = form->height();
         panel->expand();
         QVERIFY(form->height() > height + 80);
-        QVERIFY(child<QLabel>(form, "IntervalLabel1")->isVisible());
+        QVERIFY(component<QLabel>(form, "IntervalLabel1")->isVisible());
         QCOMPARE(label(form, "IntervalLabel1"), QStringLiteral("00:10:00"));
         panel->collapse();
         QCOMPARE(form->height(), height);
         // The ticker has the room its dots ask for, one pixel each.
-        auto ticker = child<LedMatrix>(form, "MachineLabel1");
+        auto ticker = component<LedMatrix>(form, "MachineLabel1");
         QCOMPARE(ticker->size(), ticker->sizeHint());
     }
 
@@ -297,7 +321,7 @@ private Q_SLOTS:
     {
         ControlFixture fixture(setupRow("17", "running"), 1);
         TControlForm *form = fixture.open();
-        auto bar = child<QSlider>(form, "DelayTrackBar1");
+        auto bar = component<QSlider>(form, "DelayTrackBar1");
         QCOMPARE(bar->minimum(), 5);
         QCOMPARE(bar->maximum(), 30);
         QCOMPARE(bar->value(), 10);
@@ -332,9 +356,9 @@ private Q_SLOTS:
         fixture.server.expectLine(deviceRow("xpstatus_tbl", 3)).send(reply);
         MessageBoxRecorder boxes;
         TControlForm *form = fixture.open();
-        form->btnDetailsClick();
+        pressDetails(form);
         QVERIFY(poll(form)->isActive());
-        form->Timer1Timer();
+        fireTimer(poll(form));
         QVERIFY(!poll(form)->isActive());
         QCOMPARE(boxTexts(boxes), texts);
         QCOMPARE(boxes.last().title, QStringLiteral("Error"));
@@ -351,13 +375,13 @@ private Q_SLOTS:
         noReading[12] = "36.0";
         fixture.statusRead(noReading);
         TControlForm *form = fixture.open();
-        form->btnDetailsClick();
-        form->Timer1Timer();
-        auto scope = child<SimScope>(form, "HeatScope1");
+        pressDetails(form);
+        fireTimer(poll(form));
+        auto scope = component<SimScope>(form, "HeatScope1");
         QCOMPARE(scope->linePosition(QStringLiteral("Cover")), 0);
         QCOMPARE(scope->linePosition(QStringLiteral("Cassette")), 0);
-        QCOMPARE(child<LedDigits>(form, "CoverLED1")->caption(), QStringLiteral("--.-"));
-        QCOMPARE(child<LedDigits>(form, "CassetteLED1")->caption(), QStringLiteral("36.0"));
+        QCOMPARE(component<LedDigits>(form, "CoverLED1")->caption(), QStringLiteral("--.-"));
+        QCOMPARE(component<LedDigits>(form, "CassetteLED1")->caption(), QStringLiteral("36.0"));
         QCOMPARE(label(form, "CoverFahrenheitLabel1"), QStringLiteral("100.58°F"));
         QCOMPARE(label(form, "CassetteFahrenheitLabel1"), QStringLiteral("99.5°F"));
         QCOMPARE(form->deviceValues().coverCelsius, 38.1);
@@ -400,14 +424,14 @@ private Q_SLOTS:
         MessageBoxRecorder boxes;
         TControlForm *form = fixture.open();
         form->setStoppedReadDelay(0);
-        form->btnDetailsClick();
+        pressDetails(form);
         QVERIFY(poll(form)->isActive());
-        form->Timer1Timer();
+        fireTimer(poll(form));
         QVERIFY(!poll(form)->isActive());
         QVERIFY(!on(form, "btnPause"));
         QVERIFY(!on(form, "btnStop"));
-        QVERIFY(!child<LedLamp>(form, "ActiveLED1")->isLit());
-        QVERIFY(!child<LedLamp>(form, "ActiveLED1")->isBlinking());
+        QVERIFY(!component<LedLamp>(form, "ActiveLED1")->isLit());
+        QVERIFY(!component<LedLamp>(form, "ActiveLED1")->isBlinking());
         if (secondReadFails) {
             QCOMPARE(boxes.count(), 2);
             QCOMPARE(boxes.last().text, message);
@@ -415,7 +439,7 @@ private Q_SLOTS:
         } else {
             QCOMPARE(boxes.count(), 0);
             QCOMPARE(label(form, "ActivityLabel1"), QStringLiteral("stopped"));
-            QCOMPARE(child<LedMatrix>(form, "MachineLabel1")->text(), QStringLiteral("Idle"));
+            QCOMPARE(component<LedMatrix>(form, "MachineLabel1")->text(), QStringLiteral("Idle"));
         }
         VERIFY_SCRIPT_PLAYED(fixture.server);
     }
@@ -426,12 +450,15 @@ private Q_SLOTS:
         fixture.statusRead(statusRow("17", "paused"));
         fixture.statusRead(statusRow("17", "paused"));
         TControlForm *form = fixture.open();
-        form->btnDetailsClick();
-        QVERIFY(!form->detailsShown());
+        // A paused experiment's Details is disabled; pressed all the same, the refresh it
+        // runs closes the details again.
+        component<QAbstractButton>(form, "btnDetails")->setEnabled(true);
+        pressDetails(form);
+        QVERIFY(!detailsShown(form));
         QVERIFY(!on(form, "btnDetails"));
         QVERIFY(!on(form, "btnPause"));
         QVERIFY(on(form, "btnStop"));
-        QVERIFY(child<LedLamp>(form, "ActiveLED1")->isBlinking());
+        QVERIFY(component<LedLamp>(form, "ActiveLED1")->isBlinking());
         QVERIFY(poll(form)->isActive());
         VERIFY_SCRIPT_PLAYED(fixture.server);
     }
@@ -457,8 +484,8 @@ private Q_SLOTS:
         form->setRetryDelay(0);
         DialogScript dialogs;
         closeTheNotice(dialogs);
-        child<QAbstractButton>(form, "btnPause")->setEnabled(true);
-        child<QAbstractButton>(form, "btnPause")->click();
+        component<QAbstractButton>(form, "btnPause")->setEnabled(true);
+        component<QAbstractButton>(form, "btnPause")->click();
         QCOMPARE(boxes.count(), boxCount);
         for (const auto &call : boxes.calls()) {
             QCOMPARE(call.text, QStringLiteral("Server error database query"));
@@ -468,7 +495,7 @@ private Q_SLOTS:
         QVERIFY(!on(form, "btnPause"));
         QVERIFY(on(form, "btnStop"));
         QVERIFY(!on(form, "btnDetails"));
-        QVERIFY(child<LedLamp>(form, "ActiveLED1")->isBlinking());
+        QVERIFY(component<LedLamp>(form, "ActiveLED1")->isBlinking());
         // The poll was never started, so it stays off.
         QVERIFY(!poll(form)->isActive());
         VERIFY_SCRIPT_PLAYED(fixture.server);
@@ -482,12 +509,12 @@ private Q_SLOTS:
         fixture.statusRead(statusRow("17", "running"));
         fixture.server.expectLine(statusChange("17", "paused")).send(Wire::integer(0));
         TControlForm *form = fixture.open();
-        form->btnDetailsClick();
-        QVERIFY(form->detailsShown());
+        pressDetails(form);
+        QVERIFY(detailsShown(form));
         DialogScript dialogs;
         closeTheNotice(dialogs);
-        form->btnPauseClick();
-        QVERIFY(!form->detailsShown());
+        component<QAbstractButton>(form, "btnPause")->click();
+        QVERIFY(!detailsShown(form));
         QVERIFY(poll(form)->isActive());
         VERIFY_SCRIPT_PLAYED(fixture.server);
         VERIFY_DIALOGS(dialogs);
@@ -503,7 +530,7 @@ private Q_SLOTS:
         TControlForm *form = fixture.open();
         form->setStoppedReadDelay(0);
         QVERIFY(on(form, "btnStop"));
-        child<QAbstractButton>(form, "btnStop")->click();
+        component<QAbstractButton>(form, "btnStop")->click();
         QCOMPARE(boxes.count(), 0);
         QCOMPARE(label(form, "ActivityLabel1"), QStringLiteral("stopped"));
         QVERIFY(!on(form, "btnPause"));
@@ -519,7 +546,13 @@ private Q_SLOTS:
     {
         ControlFixture fixture(setupRow("17\r\nPUT DBAPI=UPDATE_STATUS ID=18", "running"));
         TControlForm *form = fixture.open();
-        QVERIFY_THROWS_EXCEPTION(Exception, form->btnStopClick());
+        // The request is refused before anything is sent; the program's log has why.
+        QTemporaryDir dir;
+        const QString log = dir.filePath(QStringLiteral("ZelException.txt"));
+        ExceptionLog::instance()->setLogFile(log);
+        component<QAbstractButton>(form, "btnStop")->click();
+        ExceptionLog::instance()->setLogFile(QString());
+        QVERIFY(!readFile(log).isEmpty());
         QVERIFY(fixture.server.waitFinished());
         QVERIFY(!fixture.server.received().contains("UPDATE_STATUS"));
     }
@@ -537,15 +570,14 @@ private Q_SLOTS:
         QFETCH(bool, enabled);
         ControlFixture fixture(setupRow("17", "running", "x", secondary));
         TControlForm *form = fixture.open();
-        form->GraphPop1Popup();
-        form->ResultPop1Popup();
-        QVERIFY(child<QAction>(form, "GraphFilter1")->isEnabled());
-        QVERIFY(child<QAction>(form, "ResultFilter1")->isEnabled());
-        QCOMPARE(child<QAction>(form, "GraphFilter2")->isEnabled(), enabled);
-        QCOMPARE(child<QAction>(form, "ResultFilter2")->isEnabled(), enabled);
-        QCOMPARE(child<QAction>(form, "GraphFilter2")->text(),
+        preparePopups(form);
+        QVERIFY(component<QAction>(form, "GraphFilter1")->isEnabled());
+        QVERIFY(component<QAction>(form, "ResultFilter1")->isEnabled());
+        QCOMPARE(component<QAction>(form, "GraphFilter2")->isEnabled(), enabled);
+        QCOMPARE(component<QAction>(form, "ResultFilter2")->isEnabled(), enabled);
+        QCOMPARE(component<QAction>(form, "GraphFilter2")->text(),
                  QStringLiteral("Graphs Secondary Filter"));
-        QCOMPARE(child<QAction>(form, "ResultFilter1")->text(),
+        QCOMPARE(component<QAction>(form, "ResultFilter1")->text(),
                  QStringLiteral("Results Primary Filter"));
     }
 
@@ -556,10 +588,10 @@ private Q_SLOTS:
         QString shownText;
         DialogScript dialogs;
         dialogs.expect<TSummaryForm>([&](TSummaryForm *summary) {
-            shownText = summary->SummaryText;
+            shownText = summary->summaryText();
             summary->close();
         });
-        child<QAbstractButton>(form, "btnSummary")->click();
+        component<QAbstractButton>(form, "btnSummary")->click();
         QCOMPARE(shownText, QStringLiteral("Summary of 17"));
         VERIFY_SCRIPT_PLAYED(fixture.server);
         VERIFY_DIALOGS(dialogs);
@@ -574,16 +606,18 @@ private Q_SLOTS:
         fixture.server.expectLine("PASS ID=17").expectString(phrase).send(Wire::integer(0));
         MessageBoxRecorder boxes;
         TControlForm *form = fixture.open();
-        QVERIFY(form->secure());
-        QVERIFY(!child<QLabel>(form, "KeyImage1")->isHidden());
+        QVERIFY(secure(form));
+        QVERIFY(!component<QLabel>(form, "KeyImage1")->isHidden());
 
         const auto typePhrase = [&](TSecureForm *d) {
             typePassPhrase(d, QString::fromLatin1(phrase));
         };
         // The rejected phrase brings the same dialog back, where Cancel gives up.
         DialogScript first;
-        first.expect<TSecureForm>(typePhrase).expect<TSecureForm>(cancelPassPhrase);
-        child<QAbstractButton>(form, "btnSummary")->click();
+        first.expect<TSecureForm>(typePhrase).expect<TSecureForm>([](TSecureForm *d) {
+            cancelPassPhrase(d);
+        });
+        component<QAbstractButton>(form, "btnSummary")->click();
         QCOMPARE(first.shown(), 2);
         VERIFY_DIALOGS(first);
 
@@ -592,7 +626,7 @@ private Q_SLOTS:
         second.expect<TSecureForm>(typePhrase).expect<TSummaryForm>([](TSummaryForm *summary) {
             summary->close();
         });
-        child<QAbstractButton>(form, "btnSummary")->click();
+        component<QAbstractButton>(form, "btnSummary")->click();
         QCOMPARE(second.shown(), 2);
         VERIFY_DIALOGS(second);
         QCOMPARE(boxes.count(), 0);
@@ -606,11 +640,11 @@ private Q_SLOTS:
         TControlForm *form = fixture.open();
         {
             // Another window's reply is being read: Details is only queued.
-            TcpExchange other(fixture.zel->connection());
-            child<QAbstractButton>(form, "btnDetails")->click();
-            QVERIFY(!form->detailsShown());
+            TcpExchange other(fixture.session.client);
+            component<QAbstractButton>(form, "btnDetails")->click();
+            QVERIFY(!detailsShown(form));
         }
-        QTRY_VERIFY(form->detailsShown());
+        QTRY_VERIFY(detailsShown(form));
         VERIFY_SCRIPT_PLAYED(fixture.server);
     }
 
@@ -621,14 +655,14 @@ private Q_SLOTS:
         fixture.server.stall(300).close();
         MessageBoxRecorder boxes;
         TControlForm *form = fixture.open();
-        auto pause = child<QAbstractButton>(form, "btnPause");
+        auto pause = component<QAbstractButton>(form, "btnPause");
         pause->setEnabled(true);
         // Should the command run after all, its notice would be met as unexpected.
         DialogScript dialogs;
         {
             // Pause is pressed while another window's reply is read; before it is free, a
             // refresh finds the experiment stopped and disables Pause.
-            TcpExchange other(fixture.zel->connection());
+            TcpExchange other(fixture.session.client);
             pause->click();
             pause->setEnabled(false);
         }
@@ -684,24 +718,22 @@ private Q_SLOTS:
                          "101", "0.5"}}));
         MessageBoxRecorder boxes;
         TControlForm *form = fixture.open();
-        auto status = fixture.zel->findChild<QLabel *>(QStringLiteral("StatusLabel1"));
-        status->clear();
+        fixture.session.alerts.clear();
         // Cancel at the gate abandons the item: no alert, no request. An accepted pass phrase
         // lets the item go on.
         DialogScript dialogs;
-        dialogs.expect<TSecureForm>(cancelPassPhrase).expect<TSecureForm>([&](TSecureForm *d) {
-            typePassPhrase(d, QString::fromLatin1(phrase));
-        });
+        dialogs.expect<TSecureForm>([](TSecureForm *d) { cancelPassPhrase(d); })
+            .expect<TSecureForm>(
+                [&](TSecureForm *d) { typePassPhrase(d, QString::fromLatin1(phrase)); });
         if (graph)
             dialogs.expect<TGraphForm>([](TGraphForm *window) { window->close(); });
         else
             dialogs.expect<TResultForm>([](TResultForm *table) { table->close(); });
-        form->GraphPop1Popup();
-        form->ResultPop1Popup();
-        child<QAction>(form, item.toLatin1().constData())->trigger();
-        QCOMPARE(status->text(), QString());
-        child<QAction>(form, item.toLatin1().constData())->trigger();
-        QCOMPARE(status->text(), alert);
+        preparePopups(form);
+        component<QAction>(form, item.toLatin1().constData())->trigger();
+        QCOMPARE(fixture.session.lastAlert(), QString());
+        component<QAction>(form, item.toLatin1().constData())->trigger();
+        QCOMPARE(fixture.session.lastAlert(), alert);
         QCOMPARE(boxes.count(), 0);
         VERIFY_SCRIPT_PLAYED(fixture.server);
         VERIFY_DIALOGS(dialogs);
@@ -715,8 +747,8 @@ private Q_SLOTS:
         fixture.statusRead(row);
         MessageBoxRecorder boxes;
         TControlForm *form = fixture.open();
-        form->btnDetailsClick();
-        QCOMPARE(child<QProgressBar>(form, "OverallBar1")->value(), 100);
+        pressDetails(form);
+        QCOMPARE(component<QProgressBar>(form, "OverallBar1")->value(), 100);
         QCOMPARE(label(form, "CompletedLabel1"), QStringLiteral("104% Completed"));
         QCOMPARE(boxes.count(), 0);
     }
@@ -737,10 +769,10 @@ private Q_SLOTS:
         {
             // Stop and the summary wait for another window's reply, after which the
             // connection is gone: Stop fails with "No Connection", the summary still opens.
-            TcpExchange other(fixture.zel->connection());
-            child<QAbstractButton>(form, "btnStop")->click();
-            child<QAbstractButton>(form, "btnSummary")->click();
-            fixture.zel->connection().closeConnection();
+            TcpExchange other(fixture.session.client);
+            component<QAbstractButton>(form, "btnStop")->click();
+            component<QAbstractButton>(form, "btnSummary")->click();
+            fixture.session.client.closeConnection();
         }
         QTRY_VERIFY(summaryShown);
         QFile log(ExceptionLog::instance()->logFile());
@@ -775,7 +807,7 @@ private Q_SLOTS:
                 form->deleteLater();
             visibleWhileReading = form->isVisible();
         });
-        child<QAbstractButton>(form, "btnDetails")->click();
+        component<QAbstractButton>(form, "btnDetails")->click();
         // The refresh ran to its end on a live window, which then hid (and went).
         QVERIFY(visibleWhileReading);
         QVERIFY(alive);
@@ -802,7 +834,7 @@ private Q_SLOTS:
             looked = true;
             cursorWhileReading = QGuiApplication::overrideCursor();
         });
-        child<QAbstractButton>(form, "btnDetails")->click();
+        component<QAbstractButton>(form, "btnDetails")->click();
         QVERIFY(looked);
         QCOMPARE(cursorWhileReading, nullptr);
         VERIFY_SCRIPT_PLAYED(fixture.server);
@@ -822,13 +854,13 @@ private Q_SLOTS:
             .send(reply);
         fixture.connect();
         QPointer<TControlForm> seen;
-        QTimer::singleShot(50, fixture.zel.get(), [&] {
-            seen = fixture.zel->findChild<TControlForm *>();
+        QTimer::singleShot(50, fixture.owner.get(), [&] {
+            seen = fixture.owner->findChild<TControlForm *>();
             seen->close();
             seen->deleteLater();
         });
         showSingleWindow(ControlForms[2],
-                         [&] { return new TControlForm(fixture.zel.get(), qint16(3)); });
+                         [&] { return new TControlForm(fixture.owner.get(), qint16(3)); });
         QVERIFY(seen);
         QCOMPARE(ControlForms[2], nullptr);
         QTRY_VERIFY(seen.isNull());
@@ -844,7 +876,7 @@ private Q_SLOTS:
         MessageBoxRecorder boxes;
         TControlForm *form = fixture.open();
         form->show();
-        form->btnDetailsClick();
+        pressDetails(form);
         QVERIFY(poll(form)->isActive());
         form->close();
         // Its tick finds it closed, waiting for the idle pass to free it: nothing is sent.
@@ -880,7 +912,7 @@ private Q_SLOTS:
         TControlForm *second = fixture.controlForm(2);
         poll(second)->setInterval(5);
         poll(second)->start();
-        first->btnDetailsClick();
+        pressDetails(first);
         QTRY_VERIFY(!poll(second)->isActive());
         VERIFY_SCRIPT_PLAYED(server);
         QCOMPARE(boxes.count(), 1);

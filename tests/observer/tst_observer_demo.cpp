@@ -1,4 +1,3 @@
-#include "app/zel.h"
 #include "net/netio.h"
 #include "net/securebf.h"
 #include "observer/labsummary.h"
@@ -12,6 +11,7 @@
 #include "tests/support/MessageBoxRecorder.h"
 #include "tests/support/DialogScript.h"
 #include "tests/support/NetserverProcess.h"
+#include "tests/support/TestSession.h"
 
 #include <QAbstractButton>
 #include <QLabel>
@@ -79,13 +79,14 @@ private Q_SLOTS:
     void viewOpenPollPauseStopAndSummary()
     {
         MessageBoxRecorder boxes;
-        TZelForm zel;
-        QVERIFY(m_server.connectAndLogOn(zel.connection()));
+        TestSession session;
+        QVERIFY(m_server.connectAndLogOn(session.client));
+        // The windows' owner, as the main window is in the program.
+        QWidget owner;
 
-        // View: the selection window lists the demo's analysers.
-        zel.RunExpClick();
-        QVERIFY(ObserverWindow);
-        TObserverForm *selection = ObserverWindow;
+        // The selection window lists the demo's analysers.
+        auto *selection = new TObserverForm(&owner);
+        selection->show();
         QVERIFY(selection->isVisible());
         auto list = selection->findChild<QListWidget *>(QStringLiteral("DeviceListBox1"));
         QVERIFY(list->item(0)->text().startsWith(
@@ -110,7 +111,7 @@ private Q_SLOTS:
 
         // Details, then polls until the demo's next step shows new values.
         device1->findChild<QAbstractButton *>(QStringLiteral("btnDetails"))->click();
-        QVERIFY(device1->detailsShown());
+        QVERIFY(!device1->findChild<QWidget *>(QStringLiteral("Panel3"))->isHidden());
         QVERIFY(label(device1, "CompletedLabel1").endsWith(QStringLiteral("% Completed")));
         const QStringList before = runningValues(device1);
         device1->findChild<QTimer *>(QStringLiteral("Timer1"))->setInterval(200);
@@ -123,16 +124,16 @@ private Q_SLOTS:
         DialogScript dialogs;
         dialogs.expect<TPauseInformForm>([](TPauseInformForm *notice) { notice->close(); })
             .expect<TSummaryForm>([&](TSummaryForm *summary) {
-                summaryText = summary->SummaryText;
+                summaryText = summary->summaryText();
                 summary->close();
             });
-        device1->btnPauseClick();
+        device1->findChild<QAbstractButton *>(QStringLiteral("btnPause"))->click();
         QCOMPARE(storedStatus(m_server.databasePath(), 1), QStringLiteral("paused"));
         QCOMPARE(label(device1, "ActivityLabel1"), QStringLiteral("paused"));
 
         // Stop: the server's row reads stopped, and so does the window after its double read.
         device1->setStoppedReadDelay(0);
-        device1->btnStopClick();
+        device1->findChild<QAbstractButton *>(QStringLiteral("btnStop"))->click();
         QCOMPARE(storedStatus(m_server.databasePath(), 1), QStringLiteral("stopped"));
         QCOMPARE(label(device1, "ActivityLabel1"), QStringLiteral("stopped"));
         QVERIFY(!device1->findChild<QTimer *>(QStringLiteral("Timer1"))->isActive());
@@ -141,6 +142,9 @@ private Q_SLOTS:
         QVERIFY(summaryText.contains(QStringLiteral("VX-2026-0141")));
         QCOMPARE(boxes.count(), 0);
         VERIFY_DIALOGS(dialogs);
+        // The control windows go with their owner.
+        for (auto &form : ControlForms)
+            form = nullptr;
     }
 
 private:

@@ -4,10 +4,12 @@
 #include "tests/observer/ObserverFixture.h"
 #include "tests/support/Drive.h"
 #include "tests/support/MessageBoxRecorder.h"
+#include "tests/support/TestFiles.h"
 
 #include <QAbstractButton>
 #include <QLabel>
 #include <QListWidget>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
@@ -70,7 +72,7 @@ private Q_SLOTS:
         fixture.server.expectLine(tableRows("xpstatus_tbl")).send(rows({}));
         fixture.connect();
         MessageBoxRecorder boxes;
-        TObserverForm form(fixture.zel.get());
+        TObserverForm form(fixture.owner.get());
         QVERIFY(fixture.server.waitFinished());
         QVERIFY(form.LoadFailed);
         QCOMPARE(boxes.count(), 1);
@@ -90,7 +92,7 @@ private Q_SLOTS:
         fixture.server.expectLine(config()).send(rows({}));
         fixture.connect();
         MessageBoxRecorder boxes;
-        TObserverForm form(fixture.zel.get());
+        TObserverForm form(fixture.owner.get());
         QVERIFY(!form.LoadFailed);
         QCOMPARE(boxes.count(), 0);
         for (int d = 1; d <= 8; ++d) {
@@ -116,7 +118,7 @@ private Q_SLOTS:
         server.expectLine(deviceRow("xpstatus_tbl", 3)).send(rows({}));
         fixture.connect();
         MessageBoxRecorder boxes;
-        TObserverForm form(fixture.zel.get());
+        TObserverForm form(fixture.owner.get());
         VERIFY_SCRIPT_PLAYED(server);
         QVERIFY(!form.LoadFailed);
         QCOMPARE(boxes.count(), 0);
@@ -140,7 +142,7 @@ private Q_SLOTS:
         fixture.server.expectLine(config()).send(rows({configRow("1:0:2:0")}));
         fixture.connect();
         MessageBoxRecorder boxes;
-        TObserverForm form(fixture.zel.get());
+        TObserverForm form(fixture.owner.get());
         QVERIFY(!form.LoadFailed);
         QCOMPARE(boxes.count(), 1);
         QCOMPARE(
@@ -172,7 +174,7 @@ private Q_SLOTS:
             server.expectLine(config()).send(Wire::integer(1) + Wire::integer(-203));
         fixture.connect();
         MessageBoxRecorder boxes;
-        TObserverForm form(fixture.zel.get());
+        TObserverForm form(fixture.owner.get());
         QVERIFY(form.LoadFailed);
         QCOMPARE(boxes.count(), 2);
         QCOMPARE(boxes.calls().at(0).title, QStringLiteral("Network Database"));
@@ -189,7 +191,7 @@ private Q_SLOTS:
         fixture.server.expectLine(config()).send(rows({{"1", "DEFAULT"}}));
         fixture.connect();
         MessageBoxRecorder boxes;
-        TObserverForm form(fixture.zel.get());
+        TObserverForm form(fixture.owner.get());
         QVERIFY(form.LoadFailed);
         QCOMPARE(boxes.count(), 1);
         QCOMPARE(boxes.last().text, QStringLiteral("Error during loading..."));
@@ -213,7 +215,7 @@ private Q_SLOTS:
         fixture.connect();
         MessageBoxRecorder boxes;
 
-        auto form = new TObserverForm(fixture.zel.get());
+        auto form = new TObserverForm(fixture.owner.get());
         form->show();
         QVERIFY(!openButton(*form)->isEnabled());
         list(*form)->item(1)->setCheckState(Qt::Checked);
@@ -242,7 +244,7 @@ private Q_SLOTS:
         // would be freed by the main window's idle pass before it could be reopened.)
         TControlForm *existing = ControlForms[1];
         existing->move(300, 300);
-        auto again = new TObserverForm(fixture.zel.get());
+        auto again = new TObserverForm(fixture.owner.get());
         list(*again)->item(1)->setCheckState(Qt::Checked);
         openButton(*again)->click();
         QCOMPARE(ControlForms[1], existing);
@@ -264,16 +266,16 @@ private Q_SLOTS:
         server.expectLine(deviceRow("xpsetup_tbl", 1)).send(reply);
         fixture.connect();
         MessageBoxRecorder boxes;
-        auto form = new TObserverForm(fixture.zel.get());
+        auto form = new TObserverForm(fixture.owner.get());
         form->show();
         list(*form)->item(0)->setCheckState(Qt::Checked);
         // The second press comes while the first one's control window reads its rows.
-        QTimer::singleShot(100, form, [form] { form->btnOkClick(); });
-        form->btnOkClick();
+        QTimer::singleShot(100, form, [form] { openButton(*form)->click(); });
+        openButton(*form)->click();
         QCOMPARE(boxes.count(), 0);
         QVERIFY(ControlForms[0]);
         QVERIFY(!ControlForms[0]->LoadFailed);
-        QCOMPARE(fixture.zel->findChildren<TControlForm *>().size(), 1);
+        QCOMPARE(fixture.owner->findChildren<TControlForm *>().size(), 1);
         VERIFY_SCRIPT_PLAYED(server);
     }
 
@@ -282,7 +284,7 @@ private Q_SLOTS:
         ObserverFixture fixture;
         buildWithSetupRows(fixture.server, "1:1:2:1", {1, 2});
         fixture.connect();
-        TObserverForm form(fixture.zel.get());
+        TObserverForm form(fixture.owner.get());
         auto timer2 = form.findChild<QTimer *>(QStringLiteral("Timer2"));
         auto timer3 = form.findChild<QTimer *>(QStringLiteral("Timer3"));
         QVERIFY(timer2->isActive());
@@ -308,7 +310,7 @@ private Q_SLOTS:
         QVERIFY(!openButton(form)->isEnabled());
 
         list(form)->item(0)->setCheckState(Qt::Checked);
-        form.Timer3Timer();
+        fireTimer(timer3);
         QVERIFY(timer2->isActive());
         QVERIFY(!timer3->isActive());
     }
@@ -319,17 +321,17 @@ private Q_SLOTS:
         buildWithSetupRows(fixture.server, "1:1", {1});
         buildWithSetupRows(fixture.server, "1:1", {1});
         fixture.connect();
-        TObserverForm form(fixture.zel.get());
+        TObserverForm form(fixture.owner.get());
         list(form)->item(0)->setCheckState(Qt::Checked);
         QVERIFY(openButton(form)->isEnabled());
         {
             // Another window's exchange holds the connection: the tick sends nothing.
-            TcpExchange other(fixture.zel->connection());
+            TcpExchange other(fixture.session.client);
             fireTimer(form.findChild<QTimer *>(QStringLiteral("Timer2")));
         }
         QCOMPARE(list(form)->item(0)->checkState(), Qt::Checked);
         fireTimer(form.findChild<QTimer *>(QStringLiteral("Timer2")));
-        QCOMPARE(fixture.zel->findChild<QLabel *>(QStringLiteral("StatusLabel1"))->text(),
+        QCOMPARE(fixture.session.lastAlert(),
                  QStringLiteral("Updating available selection and status every 10s"));
         QCOMPARE(list(form)->item(0)->checkState(), Qt::Unchecked);
         QVERIFY(!openButton(form)->isEnabled());
@@ -342,10 +344,16 @@ private Q_SLOTS:
         ObserverFixture fixture;
         buildWithSetupRows(fixture.server, "1:1", {1});
         fixture.connect();
-        TObserverForm form(fixture.zel.get());
+        TObserverForm form(fixture.owner.get());
         QVERIFY(enabled(form, 1));
-        fixture.zel->connection().closeConnection();
-        QVERIFY_THROWS_EXCEPTION(NoConnectionError, form.Timer2Timer());
+        fixture.session.client.closeConnection();
+        // The tick's failure reaches the program's exception log.
+        QTemporaryDir dir;
+        const QString log = dir.filePath(QStringLiteral("ZelException.txt"));
+        ExceptionLog::instance()->setLogFile(log);
+        fireTimer(form.findChild<QTimer *>(QStringLiteral("Timer2")));
+        ExceptionLog::instance()->setLogFile(QString());
+        QVERIFY(readFile(log).contains(NoConnectionError().message().toUtf8()));
         QVERIFY(!enabled(form, 1));
         QCOMPARE(list(form)->item(0)->checkState(), Qt::Unchecked);
     }

@@ -1,11 +1,22 @@
 #include "observer/pauseinfo.h"
 
+#include "tests/support/Drive.h"
+
 #include <QAbstractButton>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QMainWindow>
 #include <QTest>
 #include <QTimer>
+
+namespace {
+
+QTimer *closingTimer(TPauseInformForm &form)
+{
+    return form.findChild<QTimer *>(QStringLiteral("Timer1"));
+}
+
+} // namespace
 
 class TestPauseInfo : public QObject
 {
@@ -24,9 +35,9 @@ void TestPauseInfo::design()
     QVERIFY(form.windowFlags() & Qt::Tool);
     QVERIFY(!(form.windowFlags() & (Qt::WindowCloseButtonHint | Qt::WindowSystemMenuHint)));
     QVERIFY(form.findChildren<QAbstractButton *>().isEmpty());
-    QCOMPARE(form.Timer1->objectName(), QStringLiteral("Timer1"));
-    QVERIFY(form.Timer1->isActive());
-    QCOMPARE(form.Timer1->interval(), 15000);
+    QVERIFY(closingTimer(form));
+    QVERIFY(closingTimer(form)->isActive());
+    QCOMPARE(closingTimer(form)->interval(), 15000);
 
     struct Text
     {
@@ -62,25 +73,25 @@ void TestPauseInfo::closesItselfWhenTimerRunsOut()
 {
     // Shown modally, the notice ends its own showing when the timer runs out.
     TPauseInformForm form;
-    form.Timer1->setInterval(50);
+    closingTimer(form)->setInterval(50);
     QElapsedTimer shown;
     shown.start();
     form.exec();
     QVERIFY(!form.isVisible());
-    QVERIFY(!form.Timer1->isActive());
+    QVERIFY(!closingTimer(form)->isActive());
     QVERIFY(shown.elapsed() < 5000);
 }
 
 void TestPauseInfo::escapeDoesNotClose()
 {
     TPauseInformForm form;
-    form.Timer1->stop();
+    closingTimer(form)->stop();
     bool stillOpen = false;
     QTimer::singleShot(0, &form, [&] {
         QTest::keyClick(&form, Qt::Key_Escape);
         QTest::keyClick(&form, Qt::Key_Return);
         stillOpen = form.isVisible();
-        form.Timer1Timer();
+        fireTimer(closingTimer(form));
     });
     form.exec();
     QVERIFY(stillOpen);

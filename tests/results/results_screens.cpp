@@ -1,6 +1,5 @@
 // Opens the measurement table of the demo's whole plate and saves pictures of it:
 //   results_screens OUTPUT_FOLDER   (under Xvfb or a desktop; netserver beside it)
-#include "app/zel.h"
 #include "observer/results.h"
 #include "platform/ExceptionLog.h"
 #include "platform/connection/TcpClient.h"
@@ -9,6 +8,7 @@
 #include "platform/grid/GridSearchFooter.h"
 #include "platform/grid/GridView.h"
 #include "tests/support/NetserverProcess.h"
+#include "tests/support/TestSession.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
@@ -27,10 +27,10 @@ int main(int argc, char **argv)
     if (!server.start({QStringLiteral("--demo"), QStringLiteral("--tick"), QStringLiteral("0")},
                       30000))
         return 1;
-    TZelForm zel;
-    if (!server.connectAndLogOn(zel.connection()))
+    TestSession session;
+    if (!server.connectAndLogOn(session.client))
         return 1;
-    auto form = new TResultForm(&zel, false, QString(), 0, QStringLiteral("VX-2026-0137"),
+    auto form = new TResultForm(nullptr, false, QString(), 0, QStringLiteral("VX-2026-0137"),
                                 QStringLiteral("5"));
     form->show();
     QTest::qWait(800);

@@ -17,6 +17,7 @@
 #include "tests/support/MessageBoxRecorder.h"
 #include "tests/support/PassPhraseDialog.h"
 #include "tests/support/TestFiles.h"
+#include "tests/support/Component.h"
 
 #include <QAction>
 #include <QApplication>
@@ -65,17 +66,9 @@ QByteArray reply(const QList<QList<QByteArray>> &rows)
     return Wire::rowSet(rows);
 }
 
-template <typename T = QWidget> T *child(QObject *form, const char *name)
-{
-    auto found = form->findChild<T *>(QLatin1String(name));
-    if (!found)
-        qFatal("no child %s", name);
-    return found;
-}
-
 GridModel *table(QObject *form)
 {
-    return child<Grid>(form, "ResultGrid1")->model();
+    return component<Grid>(form, "ResultGrid1")->model();
 }
 
 // A row of the table as its cells read.
@@ -117,7 +110,7 @@ public:
     open(qint16 filter = 0, bool secure = false, const QString &passPhrase = QString())
     {
         connect();
-        return std::make_unique<TResultForm>(zel.get(), secure, passPhrase, filter,
+        return std::make_unique<TResultForm>(owner.get(), secure, passPhrase, filter,
                                              QStringLiteral("17"), QStringLiteral("3"));
     }
 
@@ -191,9 +184,10 @@ private Q_SLOTS:
         QVERIFY(!form->LoadFailed);
         QCOMPARE(ResultForm, form.get());
         QCOMPARE(form->windowTitle(), caption);
-        QCOMPARE(form->FilterWord,
-                 filter == 0 ? QStringLiteral("Primary") : QStringLiteral("Secondary"));
-        QVERIFY(child<QPushButton>(form.get(), "btnRefresh")->isEnabled());
+        // The rows are asked for with the channel's word.
+        QVERIFY(fixture.server.received().contains(filter == 0 ? QByteArray("XTRA2=Primary")
+                                                               : QByteArray("XTRA2=Secondary")));
+        QVERIFY(component<QPushButton>(form.get(), "btnRefresh")->isEnabled());
         form.reset();
         QCOMPARE(ResultForm, nullptr);
     }
@@ -213,12 +207,13 @@ private Q_SLOTS:
             {"btnExportResult", QStringLiteral("Export...")},
         };
         for (const auto &[name, caption] : buttons)
-            QCOMPARE(child<QPushButton>(form.get(), name)->text(), caption);
-        QVERIFY(child<QPushButton>(form.get(), "btnOk")->isDefault());
-        QCOMPARE(child<QPushButton>(form.get(), "btnCopyResult")->toolTip(),
+            QCOMPARE(component<QPushButton>(form.get(), name)->text(), caption);
+        QVERIFY(component<QPushButton>(form.get(), "btnOk")->isDefault());
+        QCOMPARE(component<QPushButton>(form.get(), "btnCopyResult")->toolTip(),
                  QStringLiteral("Copy Sheet to Clipboard in Excel compatible format"));
-        QCOMPARE(child<Grid>(form.get(), "ResultGrid1")->toolTip(), QStringLiteral("Data Sheet"));
-        QCOMPARE(child<QGroupBox>(form.get(), "GroupBox1")->title(),
+        QCOMPARE(component<Grid>(form.get(), "ResultGrid1")->toolTip(),
+                 QStringLiteral("Data Sheet"));
+        QCOMPARE(component<QGroupBox>(form.get(), "GroupBox1")->title(),
                  QStringLiteral("Measurement Information"));
         for (const char *name :
              {"Image1", "SizeGripPanel1", "SaveDialog1", "ResultGridPreviewDialog1",
@@ -226,14 +221,14 @@ private Q_SLOTS:
             QVERIFY2(form->findChild<QObject *>(QLatin1String(name)), name);
 
         QStringList exportItems;
-        for (QAction *item : child<QMenu>(form.get(), "ResultExportPopup1")->actions())
+        for (QAction *item : component<QMenu>(form.get(), "ResultExportPopup1")->actions())
             exportItems << item->text();
         QCOMPARE(exportItems,
                  QStringList({QStringLiteral("Excel Format..."), QStringLiteral("CSV Format..."),
                               QStringLiteral("ASCII Format..."), QStringLiteral("RTF Format..."),
                               QStringLiteral("HTML Format..."), QStringLiteral("XML Format...")}));
         QStringList setupItems;
-        for (QAction *item : child<QMenu>(form.get(), "ResultSetupPopup1")->actions())
+        for (QAction *item : component<QMenu>(form.get(), "ResultSetupPopup1")->actions())
             setupItems << item->text();
         QCOMPARE(setupItems,
                  QStringList({QStringLiteral("Page Setup..."), QStringLiteral("HTML Setup...")}));
@@ -288,7 +283,7 @@ private Q_SLOTS:
 
         // The first three columns fit their texts; the others keep their width, and no
         // header is cut off.
-        const GridView *view = child<Grid>(form.get(), "ResultGrid1")->view();
+        const GridView *view = component<Grid>(form.get(), "ResultGrid1")->view();
         const QFontMetrics metrics(view->font());
         QVERIFY(view->columnWidth(0) >
                 metrics.horizontalAdvance(QStringLiteral("#8: 420-580nm, Wideband")));
@@ -323,7 +318,7 @@ private Q_SLOTS:
         const QString path = m_dir->filePath(QStringLiteral("table.csv"));
         GridExport::setSaveDialogHook([&](QFileDialog &) { return path; });
         boxes.answerNext(IDCANCEL);
-        child<QAction>(form.get(), "CSVFormat1")->trigger();
+        component<QAction>(form.get(), "CSVFormat1")->trigger();
         const QJsonArray rows = ResultsReadBack::readBack("csv", path).array();
         QCOMPARE(rows.size(), 3);
         QCOMPARE(rows.at(0).toArray().at(4).toString(), QStringLiteral("Cover C\u00B0"));
@@ -379,7 +374,7 @@ private Q_SLOTS:
         auto form = fixture.open();
         QVERIFY(form->LoadFailed);
         QCOMPARE(boxList(boxes), expected);
-        QVERIFY(!child<QPushButton>(form.get(), "btnRefresh")->isEnabled());
+        QVERIFY(!component<QPushButton>(form.get(), "btnRefresh")->isEnabled());
     }
 
     void connectionResetDuringTheLoad()
@@ -441,7 +436,7 @@ private Q_SLOTS:
         fixture.server.expectLine(primaryLine).send(answer);
         auto form = fixture.open();
         MessageBoxRecorder boxes;
-        child<QPushButton>(form.get(), "btnRefresh")->click();
+        component<QPushButton>(form.get(), "btnRefresh")->click();
         VERIFY_SCRIPT_PLAYED(fixture.server);
         QCOMPARE(boxList(boxes), expected);
         const GridModel *model = table(form.get());
@@ -503,7 +498,7 @@ private Q_SLOTS:
         const QString log = m_dir->filePath(QStringLiteral("ZelException.txt"));
         ExceptionLog::instance()->setLogFile(log);
         MessageBoxRecorder recorder;
-        child<QPushButton>(form.get(), "btnRefresh")->click();
+        component<QPushButton>(form.get(), "btnRefresh")->click();
         QStringList titles;
         for (const MessageBoxCall &call : recorder.calls())
             titles << call.title;
@@ -517,7 +512,7 @@ private Q_SLOTS:
         if (!ending.isEmpty())
             return;
 
-        child<QPushButton>(form.get(), "btnRefresh")->click();
+        component<QPushButton>(form.get(), "btnRefresh")->click();
         VERIFY_SCRIPT_PLAYED(fixture.server);
         QCOMPARE(recorder.count(), 1);
         QCOMPARE(model->headers().mid(6),
@@ -542,7 +537,7 @@ private Q_SLOTS:
         fixture.server.expectLine(primaryLine).send(reply({measurementRow("0.1", wells)}));
         auto form = fixture.open();
         QVERIFY(!form->LoadFailed);
-        auto menu = child<QMenu>(form.get(), "ResultExportPopup1");
+        auto menu = component<QMenu>(form.get(), "ResultExportPopup1");
         menu->popup(QPoint(0, 0));
         for (QAction *item : menu->actions())
             QCOMPARE(item->isEnabled(), enabled);
@@ -595,7 +590,7 @@ private Q_SLOTS:
             return base;
         });
         MessageBoxRecorder boxes;
-        child<QAction>(form.get(), item.toLatin1().constData())->trigger();
+        component<QAction>(form.get(), item.toLatin1().constData())->trigger();
         QCOMPARE(shownFilter, filter);
         QCOMPARE(shownSuffix, suffix);
         QCOMPARE(shownTitle, QStringLiteral("Save "));
@@ -626,7 +621,7 @@ private Q_SLOTS:
         GridExport::setSaveDialogHook([&](QFileDialog &) { return path; });
         MessageBoxRecorder boxes;
         boxes.answerNext(IDCANCEL);
-        child<QAction>(form.get(), "ExcelFormat1")->trigger();
+        component<QAction>(form.get(), "ExcelFormat1")->trigger();
         QVERIFY(m_opened.isEmpty());
         const QJsonObject book = ResultsReadBack::readBack("xls", path).object();
         QCOMPARE(book.value(QLatin1String("sheets")).toArray(), QJsonArray({QStringLiteral("17")}));
@@ -649,31 +644,31 @@ private Q_SLOTS:
         dialogs
             .expectAny([&](QWidget *window) {
                 setupCaption = window->windowTitle();
-                child<QPlainTextEdit>(window, "TitleText")
+                component<QPlainTextEdit>(window, "TitleText")
                     ->setPlainText(QStringLiteral("Plate seventeen"));
                 QMetaObject::invokeMethod(window, "accept");
             })
             .expectAny([](QWidget *window) {
-                child<QLineEdit>(window, "PageTitle")->setText(QStringLiteral("Seventeen"));
+                component<QLineEdit>(window, "PageTitle")->setText(QStringLiteral("Seventeen"));
                 QMetaObject::invokeMethod(window, "accept");
             })
             .expectAny([&](QWidget *window) {
                 previewCaption = window->windowTitle();
-                child<QPushButton>(window, "btnPrint")->click();
-                child<QPushButton>(window, "btnClose")->click();
+                component<QPushButton>(window, "btnPrint")->click();
+                component<QPushButton>(window, "btnClose")->click();
             });
-        child<QAction>(form.get(), "PageSetup1")->trigger();
-        child<QAction>(form.get(), "HTMLSetup1")->trigger();
+        component<QAction>(form.get(), "PageSetup1")->trigger();
+        component<QAction>(form.get(), "HTMLSetup1")->trigger();
         const QString pdf = m_dir->filePath(QStringLiteral("table.pdf"));
         QPrinter *printer =
-            child<GridPreviewDialog>(form.get(), "ResultGridPreviewDialog1")->printer();
+            component<GridPreviewDialog>(form.get(), "ResultGridPreviewDialog1")->printer();
         printer->setOutputFormat(QPrinter::PdfFormat);
         printer->setOutputFileName(pdf);
-        child<QPushButton>(form.get(), "btnPrintResult")->click();
+        component<QPushButton>(form.get(), "btnPrintResult")->click();
         VERIFY_DIALOGS(dialogs);
         QCOMPARE(setupCaption, QStringLiteral("Page Setup"));
         QCOMPARE(previewCaption, QStringLiteral("Preview"));
-        QCOMPARE(child<Grid>(form.get(), "ResultGrid1")->htmlSettings().title,
+        QCOMPARE(component<Grid>(form.get(), "ResultGrid1")->htmlSettings().title,
                  QStringLiteral("Seventeen"));
         const QString printed = ResultsReadBack::pdfText(pdf);
         for (const QString &text :
@@ -689,14 +684,14 @@ private Q_SLOTS:
         auto form = fixture.openLoaded();
         form->show();
         QVERIFY(QTest::qWaitForWindowExposed(form.get()));
-        auto grid = child<Grid>(form.get(), "ResultGrid1");
+        auto grid = component<Grid>(form.get(), "ResultGrid1");
         QVERIFY(grid->searchFooter()->isHidden());
-        child<QPushButton>(form.get(), "btnSearchResult")->click();
+        component<QPushButton>(form.get(), "btnSearchResult")->click();
         QVERIFY(grid->searchFooter()->isVisible());
         QTest::keyClicks(grid->searchFooter()->searchEdit(), QStringLiteral("0.5"));
         QCOMPARE(grid->view()->currentIndex(), grid->model()->index(1, 7));
 
-        child<QPushButton>(form.get(), "btnCopyResult")->click();
+        component<QPushButton>(form.get(), "btnCopyResult")->click();
         const QMimeData *copied = QApplication::clipboard()->mimeData();
         QVERIFY(copied && copied->hasHtml());
         const QStringList lines = copied->text().split(QStringLiteral("\r\n"));
@@ -714,7 +709,7 @@ private Q_SLOTS:
         HelpWindow *help = nullptr;
         DialogScript dialogs;
         dialogs.expect<TResultForm>([&](TResultForm *shown) {
-            child<QPushButton>(shown, "btnHelp")->click();
+            component<QPushButton>(shown, "btnHelp")->click();
             for (QWidget *w : QApplication::topLevelWidgets()) {
                 if (auto *window = qobject_cast<HelpWindow *>(w))
                     help = window;
@@ -772,10 +767,10 @@ private Q_SLOTS:
         dialogs.expect<TResultForm>([&](TResultForm *shown) {
             shownCaption = shown->windowTitle();
             shownRows = table(shown)->rowCount();
-            child<QPushButton>(shown, "btnOk")->click();
+            component<QPushButton>(shown, "btnOk")->click();
         });
-        control->ResultPop1Popup();
-        child<QAction>(control, item.toLatin1().constData())->trigger();
+        Q_EMIT component<QMenu>(control, "ResultPop1")->aboutToShow();
+        component<QAction>(control, item.toLatin1().constData())->trigger();
         VERIFY_DIALOGS(dialogs);
         VERIFY_SCRIPT_PLAYED(fixture.server);
         QCOMPARE(boxes.count(), 0);
@@ -797,7 +792,7 @@ private Q_SLOTS:
         fixture.connect();
         TControlForm *control = fixture.controlForm(3);
         DialogScript dialogs; // meets any window as unexpected
-        child<QAction>(control, "ResultFilter1")->trigger();
+        component<QAction>(control, "ResultFilter1")->trigger();
         VERIFY_SCRIPT_PLAYED(fixture.server);
         QCOMPARE(dialogs.shown(), 0);
         QCOMPARE(boxList(boxes), QStringList{box(QStringLiteral("Error"), noRecords, 0x30)});

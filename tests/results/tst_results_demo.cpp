@@ -1,4 +1,3 @@
-#include "app/zel.h"
 #include "net/securebf.h"
 #include "observer/observer.h"
 #include "observer/results.h"
@@ -12,13 +11,15 @@
 #include "tests/support/DialogScript.h"
 #include "tests/support/MessageBoxRecorder.h"
 #include "tests/support/NetserverProcess.h"
-#include "tests/support/PassPhraseDialog.h"
 #include "tests/support/TestFiles.h"
+#include "tests/support/TestSession.h"
+#include "tests/support/PassPhraseDialog.h"
 
 #include <QAction>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -135,9 +136,10 @@ private Q_SLOTS:
         QFETCH(GridExportFormat, format);
 
         MessageBoxRecorder boxes;
-        TZelForm zel;
-        QVERIFY(m_server.connectAndLogOn(zel.connection()));
-        auto *control = new TControlForm(&zel, qint16(device));
+        TestSession session;
+        QWidget owner;
+        QVERIFY(m_server.connectAndLogOn(session.client));
+        auto *control = new TControlForm(&owner, qint16(device));
         QVERIFY(!control->LoadFailed);
 
         QTemporaryDir dir;
@@ -161,7 +163,7 @@ private Q_SLOTS:
             form->findChild<QAction *>(QLatin1String(exportItem))->trigger();
             form->findChild<QPushButton *>(QStringLiteral("btnOk"))->click();
         });
-        control->ResultPop1Popup();
+        Q_EMIT control->findChild<QMenu *>(QStringLiteral("ResultPop1"))->aboutToShow();
         control->findChild<QAction *>(item)->trigger();
         VERIFY_DIALOGS(dialogs);
         for (auto &form : ControlForms)

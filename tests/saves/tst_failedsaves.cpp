@@ -221,7 +221,7 @@ void open(Scene &scene, Command command, bool tooMany)
     }
     case Command::Summary: {
         auto summary = std::make_unique<TSummaryForm>(nullptr, QStringLiteral("Summary of VX-7"));
-        QPushButton *save = summary->btnSave;
+        QPushButton *save = child<QPushButton>(summary.get(), "btnSave");
         scene.window = std::move(summary);
         scene.press = [save] { save->click(); };
         break;

@@ -6,6 +6,7 @@
 #include "platform/grid/GridModel.h"
 #include "platform/widgets/AnchorPanel.h"
 #include "tests/observer/ObserverFixture.h"
+#include "tests/support/MainWindowFixture.h"
 #include "tests/support/MessageBoxRecorder.h"
 #include "workshop/workshop.h"
 
@@ -100,7 +101,7 @@ inline QByteArray threeRows()
 } // namespace WorkshopScript
 
 // A main window on a scripted server, whose script a test fills before it opens the workshop.
-class WorkshopFixture : public ObserverFixture
+class WorkshopFixture : public MainWindowFixture
 {
 public:
     // The record and the primary Data Sheet's rows, as the constructor asks for them.

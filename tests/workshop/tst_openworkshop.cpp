@@ -5,6 +5,7 @@
 #include "platform/connection/TcpClient.h"
 #include "tests/dialogs/DialogsTestSupport.h"
 #include "tests/observer/ObserverFixture.h"
+#include "tests/support/MainWindowFixture.h"
 #include "tests/support/DialogScript.h"
 #include "tests/support/MessageBoxRecorder.h"
 #include "tests/support/PassPhraseDialog.h"
@@ -55,7 +56,7 @@ QList<QByteArray> experimentRow(const QByteArray &id,
 
 // A picker's caller: its three variables and a main window whose connection talks to the
 // scripted server.
-class PickerFixture : public ObserverFixture
+class PickerFixture : public MainWindowFixture
 {
 public:
     // Connects and builds the picker; the script must hold the list request.
@@ -419,7 +420,7 @@ private Q_SLOTS:
                 form->btnCancel->click();
             })
             .expect<TSummaryForm>([&](TSummaryForm *viewer) {
-                shownText = viewer->SummaryText;
+                shownText = viewer->summaryText();
                 viewer->close();
             });
         QCOMPARE(picker->exec(), int(QDialog::Rejected));
@@ -520,7 +521,7 @@ private Q_SLOTS:
             form->btnCancel->click();
         });
         const auto view = [&](TSummaryForm *summary) {
-            viewed << summary->SummaryText;
+            viewed << summary->summaryText();
             summary->close();
         };
         dialogs.expect<TSummaryForm>(view);

@@ -541,7 +541,7 @@ private Q_SLOTS:
         DialogScript dialogs;
         dialogs
             .expect<TSummaryForm>([&](TSummaryForm *viewer) {
-                summary = viewer->SummaryText;
+                summary = viewer->summaryText();
                 viewer->close();
             })
             .expect<TEditForm>([&](TEditForm *editor) {

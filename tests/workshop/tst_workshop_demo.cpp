@@ -1,6 +1,7 @@
 #include "app/zel.h"
 #include "net/securebf.h"
 #include "observer/graphdata.h"
+#include "observer/graphseries.h"
 #include "observer/graphview.h"
 #include "observer/labsummary.h"
 #include "platform/DesktopAlert.h"
@@ -213,7 +214,7 @@ private Q_SLOTS:
                 picker->btnOk->click();
             })
             .expect<TSummaryForm>([&](TSummaryForm *viewer) {
-                shownSummary = viewer->SummaryText;
+                shownSummary = viewer->summaryText();
                 viewer->close();
             })
             .expect<TSecureForm>([](TSecureForm *dialog) {
@@ -296,8 +297,10 @@ private Q_SLOTS:
             })
             .expect<TGraphForm>([&](TGraphForm *graph) {
                 graphCaption = graph->windowTitle();
-                graphSeries = int(graph->SeriesList.size());
-                graphPoints = graph->SeriesList.front()->count();
+                const auto *curves =
+                    graph->findChild<GraphSeriesStore *>(QStringLiteral("SeriesList"));
+                graphSeries = curves->count();
+                graphPoints = curves->series(0)->count();
                 graphRefreshes =
                     graph->findChild<QAction *>(QStringLiteral("RefreshNow1"))->isVisible();
                 graph->findChild<QAction *>(QStringLiteral("Exit1"))->trigger();
