@@ -4,6 +4,7 @@
 #include "platform/ExceptionLog.h"
 #include "platform/MessageBox.h"
 #include "platform/SingleInstance.h"
+#include "platform/VisualStyle.h"
 
 #include <QThread>
 
@@ -25,6 +26,7 @@ int startupPauseMs()
 int main(int argc, char *argv[])
 {
     ExceptionLog app(argc, argv);
+    QApplication::setStyle(new VisualStyle);
     // The window-class name the desktop groups the program's windows by.
     QCoreApplication::setApplicationName(QStringLiteral("VastelDoviru"));
 

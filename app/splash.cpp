@@ -5,11 +5,14 @@
 #include "windowkit/commandrunner.h"
 
 #include <QGuiApplication>
+#include <QImage>
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
 #include <QScreen>
 #include <QTimer>
+
+#include <array>
 
 TSplashForm *SplashForm = nullptr;
 
@@ -96,15 +99,19 @@ void TSplashForm::paintEvent(QPaintEvent *)
 
     // A corner of a microplate on the right, clear of the emblem below it.
     p.setClipPath(shape);
+    // The wells come in four shades, each drawn once and stamped where its wells stand: the
+    // splash is painted while the program starts, and every millisecond of it shows.
+    std::array<QImage, 4> stamps;
+    for (int shade = 0; shade < int(stamps.size()); ++shade) {
+        stamps[size_t(shade)] =
+            wellStamp(14, QColor(255, 255, 255, 90), QColor(0x5B, 0x8D, 0xD0, 60 + shade * 30),
+                      QColor(0x9F, 0xB6, 0xD6, 120));
+    }
+    const QPointF stampCentre = QRectF(stamps[0].rect()).center();
     for (int row = 0; row < 5; ++row) {
         for (int col = 0; col < 5; ++col) {
             const QPointF c(330 + col * 38, 40 + row * 38);
-            QRadialGradient well(c, 14);
-            well.setColorAt(0, QColor(255, 255, 255, 90));
-            well.setColorAt(1, QColor(0x5B, 0x8D, 0xD0, 60 + (row * 5 + col) % 4 * 30));
-            p.setBrush(well);
-            p.setPen(QPen(QColor(0x9F, 0xB6, 0xD6, 120), 1));
-            p.drawEllipse(c, 14, 14);
+            p.drawImage((c - stampCentre).toPoint(), stamps[size_t((row * 5 + col) % 4)]);
         }
     }
     p.drawPixmap(width() - 76, height() - 76, glyphPixmap(Glyph::Network, 48));

@@ -47,6 +47,8 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <QMenuBar>
+#include <QPaintEvent>
+#include <QPainter>
 #include <QScopeGuard>
 #include <QScreen>
 #include <QShowEvent>
@@ -70,7 +72,9 @@ namespace {
 
 const QString NotConnectedText = QStringLiteral("Not connected to Vessalyte C Network!");
 
-// A picture label that fills its space with the background scene, redrawn at its size.
+// A picture label that fills its space with the background scene, painted at the size the
+// label has when it is painted: the window takes several sizes while it is laid out and
+// maximised, and only the one it is shown at is worth drawing.
 class BackgroundLabel : public QLabel
 {
 public:
@@ -79,14 +83,19 @@ public:
     {
         setMinimumSize(1, 1);
         setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
+        // The scene covers every pixel: nothing beneath it needs filling first.
+        setAttribute(Qt::WA_OpaquePaintEvent);
     }
 
 protected:
-    void resizeEvent(QResizeEvent *event) override
+    void paintEvent(QPaintEvent *event) override
     {
-        setPixmap(backgroundPicture(size()));
-        QLabel::resizeEvent(event);
+        QPainter painter(this);
+        m_scene.paint(painter, size(), event->rect());
     }
+
+private:
+    BackgroundScene m_scene;
 };
 
 } // namespace
@@ -655,7 +664,17 @@ void TZelForm::showEvent(QShowEvent *event)
     QMainWindow::showEvent(event);
     if (!m_shown && !event->spontaneous()) {
         m_shown = true;
-        // The connect dialog comes up once the window is on the screen.
+        m_connectDue = true;
+    }
+}
+
+void TZelForm::paintEvent(QPaintEvent *event)
+{
+    QMainWindow::paintEvent(event);
+    // The connect dialog comes up once the window is on the screen: after its first paint,
+    // so that the user never sees the dialog over an empty frame.
+    if (m_connectDue) {
+        m_connectDue = false;
         QTimer::singleShot(0, this, [this] { Commands::runLocal(this, [this] { FormShow(); }); });
     }
 }

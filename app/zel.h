@@ -78,6 +78,7 @@ public:
 
 protected:
     void showEvent(QShowEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
 
 private:
@@ -145,6 +146,7 @@ private:
     QAction *About1 = nullptr;
 
     bool m_shown = false;
+    bool m_connectDue = false;   // shown, the connect dialog waits for the first paint
     bool m_connecting = false;   // the connect command runs
     bool m_closedByUser = false; // the user closed the connection since the logon began
 };

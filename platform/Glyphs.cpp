@@ -1,8 +1,17 @@
 #include "platform/Glyphs.h"
 
+#include <QGuiApplication>
+#include <QFontMetrics>
+#include <QIconEngine>
+#include <QImage>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QRadialGradient>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <utility>
 
 namespace {
 
@@ -202,16 +211,102 @@ void drawSymbol(QPainter &p, Glyph glyph, qreal s)
     }
 }
 
+// The colour of row y of a vertical shade `height` rows tall, taken at the middle of the row
+// as a gradient brush does.
+QRgb shadeRow(int y, int height, const QColor &top, const QColor &bottom)
+{
+    const qreal t = (y + 0.5) / height;
+    const auto mix = [t](int from, int to) { return qRound(from + (to - from) * t); };
+    return qRgb(mix(top.red(), bottom.red()), mix(top.green(), bottom.green()),
+                mix(top.blue(), bottom.blue()));
+}
+
+// Fills `area` of a vertical shade from top to bottom of a ground `height` rows tall, in bands
+// of rows of one colour: a gradient brush over a whole window costs several times as much.
+void fillShade(QPainter &p, const QRect &area, int height, const QColor &top, const QColor &bottom)
+{
+    for (int bandTop = area.top(); bandTop <= area.bottom();) {
+        const QRgb colour = shadeRow(bandTop, height, top, bottom);
+        int bandEnd = bandTop + 1;
+        while (bandEnd <= area.bottom() && shadeRow(bandEnd, height, top, bottom) == colour)
+            ++bandEnd;
+        p.fillRect(QRect(area.left(), bandTop, area.width(), bandEnd - bandTop), QColor(colour));
+        bandTop = bandEnd;
+    }
+}
+
 // A picture of size filled with a vertical shade from top to bottom, ready to paint on.
 QPixmap shadedPicture(const QSize &size, const QColor &top, const QColor &bottom)
 {
     QPixmap pm(size);
     QPainter p(&pm);
-    QLinearGradient shade(0, 0, 0, size.height());
-    shade.setColorAt(0, top);
-    shade.setColorAt(1, bottom);
-    p.fillRect(pm.rect(), shade);
+    fillShade(p, pm.rect(), size.height(), top, bottom);
     return pm;
+}
+
+const QColor BackgroundTop(0xF2, 0xF6, 0xFC);
+const QColor BackgroundBottom(0xC6, 0xD7, 0xEE);
+
+// Where the background scene of a window of `size` has its plate, and its name below it.
+struct SceneLayout
+{
+    explicit SceneLayout(const QSize &size)
+        : plateW(qMin(size.width() * 0.45, size.height() * 0.9))
+        , plateH(plateW * 0.66)
+        , plate(size.width() * 0.52 - plateW / 2, size.height() * 0.5 - plateH / 2, plateW, plateH)
+        , nameBox(0, plate.bottom() + 10, size.width(), 0)
+    {
+        nameFont.setPixelSize(qMax(14, int(size.height() * 0.035)));
+        nameFont.setBold(true);
+        nameBox.setHeight(nameFont.pixelSize() * 2.0);
+    }
+
+    // The part of the scene that is more than the shade.
+    QRect drawn() const
+    {
+        const QRect name = QFontMetrics(nameFont).boundingRect(
+            nameBox.toAlignedRect(), Qt::AlignHCenter | Qt::AlignTop, Name);
+        // The rim's pen and the edges of smoothed shapes and letters reach a little beyond.
+        return plate.toAlignedRect().united(name).adjusted(-3, -3, 3, 3);
+    }
+
+    static inline const QString Name = QStringLiteral("Vastel Lab Network");
+    qreal plateW;
+    qreal plateH;
+    QRectF plate;
+    QRectF nameBox;
+    QFont nameFont{QStringLiteral("DejaVu Sans")};
+};
+
+// The plate and the name of the scene, onto a painter that already holds the shade.
+void drawPlateAndName(QPainter &p, const SceneLayout &layout)
+{
+    p.setRenderHint(QPainter::Antialiasing);
+    // A 96-well plate, slightly to the right of centre.
+    const QRectF &plate = layout.plate;
+    p.setPen(QPen(QColor(0x9F, 0xB6, 0xD6), 2));
+    p.setBrush(QColor(255, 255, 255, 120));
+    p.drawRoundedRect(plate, layout.plateW * 0.03, layout.plateW * 0.03);
+    // The wells come in seven shades, each drawn once and stamped where its wells stand.
+    const qreal pitch = layout.plateW / 13.0;
+    const qreal radius = pitch * 0.38;
+    std::array<QImage, 7> stamps;
+    for (int shade = 0; shade < int(stamps.size()); ++shade) {
+        stamps[size_t(shade)] = wellStamp(radius, QColor(0xFF, 0xFF, 0xFF, 150),
+                                          QColor(0x5B + shade * 6, 0x8D + shade * 4, 0xD0, 110),
+                                          QColor(0x88, 0xA4, 0xCC, 140));
+    }
+    const QPointF stampCentre = QRectF(stamps[0].rect()).center();
+    for (int row = 0; row < 8; ++row) {
+        for (int col = 0; col < 12; ++col) {
+            const QPointF c(plate.left() + pitch * (col + 1),
+                            plate.top() + (layout.plateH - 7 * pitch) / 2 + pitch * row);
+            p.drawImage((c - stampCentre).toPoint(), stamps[size_t((row * 12 + col) % 7)]);
+        }
+    }
+    p.setFont(layout.nameFont);
+    p.setPen(QColor(0x3B, 0x61, 0x9C, 120));
+    p.drawText(layout.nameBox, Qt::AlignHCenter | Qt::AlignTop, SceneLayout::Name);
 }
 
 } // namespace
@@ -233,50 +328,161 @@ QPixmap glyphPixmap(Glyph glyph, int side)
     return pm;
 }
 
+namespace {
+
+// A glyph icon holds the glyph drawn at these sides; a view takes the one nearest its size.
+constexpr std::array<int, 4> GlyphSides = {16, 24, 32, 48};
+
+// A glyph icon that draws each of its sides only when a view first asks for it: a window sets
+// dozens of icons (menus, tool bars) of which few are ever shown. It answers as an icon holding
+// every side does: a view gets the smallest side that covers the size it asks for (else the
+// largest), scaled down to fit. Pixmaps added to it join the sides, all of them drawn then.
+class GlyphIconEngine : public QIconEngine
+{
+public:
+    explicit GlyphIconEngine(Glyph glyph)
+        : m_glyph(glyph)
+    {}
+
+    QIconEngine *clone() const override { return new GlyphIconEngine(*this); }
+    QString key() const override { return QStringLiteral("VastelGlyph"); }
+    bool isNull() override { return false; }
+
+    QList<QSize> availableSizes(QIcon::Mode mode, QIcon::State state) override
+    {
+        if (m_added)
+            return m_icon.availableSizes(mode, state);
+        QList<QSize> sizes;
+        if (mode == QIcon::Normal && state == QIcon::Off) {
+            for (const int side : GlyphSides)
+                sizes.append(QSize(side, side));
+        }
+        return sizes;
+    }
+    QSize actualSize(const QSize &size, QIcon::Mode mode, QIcon::State state) override
+    {
+        QList<QSize> sizes = availableSizes(mode, state);
+        if (sizes.isEmpty())
+            sizes = availableSizes(QIcon::Normal, QIcon::Off);
+        QSize actual = bestSize(sizes, size);
+        if (actual.width() > size.width() || actual.height() > size.height())
+            actual.scale(size, Qt::KeepAspectRatio);
+        return actual;
+    }
+    QPixmap pixmap(const QSize &size, QIcon::Mode mode, QIcon::State state) override
+    {
+        if (!m_added)
+            draw(bestSize(availableSizes(QIcon::Normal, QIcon::Off), size).width());
+        // Device pixels in, device pixels out: no second scaling by the screen's ratio.
+        return m_icon.pixmap(size, 1.0, mode, state);
+    }
+    void paint(QPainter *painter, const QRect &rect, QIcon::Mode mode, QIcon::State state) override
+    {
+        const qreal ratio =
+            painter->device() ? painter->device()->devicePixelRatio() : qGuiApp->devicePixelRatio();
+        painter->drawPixmap(rect, pixmap(rect.size() * ratio, mode, state));
+    }
+    void addPixmap(const QPixmap &pixmap, QIcon::Mode mode, QIcon::State state) override
+    {
+        drawAll();
+        m_icon.addPixmap(pixmap, mode, state);
+    }
+    void addFile(const QString &fileName,
+                 const QSize &size,
+                 QIcon::Mode mode,
+                 QIcon::State state) override
+    {
+        drawAll();
+        m_icon.addFile(fileName, size, mode, state);
+    }
+
+private:
+    // Of sizes, the smallest that covers size, else the largest.
+    static QSize bestSize(const QList<QSize> &sizes, const QSize &size)
+    {
+        const auto area = [](const QSize &s) { return qint64(s.width()) * s.height(); };
+        QSize best;
+        for (const QSize &candidate : sizes) {
+            const bool covers = area(candidate) >= area(size);
+            const bool bestCovers = best.isValid() && area(best) >= area(size);
+            if (!best.isValid() || (covers && (!bestCovers || area(candidate) < area(best))) ||
+                (!covers && !bestCovers && area(candidate) > area(best)))
+                best = candidate;
+        }
+        return best;
+    }
+    void draw(int side)
+    {
+        const auto at = std::find(GlyphSides.begin(), GlyphSides.end(), side);
+        const unsigned bit = 1u << (at - GlyphSides.begin());
+        if (at != GlyphSides.end() && !(m_drawn & bit)) {
+            m_drawn |= bit;
+            m_icon.addPixmap(glyphPixmap(m_glyph, side));
+        }
+    }
+    void drawAll()
+    {
+        for (const int side : GlyphSides)
+            draw(side);
+        m_added = true;
+    }
+
+    Glyph m_glyph;
+    QIcon m_icon; // the sides drawn so far, and what was added
+    unsigned m_drawn = 0;
+    bool m_added = false;
+};
+
+} // namespace
+
 QIcon glyphIcon(Glyph glyph)
 {
-    QIcon icon;
-    for (int side : {16, 24, 32, 48})
-        icon.addPixmap(glyphPixmap(glyph, side));
-    return icon;
+    return QIcon(new GlyphIconEngine(glyph));
+}
+
+QImage wellStamp(qreal radius, const QColor &centre, const QColor &edge, const QColor &rim)
+{
+    const int side = int(std::ceil(2 * radius + 2)); // the rim included
+    const QPointF middle(side / 2.0, side / 2.0);
+    QImage stamp(side, side, QImage::Format_ARGB32_Premultiplied);
+    stamp.fill(Qt::transparent);
+    QPainter p(&stamp);
+    p.setRenderHint(QPainter::Antialiasing);
+    QRadialGradient shade(middle, radius);
+    shade.setColorAt(0, centre);
+    shade.setColorAt(1, edge);
+    p.setBrush(shade);
+    p.setPen(QPen(rim, 1));
+    p.drawEllipse(middle, radius, radius);
+    return stamp;
 }
 
 QPixmap backgroundPicture(const QSize &size)
 {
-    QPixmap pm = shadedPicture(size, QColor(0xF2, 0xF6, 0xFC), QColor(0xC6, 0xD7, 0xEE));
+    QPixmap pm = shadedPicture(size, BackgroundTop, BackgroundBottom);
     QPainter p(&pm);
-    p.setRenderHint(QPainter::Antialiasing);
-
-    // A 96-well plate, slightly to the right of centre.
-    const qreal plateW = qMin(size.width() * 0.45, size.height() * 0.9);
-    const qreal plateH = plateW * 0.66;
-    const QRectF plate(size.width() * 0.52 - plateW / 2, size.height() * 0.5 - plateH / 2, plateW,
-                       plateH);
-    p.setPen(QPen(QColor(0x9F, 0xB6, 0xD6), 2));
-    p.setBrush(QColor(255, 255, 255, 120));
-    p.drawRoundedRect(plate, plateW * 0.03, plateW * 0.03);
-    const qreal pitch = plateW / 13.0;
-    for (int row = 0; row < 8; ++row) {
-        for (int col = 0; col < 12; ++col) {
-            const QPointF c(plate.left() + pitch * (col + 1),
-                            plate.top() + (plateH - 7 * pitch) / 2 + pitch * row);
-            QRadialGradient well(c, pitch * 0.38);
-            const int shade = (row * 12 + col) % 7;
-            well.setColorAt(0, QColor(0xFF, 0xFF, 0xFF, 150));
-            well.setColorAt(1, QColor(0x5B + shade * 6, 0x8D + shade * 4, 0xD0, 110));
-            p.setBrush(well);
-            p.setPen(QPen(QColor(0x88, 0xA4, 0xCC, 140), 1));
-            p.drawEllipse(c, pitch * 0.38, pitch * 0.38);
-        }
-    }
-    QFont f(QStringLiteral("DejaVu Sans"));
-    f.setPixelSize(qMax(14, int(size.height() * 0.035)));
-    f.setBold(true);
-    p.setFont(f);
-    p.setPen(QColor(0x3B, 0x61, 0x9C, 120));
-    p.drawText(QRectF(0, plate.bottom() + 10, size.width(), f.pixelSize() * 2.0),
-               Qt::AlignHCenter | Qt::AlignTop, QStringLiteral("Vastel Lab Network"));
+    drawPlateAndName(p, SceneLayout(size));
     return pm;
+}
+
+void BackgroundScene::paint(QPainter &painter, const QSize &size, const QRect &exposed)
+{
+    if (size != m_size) {
+        m_size = size;
+        const SceneLayout layout(size);
+        m_drawnAt = layout.drawn() & QRect(QPoint(), size);
+        // The drawn part carries the shade behind it, row for row as the window has it.
+        m_drawn = QPixmap(m_drawnAt.size().expandedTo(QSize(1, 1)));
+        QPainter p(&m_drawn);
+        p.translate(-m_drawnAt.topLeft());
+        fillShade(p, m_drawnAt, size.height(), BackgroundTop, BackgroundBottom);
+        drawPlateAndName(p, layout);
+    }
+
+    const QRect area = exposed & QRect(QPoint(), size);
+    fillShade(painter, area, size.height(), BackgroundTop, BackgroundBottom);
+    if (m_drawnAt.intersects(area))
+        painter.drawPixmap(m_drawnAt.topLeft(), m_drawn);
 }
 
 QPixmap panelPicture(const QSize &size)

@@ -1,8 +1,8 @@
 #include "net/netio.h"
 #include "platform/connection/TcpClient.h"
 #include "tests/support/ScriptedServer.h"
-#include "tests/support/Wire.h"
 #include "tests/support/BenchSupport.h"
+#include "tests/support/Wire.h"
 
 #include <QElapsedTimer>
 #include <QGuiApplication>
@@ -18,8 +18,8 @@
 #include <unistd.h>
 
 // Reads a RowSetReply of 10,000 rows of 12 cells (cell 11 a list of 200 values) over
-// loopback through the client's reader, and receives the same bytes raw, in turn.
-// Prints the median of each and their ratio. Usage: bench_rowset [rounds]
+// loopback through the client's reader, and in turn receives the same bytes with a bare
+// receive loop. Prints the median of each and their ratio. Usage: bench_rowset [rounds]
 namespace {
 
 QByteArray buildReply()
@@ -41,6 +41,7 @@ QByteArray request()
     return DbapiRequest::measurements("1", false, 1, "Primary");
 }
 
+// The reference: a bare blocking receive loop into one fixed buffer, keeping nothing.
 double rawReceive(quint16 port, qsizetype expected)
 {
     QElapsedTimer clock;
@@ -55,13 +56,13 @@ double rawReceive(quint16 port, qsizetype expected)
     ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
     const QByteArray line = Wire::line(request());
     ::send(fd, line.constData(), size_t(line.size()), 0);
-    std::vector<char> buffer(64 * 1024);
-    QByteArray all;
-    while (all.size() < expected) {
-        const ssize_t r = ::recv(fd, buffer.data(), buffer.size(), 0);
+    static char buffer[64 * 1024];
+    qsizetype received = 0;
+    while (received < expected) {
+        const ssize_t r = ::recv(fd, buffer, sizeof buffer, 0);
         if (r <= 0)
             break;
-        all.append(buffer.data(), r);
+        received += r;
     }
     ::close(fd);
     return clock.nsecsElapsed() / 1e6;
@@ -123,6 +124,6 @@ int main(int argc, char **argv)
                 static_cast<long long>(reply.size()));
     std::printf("raw receive:   median %.2f ms  (%.0f MB/s)\n", r, reply.size() / r / 1e3);
     std::printf("client reader: median %.2f ms  (%.0f MB/s)\n", d, reply.size() / d / 1e3);
-    std::printf("ratio reader/raw: %.2f\n", d / r);
+    std::printf("raw_ms=%.2f reader_ms=%.2f reader_ratio=%.2f\n", r, d, d / r);
     return cells > 0 ? 0 : 1;
 }

@@ -14,6 +14,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QTemporaryDir>
@@ -100,6 +101,7 @@ private Q_SLOTS:
     void connectNotStartedTwice();
     void shortcutsAnswerWhileUnconnected_data();
     void shortcutsAnswerWhileUnconnected();
+    void firstShowOpensTheDialogOverThePaintedWindow();
 
 private:
     TZelForm *m_form = nullptr;
@@ -721,6 +723,39 @@ void TestConnect::shortcutsAnswerWhileUnconnected()
     QCOMPARE(boxes.last().title, QStringLiteral("Alert"));
     QCOMPARE(boxes.last().flags, flags);
     VERIFY_DIALOGS(script);
+}
+
+void TestConnect::firstShowOpensTheDialogOverThePaintedWindow()
+{
+    // The dialog comes up by itself on the first show, over a window the user already sees
+    // painted, never over an empty frame; showing the window again opens none.
+    struct PaintCount : QObject
+    {
+        int paints = 0;
+        bool eventFilter(QObject *, QEvent *event) override
+        {
+            paints += event->type() == QEvent::Paint;
+            return false;
+        }
+    } background;
+    m_form->findChild<QLabel *>(QStringLiteral("Image1"))->installEventFilter(&background);
+    int paintsBeforeDialog = -1;
+    LoginScript script({[&](TLoginForm *d) {
+        paintsBeforeDialog = background.paints;
+        d->btnCancel->click();
+    }});
+    m_form->show();
+    QTRY_VERIFY(script.done());
+    QVERIFY(paintsBeforeDialog > 0);
+
+    m_form->hide();
+    const int paints = background.paints;
+    m_form->show();
+    QTRY_VERIFY(background.paints > paints);
+    QCoreApplication::sendPostedEvents();
+    QCOMPARE(script.shown(), 1);
+    VERIFY_DIALOGS(script);
+    QVERIFY(!m_form->tcpClient->connected());
 }
 
 SHELL_TEST_MAIN(TestConnect)

@@ -1,0 +1,182 @@
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <cstdio>
+#include <ctime>
+#include <optional>
+#include <vector>
+
+// Starts the client, with its start-up pause off, until its main window is first painted, and
+// in turn a program that shows nothing but an empty maximised main window. Both draw on an X
+// server of the benchmark's own (Xvfb, 1600 x 1000), as a desktop has one; without Xvfb on
+// Qt's offscreen platform with a screen of that size. QT_QPA_PLATFORM, when set, chooses
+// instead. Each start has a fresh runtime folder (so no instance of another run or of another
+// user of the machine is found) and a WIN.INI of its own. Prints the median of each and their
+// ratio. Usage: bench_startup [rounds]
+namespace {
+
+qint64 monotonicNs()
+{
+    timespec now{};
+    ::clock_gettime(CLOCK_MONOTONIC, &now);
+    return qint64(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
+}
+
+// Where the programs draw: the platform setting and, for an X server, its display.
+struct Screen
+{
+    QString platform;
+    QString display;
+    QString description;
+};
+
+// An X server of the benchmark's own, ended with it.
+class OwnXServer
+{
+public:
+    ~OwnXServer()
+    {
+        if (m_server.state() != QProcess::NotRunning) {
+            m_server.terminate();
+            m_server.waitForFinished(5000);
+        }
+    }
+
+    // The display it serves, or nothing when no Xvfb could be started.
+    QString start()
+    {
+        // -displayfd 1: the server picks a free display and says its number on standard output.
+        m_server.start(QStringLiteral("Xvfb"),
+                       {QStringLiteral("-displayfd"), QStringLiteral("1"),
+                        QStringLiteral("-screen"), QStringLiteral("0"),
+                        QStringLiteral("1600x1000x24"), QStringLiteral("-nolisten"),
+                        QStringLiteral("tcp")});
+        if (!m_server.waitForStarted(5000))
+            return {};
+        QByteArray number;
+        while (!number.contains('\n') && m_server.waitForReadyRead(10000))
+            number += m_server.readAllStandardOutput();
+        number = number.trimmed();
+        return number.isEmpty() ? QString() : QStringLiteral(":") + QString::fromLatin1(number);
+    }
+
+private:
+    QProcess m_server;
+};
+
+Screen chooseScreen(OwnXServer &x, const QTemporaryDir &dir)
+{
+    const QString chosen = qEnvironmentVariable("QT_QPA_PLATFORM");
+    if (!chosen.isEmpty())
+        return {chosen, qEnvironmentVariable("DISPLAY"), chosen};
+    const QString display = x.start();
+    if (!display.isEmpty())
+        return {QStringLiteral("xcb"), display, QStringLiteral("Xvfb 1600x1000")};
+    const QString config = dir.filePath(QStringLiteral("offscreen.json"));
+    QFile file(config);
+    if (!file.open(QIODevice::WriteOnly))
+        return {QStringLiteral("offscreen"), {}, QStringLiteral("offscreen")};
+    file.write(R"({"screens": [{"name": "bench", "x": 0, "y": 0, "width": 1600, "height": 1000,
+                                "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})");
+    return {QStringLiteral("offscreen:configfile=") + config,
+            {},
+            QStringLiteral("offscreen 1600x1000 (no Xvfb found)")};
+}
+
+// Milliseconds from the start of program to its main window first painted; nothing when it
+// ended otherwise.
+std::optional<double> timeToFirstPaint(const QString &program, const Screen &screen)
+{
+    QTemporaryDir home;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), screen.platform);
+    if (!screen.display.isEmpty())
+        env.insert(QStringLiteral("DISPLAY"), screen.display);
+    env.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(VASTEL_PAINT_PROBE));
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), home.path());
+    env.insert(QStringLiteral("VASTEL_WININI"), home.path());
+    env.insert(QStringLiteral("VASTEL_STARTUP_PAUSE_MS"), QStringLiteral("0"));
+    QProcess process;
+    process.setProgram(program);
+    process.setProcessEnvironment(env);
+    process.setProcessChannelMode(QProcess::SeparateChannels);
+
+    const qint64 started = monotonicNs();
+    process.start();
+    if (!process.waitForFinished(60000)) {
+        process.kill();
+        process.waitForFinished();
+        std::fprintf(stderr, "%s did not paint within a minute\n", qPrintable(program));
+        return std::nullopt;
+    }
+    const QByteArray out = process.readAllStandardOutput();
+    const qsizetype at = out.indexOf("painted_ns=");
+    if (at < 0) {
+        std::fprintf(stderr, "%s ended without painting: %s\n", qPrintable(program),
+                     process.readAllStandardError().constData());
+        return std::nullopt;
+    }
+    const qint64 painted = out.mid(at + 11).trimmed().toLongLong();
+    return (painted - started) / 1e6;
+}
+
+double median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    const int rounds = argc > 1 ? std::max(1, atoi(argv[1])) : 15;
+    const QDir bin(QCoreApplication::applicationDirPath());
+    const QString client = bin.filePath(QStringLiteral("Ombrantic"));
+    const QString bare = bin.filePath(QStringLiteral("bench_startup_bare"));
+    QTemporaryDir dir;
+    OwnXServer x;
+    const Screen screen = chooseScreen(x, dir);
+
+    // One start of each first, so that both find their libraries in the file cache. Then the
+    // two take turns, each going first in every other round.
+    if (!timeToFirstPaint(client, screen) || !timeToFirstPaint(bare, screen))
+        return 1;
+    std::vector<double> clientMs, bareMs;
+    for (int i = 0; i < rounds; ++i) {
+        std::optional<double> c, b;
+        if (i % 2 == 0) {
+            c = timeToFirstPaint(client, screen);
+            b = timeToFirstPaint(bare, screen);
+        } else {
+            b = timeToFirstPaint(bare, screen);
+            c = timeToFirstPaint(client, screen);
+        }
+        if (!c || !b)
+            return 1;
+        clientMs.push_back(*c);
+        bareMs.push_back(*b);
+    }
+
+    // The ratio of each round's pair, whose two starts met the same load on the machine.
+    std::vector<double> ratios;
+    for (size_t i = 0; i < clientMs.size(); ++i)
+        ratios.push_back(clientMs[i] / bareMs[i]);
+    const double c = median(clientMs), b = median(bareMs), r = median(ratios);
+    std::printf("screen: %s, %d rounds\n", qPrintable(screen.description), rounds);
+    std::printf("client start to main window painted: median %.1f ms (min %.1f, max %.1f)\n", c,
+                *std::min_element(clientMs.begin(), clientMs.end()),
+                *std::max_element(clientMs.begin(), clientMs.end()));
+    std::printf("bare main window start to painted:   median %.1f ms (min %.1f, max %.1f)\n", b,
+                *std::min_element(bareMs.begin(), bareMs.end()),
+                *std::max_element(bareMs.begin(), bareMs.end()));
+    std::printf("ratio client/bare, median of the rounds: %.2f (ratio of the medians %.2f)\n", r,
+                c / b);
+    std::printf("startup_client_ms=%.1f startup_bare_ms=%.1f startup_ratio=%.2f\n", c, b, r);
+    return 0;
+}
