@@ -168,19 +168,22 @@ constexpr qint64 EventPassIntervalNs = 2'000'000;
     throw MalformedReplyError(QStringLiteral("Malformed reply: ") + what);
 }
 
-// Reads one NetString that may take at most `room` bytes, and takes its length from room.
-// A longer one fails before any of its bytes is read.
-QByteArray readBoundedString(TcpClient &connection, qint64 &room)
+// Reads one NetString that may take at most `room` bytes into text, and takes its length
+// from room. A longer one fails before any of its bytes is read. An empty one leaves text
+// null, as a text that never held anything.
+void readBoundedString(TcpClient &connection, qint64 &room, QByteArray &text)
 {
     const qint32 length = ReadNetInteger(connection);
-    if (length <= 0)
-        return {};
+    if (length <= 0) {
+        text = QByteArray();
+        return;
+    }
     if (length > room) {
         failMalformed(connection,
                       QStringLiteral("a row or text of more than %1 bytes").arg(MaxRowBytes));
     }
     room -= length;
-    return connection.readExact(length);
+    connection.readInto(text, length);
 }
 
 bool isDbapiErrorCode(qint32 code)
@@ -271,7 +274,9 @@ ReplyOutcome RunRowSetRequest(TcpClient &connection,
             // Every row is read even when the handler fails on one, so the connection stays in
             // step for the next request; the handler's error is raised once the reply is done.
             std::exception_ptr handlerError;
-            QList<QByteArray> cells;
+            // The row buffer: every row is read into the same cells, which keep their memory
+            // from row to row.
+            QList<QByteArray> cells(qMax(columns, 0));
             // Rows without columns carry nothing on the wire: one call shows the handler the
             // empty row (a reader that needs a cell fails on it), and a lying row count cannot
             // keep the client spinning over rows that do not exist.
@@ -282,8 +287,8 @@ ReplyOutcome RunRowSetRequest(TcpClient &connection,
             sinceEvents.start();
             for (qint32 r = 0; r < rowsToRead; ++r) {
                 qint64 room = MaxRowBytes;
-                for (qint32 c = 0; c < columns; ++c)
-                    cells.append(readBoundedString(connection, room));
+                for (QByteArray &cell : cells)
+                    readBoundedString(connection, room, cell);
                 if (!handlerError) {
                     try {
                         onRow(RowCells(cells));
@@ -291,7 +296,6 @@ ReplyOutcome RunRowSetRequest(TcpClient &connection,
                         handlerError = std::current_exception();
                     }
                 }
-                cells.clear();
                 if (sinceEvents.nsecsElapsed() >= EventPassIntervalNs) {
                     connection.letEventsRun();
                     sinceEvents.restart();
@@ -332,7 +336,8 @@ ReplyOutcome RunCodeStringRequest(TcpClient &connection,
         const ReplyOutcome outcome = codeOutcome(ReadNetInteger(connection));
         if (outcome.succeeded()) {
             qint64 room = MaxRowBytes;
-            const QByteArray received = readBoundedString(connection, room);
+            QByteArray received;
+            readBoundedString(connection, room, received);
             if (text)
                 *text = received;
         }

@@ -87,9 +87,15 @@ Screen chooseScreen(OwnXServer &x, const QTemporaryDir &dir)
             QStringLiteral("offscreen 1600x1000 (no Xvfb found)")};
 }
 
-// Milliseconds from the start of program to its main window first painted; nothing when it
-// ended otherwise.
-std::optional<double> timeToFirstPaint(const QString &program, const Screen &screen)
+// How long a start took, and the size of the main window it painted.
+struct Start
+{
+    double ms = 0;
+    QByteArray size;
+};
+
+// From the start of program to its main window first painted; nothing when it ended otherwise.
+std::optional<Start> timeToFirstPaint(const QString &program, const Screen &screen)
 {
     QTemporaryDir home;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -103,7 +109,6 @@ std::optional<double> timeToFirstPaint(const QString &program, const Screen &scr
     QProcess process;
     process.setProgram(program);
     process.setProcessEnvironment(env);
-    process.setProcessChannelMode(QProcess::SeparateChannels);
 
     const qint64 started = monotonicNs();
     process.start();
@@ -113,15 +118,16 @@ std::optional<double> timeToFirstPaint(const QString &program, const Screen &scr
         std::fprintf(stderr, "%s did not paint within a minute\n", qPrintable(program));
         return std::nullopt;
     }
-    const QByteArray out = process.readAllStandardOutput();
-    const qsizetype at = out.indexOf("painted_ns=");
-    if (at < 0) {
+    // The probe's line: painted_ns=<clock> size=<width>x<height>
+    const QList<QByteArray> fields = process.readAllStandardOutput().simplified().split(' ');
+    if (fields.size() < 2 || !fields[0].startsWith("painted_ns=") ||
+        !fields[1].startsWith("size=")) {
         std::fprintf(stderr, "%s ended without painting: %s\n", qPrintable(program),
                      process.readAllStandardError().constData());
         return std::nullopt;
     }
-    const qint64 painted = out.mid(at + 11).trimmed().toLongLong();
-    return (painted - started) / 1e6;
+    const qint64 painted = fields[0].mid(11).toLongLong();
+    return Start{(painted - started) / 1e6, fields[1].mid(5)};
 }
 
 double median(std::vector<double> v)
@@ -145,11 +151,19 @@ int main(int argc, char **argv)
 
     // One start of each first, so that both find their libraries in the file cache. Then the
     // two take turns, each going first in every other round.
-    if (!timeToFirstPaint(client, screen) || !timeToFirstPaint(bare, screen))
+    const std::optional<Start> clientStart = timeToFirstPaint(client, screen);
+    const std::optional<Start> bareStart = timeToFirstPaint(bare, screen);
+    if (!clientStart || !bareStart)
         return 1;
+    // The windows must be alike in what costs most to paint.
+    if (clientStart->size != bareStart->size) {
+        std::fprintf(stderr, "the main windows differ in size: client %s, bare %s\n",
+                     clientStart->size.constData(), bareStart->size.constData());
+        return 1;
+    }
     std::vector<double> clientMs, bareMs;
     for (int i = 0; i < rounds; ++i) {
-        std::optional<double> c, b;
+        std::optional<Start> c, b;
         if (i % 2 == 0) {
             c = timeToFirstPaint(client, screen);
             b = timeToFirstPaint(bare, screen);
@@ -159,8 +173,8 @@ int main(int argc, char **argv)
         }
         if (!c || !b)
             return 1;
-        clientMs.push_back(*c);
-        bareMs.push_back(*b);
+        clientMs.push_back(c->ms);
+        bareMs.push_back(b->ms);
     }
 
     // The ratio of each round's pair, whose two starts met the same load on the machine.
@@ -168,7 +182,8 @@ int main(int argc, char **argv)
     for (size_t i = 0; i < clientMs.size(); ++i)
         ratios.push_back(clientMs[i] / bareMs[i]);
     const double c = median(clientMs), b = median(bareMs), r = median(ratios);
-    std::printf("screen: %s, %d rounds\n", qPrintable(screen.description), rounds);
+    std::printf("screen: %s, main windows %s, %d rounds\n", qPrintable(screen.description),
+                clientStart->size.constData(), rounds);
     std::printf("client start to main window painted: median %.1f ms (min %.1f, max %.1f)\n", c,
                 *std::min_element(clientMs.begin(), clientMs.end()),
                 *std::max_element(clientMs.begin(), clientMs.end()));

@@ -40,7 +40,9 @@ protected:
         QCoreApplication::sendEvent(watched, event);
         m_resending = false;
         if (m_mainWindowPainted) {
-            std::printf("painted_ns=%lld\n", static_cast<long long>(monotonicNs()));
+            const qint64 now = monotonicNs();
+            std::printf("painted_ns=%lld size=%dx%d\n", static_cast<long long>(now),
+                        window->width(), window->height());
             std::fflush(stdout);
             ::_exit(0);
         }

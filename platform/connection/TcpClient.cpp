@@ -235,8 +235,6 @@ void TcpClient::connectToServer(int timeoutMs)
         }
         closeFd.dismiss();
         m_fd = fd;
-        m_buffer.clear();
-        m_readPos = 0;
         return;
     }
     const int code = winsockError(lastError);
@@ -275,8 +273,6 @@ void TcpClient::adoptSocket(int fd)
     closeConnection();
     ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK);
     m_fd = fd;
-    m_buffer.clear();
-    m_readPos = 0;
 }
 
 bool TcpClient::connected()
@@ -326,6 +322,7 @@ void TcpClient::closeSocket()
     m_peekedError = 0;
     m_buffer.clear();
     m_readPos = 0;
+    m_end = 0;
     Q_EMIT connectionClosed();
 }
 
@@ -362,46 +359,63 @@ void TcpClient::write(const QByteArray &bytes)
 
 QByteArray TcpClient::readExact(qint64 n)
 {
-    if (n <= 0)
-        return {};
-    while (buffered() < n)
-        fillBuffer();
-    QByteArray out(m_buffer.constData() + m_readPos, n);
-    consume(n);
+    QByteArray out;
+    if (n > 0)
+        readInto(out, n);
     return out;
 }
 
-void TcpClient::readInto(char *dst, qint64 n)
+void TcpClient::readInto(QByteArray &dst, qint64 n)
 {
-    while (buffered() < n)
-        fillBuffer();
-    std::memcpy(dst, m_buffer.constData() + m_readPos, n);
-    consume(n);
+    if (!dst.isDetached())
+        dst = QByteArray();
+    // With the bytes already here, or room enough in dst, the whole size can be taken at once.
+    if (n <= buffered() || n <= dst.capacity()) {
+        if (dst.size() != n)
+            dst.resize(n);
+        readInto(dst.data(), n);
+        return;
+    }
+    // A length the peer announced is no promise that the bytes will come: dst grows with them.
+    dst.truncate(0);
+    while (dst.size() < n) {
+        if (buffered() == 0)
+            fillBuffer();
+        const qint64 take = qMin(n - dst.size(), buffered());
+        dst.append(m_buffer.constData() + m_readPos, take);
+        m_readPos += take;
+    }
 }
 
-void TcpClient::consume(qint64 n)
+void TcpClient::readSlowly(char *dst, qint64 n)
 {
-    m_readPos += n;
-    if (m_readPos == m_buffer.size()) {
-        m_buffer.clear();
-        m_readPos = 0;
-    } else if (m_readPos > (1 << 20) && m_readPos * 2 > m_buffer.size()) {
-        m_buffer.remove(0, m_readPos);
-        m_readPos = 0;
+    while (n > 0) {
+        if (buffered() == 0)
+            fillBuffer();
+        const qint64 take = qMin(n, buffered());
+        std::memcpy(dst, m_buffer.constData() + m_readPos, size_t(take));
+        m_readPos += take;
+        dst += take;
+        n -= take;
     }
 }
 
 void TcpClient::fillBuffer()
 {
-    char chunk[64 * 1024];
+    // Large enough that a fast peer's reply comes in few reads; allocated once.
+    constexpr qsizetype BufferSize = 256 * 1024;
+    m_readPos = 0;
+    m_end = 0;
     for (;;) {
         if (m_fd < 0)
             throw ConnectionClosedError();
         if (m_peekedError != 0)
             failWithErrno(std::exchange(m_peekedError, 0));
-        const ssize_t r = ::recv(m_fd, chunk, sizeof chunk, MSG_DONTWAIT);
+        if (m_buffer.size() != BufferSize)
+            m_buffer = QByteArray(BufferSize, Qt::Uninitialized);
+        const ssize_t r = ::recv(m_fd, m_buffer.data(), size_t(BufferSize), MSG_DONTWAIT);
         if (r > 0) {
-            m_buffer.append(chunk, r);
+            m_end = r;
             return;
         }
         if (r == 0) {

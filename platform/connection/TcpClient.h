@@ -6,6 +6,7 @@
 #include <QPointer>
 #include <QString>
 
+#include <cstring>
 #include <functional>
 #include <vector>
 
@@ -55,8 +56,22 @@ public:
     void write(const QByteArray &bytes);
     // Reads exactly n bytes (nothing for n <= 0). Memory grows only as bytes arrive.
     QByteArray readExact(qint64 n);
+    // Reads exactly n bytes (n > 0) into dst, in the memory dst already has unless someone
+    // else shares it: a reader that reads row after row into the same cells allocates nothing
+    // once the first row is in, and a copy of a cell kept elsewhere keeps its bytes. Memory
+    // grows only as bytes arrive.
+    void readInto(QByteArray &dst, qint64 n);
     // Reads exactly n bytes into dst.
-    void readInto(char *dst, qint64 n);
+    void readInto(char *dst, qint64 n)
+    {
+        // Most values of a reply are already in the buffer: take them without a call.
+        if (n <= buffered()) {
+            std::memcpy(dst, m_buffer.constData() + m_readPos, size_t(n));
+            m_readPos += n;
+            return;
+        }
+        readSlowly(dst, n);
+    }
     // One pass of the event loop for a reader between reply rows. Raises
     // ConnectionClosedError when the connection was deleted meanwhile.
     void letEventsRun();
@@ -86,18 +101,23 @@ private:
     void runWait(QEventLoop &loop, int timeoutMs);
     bool waitFor(Wait what, int timeoutMs = -1);
     bool waitFor(int fd, Wait what, int timeoutMs);
+    // Receives what the socket has into the emptied buffer, waiting (with the event loop
+    // running) until something came.
     void fillBuffer();
-    void consume(qint64 n);
+    void readSlowly(char *dst, qint64 n);
     [[noreturn]] void failWithErrno(int err);
     void closeSocket();
-    qint64 buffered() const { return m_buffer.size() - m_readPos; }
+    qint64 buffered() const { return m_end - m_readPos; }
 
     QString m_host;
     int m_port = 0;
     int m_lastConnectTimeout = 0;
     int m_fd = -1;
+    // Bytes received and not yet read are [m_readPos, m_end) of m_buffer, whose size is fixed
+    // once allocated: the socket is read straight into it, in pieces as large as it holds.
     QByteArray m_buffer;
     qsizetype m_readPos = 0;
+    qsizetype m_end = 0;
     // A socket error that connected() took while an exchange was open, for its reader.
     int m_peekedError = 0;
     bool m_busy = false;

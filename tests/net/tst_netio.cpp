@@ -22,6 +22,7 @@ private Q_SLOTS:
     void emptyTextIsFourZeroBytes();
     void nonPositiveLengthReadsNothingMore();
     void lastRowWinsAndStreamStaysInStep();
+    void everyRowHasCellsOfItsOwn();
     void rowCountCodes_data();
     void rowCountCodes();
     void columnCountErrorFailsRequest();
@@ -130,6 +131,41 @@ void TestNetio::lastRowWinsAndStreamStaysInStep()
     QVERIFY(server.waitFinished());
     QCOMPARE(server.failures(), QStringList());
     QVERIFY(!client.busy());
+}
+
+void TestNetio::everyRowHasCellsOfItsOwn()
+{
+    // The rows are read into the same cells one after the other. Each row must show its own
+    // bytes, none of the row before (a cell that shrinks or empties), and a copy that a
+    // handler keeps must keep its bytes while the rows after it are read. A cell larger than
+    // what one read of the socket takes, and a reply that comes in pieces, arrive whole.
+    const QByteArray large(300 * 1024, 'L');
+    const QList<QList<QByteArray>> rows = {
+        {"first", large, "x"},
+        {"", "short", ""},
+        {"third row", "", QByteArray(5000, 'm')},
+        {"4", large.left(70000) + "end", "y"},
+    };
+    const QByteArray reply = Wire::rowSet(rows);
+    ScriptedServer server;
+    server.expectLine(statusLine());
+    for (qsizetype at = 0; at < reply.size(); at += 65521)
+        server.send(reply.mid(at, 65521)).stall(5);
+    TcpClient client;
+    server.startAndConnect(client);
+    QList<QList<QByteArray>> seen;
+    const ReplyOutcome outcome = RunRowSetRequest(client, statusLine(), [&](const RowCells &row) {
+        QList<QByteArray> cells;
+        for (int c = 0; c < row.count(); ++c)
+            cells.append(row.at(c));
+        seen.append(cells);
+    });
+    QCOMPARE(outcome.status, ReplyOutcome::Done);
+    QCOMPARE(seen.size(), rows.size());
+    for (qsizetype r = 0; r < rows.size(); ++r)
+        QCOMPARE(seen.at(r), rows.at(r));
+    QVERIFY(server.waitFinished());
+    QCOMPARE(server.failures(), QStringList());
 }
 
 void TestNetio::rowCountCodes_data()
