@@ -95,7 +95,7 @@ int main(int argc, char **argv)
 {
     preferOffscreen();
     QGuiApplication app(argc, argv);
-    const int rounds = argc > 1 ? std::max(1, atoi(argv[1])) : 9;
+    const int rounds = argc > 1 ? std::max(1, atoi(argv[1])) : 15;
     const QByteArray reply = buildReply();
 
     // The peer answers each connection's request line with the reply.
@@ -112,9 +112,15 @@ int main(int argc, char **argv)
     qint64 cells = 0;
     rawReceive(port, reply.size()); // warm-up
     decode(port, &cells);
+    // The two take turns, each going first in every other round.
     for (int i = 0; i < rounds; ++i) {
-        raw.push_back(rawReceive(port, reply.size()));
-        decoded.push_back(decode(port, &cells));
+        if (i % 2 == 0) {
+            raw.push_back(rawReceive(port, reply.size()));
+            decoded.push_back(decode(port, &cells));
+        } else {
+            decoded.push_back(decode(port, &cells));
+            raw.push_back(rawReceive(port, reply.size()));
+        }
     }
     if (!server.waitFinished() || !server.failures().isEmpty())
         return 1;
