@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QColor>
 #include <QIcon>
 #include <QImage>
 #include <QPixmap>
@@ -67,6 +68,7 @@ private:
     QRect m_drawnAt;
     QPixmap m_drawn;
 };
+
 // The quieter ground of a small window: a light blue shade with a faint corner of wells, so
 // that group boxes and lists over it stay easy to read.
 QPixmap panelPicture(const QSize &size);

@@ -21,6 +21,7 @@ qint64 monotonicNs()
     return qint64(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
 }
 
+// Watches every event of the program for the first paint of its main window.
 class PaintProbe : public QObject
 {
 protected:
