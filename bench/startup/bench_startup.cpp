@@ -50,6 +50,7 @@ public:
     QString start()
     {
         // -displayfd 1: the server picks a free display and says its number on standard output.
+        m_server.setStandardErrorFile(QProcess::nullDevice());
         m_server.start(QStringLiteral("Xvfb"),
                        {QStringLiteral("-displayfd"), QStringLiteral("1"),
                         QStringLiteral("-screen"), QStringLiteral("0"),
