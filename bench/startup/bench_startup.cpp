@@ -38,17 +38,12 @@ struct Screen
 class OwnXServer
 {
 public:
-    ~OwnXServer()
-    {
-        if (m_server.state() != QProcess::NotRunning) {
-            m_server.terminate();
-            m_server.waitForFinished(5000);
-        }
-    }
+    ~OwnXServer() { stop(); }
 
     // The display it serves, or nothing when no Xvfb could be started.
     QString start()
     {
+        stop();
         // -displayfd 1: the server picks a free display and says its number on standard output.
         m_server.setStandardErrorFile(QProcess::nullDevice());
         m_server.start(QStringLiteral("Xvfb"),
@@ -65,7 +60,17 @@ public:
         return number.isEmpty() ? QString() : QStringLiteral(":") + QString::fromLatin1(number);
     }
 
+    bool running() const { return m_server.state() == QProcess::Running; }
+
 private:
+    void stop()
+    {
+        if (m_server.state() != QProcess::NotRunning) {
+            m_server.terminate();
+            m_server.waitForFinished(5000);
+        }
+    }
+
     QProcess m_server;
 };
 
@@ -148,12 +153,22 @@ int main(int argc, char **argv)
     const QString bare = bin.filePath(QStringLiteral("bench_startup_bare"));
     QTemporaryDir dir;
     OwnXServer x;
-    const Screen screen = chooseScreen(x, dir);
+    Screen screen = chooseScreen(x, dir);
+    // A start that fails is tried once more; the machine is shared, and an X server of ours
+    // that has gone meanwhile is started again.
+    const auto start = [&](const QString &program) {
+        std::optional<Start> started = timeToFirstPaint(program, screen);
+        if (!started && !screen.display.isEmpty() && !x.running()) {
+            std::fprintf(stderr, "the X server went away; starting another\n");
+            screen.display = x.start();
+        }
+        return started ? started : timeToFirstPaint(program, screen);
+    };
 
     // One start of each first, so that both find their libraries in the file cache. Then the
     // two take turns, each going first in every other round.
-    const std::optional<Start> clientStart = timeToFirstPaint(client, screen);
-    const std::optional<Start> bareStart = timeToFirstPaint(bare, screen);
+    const std::optional<Start> clientStart = start(client);
+    const std::optional<Start> bareStart = start(bare);
     if (!clientStart || !bareStart)
         return 1;
     // The windows must be alike in what costs most to paint.
@@ -166,11 +181,11 @@ int main(int argc, char **argv)
     for (int i = 0; i < rounds; ++i) {
         std::optional<Start> c, b;
         if (i % 2 == 0) {
-            c = timeToFirstPaint(client, screen);
-            b = timeToFirstPaint(bare, screen);
+            c = start(client);
+            b = start(bare);
         } else {
-            b = timeToFirstPaint(bare, screen);
-            c = timeToFirstPaint(client, screen);
+            b = start(bare);
+            c = start(client);
         }
         if (!c || !b)
             return 1;
