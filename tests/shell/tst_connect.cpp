@@ -738,11 +738,11 @@ void TestConnect::firstShowOpensTheDialogOverThePaintedWindow()
             return false;
         }
     } background;
-    m_form->findChild<QLabel *>(QStringLiteral("Image1"))->installEventFilter(&background);
+    component<QLabel>(m_form, "Image1")->installEventFilter(&background);
     int paintsBeforeDialog = -1;
     LoginScript script({[&](TLoginForm *d) {
         paintsBeforeDialog = background.paints;
-        d->btnCancel->click();
+        component<QPushButton>(d, "btnCancel")->click();
     }});
     m_form->show();
     QTRY_VERIFY(script.done());
@@ -755,7 +755,7 @@ void TestConnect::firstShowOpensTheDialogOverThePaintedWindow()
     QCoreApplication::sendPostedEvents();
     QCOMPARE(script.shown(), 1);
     VERIFY_DIALOGS(script);
-    QVERIFY(!m_form->tcpClient->connected());
+    QVERIFY(!m_form->connection().connected());
 }
 
 SHELL_TEST_MAIN(TestConnect)
