@@ -19,7 +19,8 @@ GridCommands::GridCommands(QWidget *window, Grid *grid, GridSaveDialog *saveDial
     : QObject(window)
 {
     const QString name = QLatin1String(sheet.name);
-    const QString number = QString::number(sheet.number);
+    // Each sheet has one of each piece, whatever number its popups' items carry.
+    const QString one = QStringLiteral("1");
     const auto button = [&name](const char *kind, const QString &caption) {
         return MakeButton(
             nullptr, (QLatin1String("btn") + QLatin1String(kind) + name).toLatin1().constData(),
@@ -33,20 +34,20 @@ GridCommands::GridCommands(QWidget *window, Grid *grid, GridSaveDialog *saveDial
     exportButton = button("Export", QStringLiteral("Export..."));
 
     preview = new GridPreviewDialog(grid, window);
-    preview->setObjectName(name + QStringLiteral("GridPreviewDialog") + number);
+    preview->setObjectName(name + QStringLiteral("GridPreviewDialog") + one);
     pageSetup = new GridPageSetupDialog(grid, window);
-    pageSetup->setObjectName(name + QStringLiteral("GridPrintSettingsDialog") + number);
+    pageSetup->setObjectName(name + QStringLiteral("GridPrintSettingsDialog") + one);
     htmlSettings = new GridHtmlSettingsDialog(grid, window);
-    htmlSettings->setObjectName(name + QStringLiteral("GridHTMLSettingsDialog") + number);
+    htmlSettings->setObjectName(name + QStringLiteral("GridHTMLSettingsDialog") + one);
 
     setupPopup = new QMenu(window);
-    setupPopup->setObjectName(name + QStringLiteral("SetupPopup") + number);
+    setupPopup->setObjectName(name + QStringLiteral("SetupPopup") + one);
     const QList<QAction *> setups = GridExport::addSetupItems(setupPopup, sheet.number);
     Commands::onLocal(window, setups[0], &QAction::triggered, [this] { pageSetup->execute(); });
     Commands::onLocal(window, setups[1], &QAction::triggered, [this] { htmlSettings->execute(); });
 
     exportPopup = new QMenu(window);
-    exportPopup->setObjectName(name + QStringLiteral("ExportPopup") + number);
+    exportPopup->setObjectName(name + QStringLiteral("ExportPopup") + one);
     const QList<QAction *> exports = GridExport::addExportItems(exportPopup, sheet.number);
     for (int i = 0; i < exports.size(); ++i) {
         const GridExportFormat format = GridExport::formats().at(i);

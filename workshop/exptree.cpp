@@ -498,7 +498,7 @@ void TExperimentTreeForm::buildWindow()
     }
     ObjTreeView->setPalette(palette);
 
-    SizeGripPanel1 = new TSizeGripPanel(this);
+    auto *SizeGripPanel1 = new TSizeGripPanel(this);
     SizeGripPanel1->setObjectName(QStringLiteral("SizeGripPanel1"));
     SizeGripPanel1->setFixedHeight(41);
     btnOk = MakeButton(SizeGripPanel1, "btnOk", QStringLiteral("Close"));

@@ -10,7 +10,6 @@
 class QKeyEvent;
 class QPushButton;
 class QTreeWidget;
-class TSizeGripPanel;
 
 // One line of the set-up tree: its text, whether it shows its own lines, and those lines.
 struct SetupTreeLine
@@ -37,18 +36,16 @@ public:
     // Builds the tree of setup; raises (see ExperimentSetupTree) and is then never shown.
     TExperimentTreeForm(QWidget *owner, const ExperimentSetup &setup);
 
-    // Fills ObjTreeView from Setup and selects the root.
-    void BuildExperimentTree();
-
-    ExperimentSetup Setup;
-
-    QTreeWidget *ObjTreeView = nullptr;
-    TSizeGripPanel *SizeGripPanel1 = nullptr;
-    QPushButton *btnOk = nullptr;
-
 protected:
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
+    // Fills ObjTreeView from Setup and selects the root.
+    void BuildExperimentTree();
     void buildWindow();
+
+    ExperimentSetup Setup;
+
+    QTreeWidget *ObjTreeView = nullptr;
+    QPushButton *btnOk = nullptr;
 };

@@ -268,9 +268,9 @@ void TOpenWorkshopForm::buildWindow()
     setMinimumSize(568, 286);
     setSizeGripEnabled(false);
 
-    Image1 = AddBackgroundImage(this, "Image1");
+    AddBackgroundImage(this, "Image1");
 
-    GroupBox1 = new QGroupBox(QStringLiteral("Available Experiments for Workshop"), this);
+    auto *GroupBox1 = new QGroupBox(QStringLiteral("Available Experiments for Workshop"), this);
     GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
 
     OpenEditView1 = new QTreeWidget(GroupBox1);
@@ -334,14 +334,14 @@ void TOpenWorkshopForm::buildWindow()
     summaryRow->addStretch(1);
     groupLayout->addLayout(summaryRow);
 
-    SizeGripPanel1 = new TSizeGripPanel(this);
+    auto *SizeGripPanel1 = new TSizeGripPanel(this);
     SizeGripPanel1->setObjectName(QStringLiteral("SizeGripPanel1"));
     SizeGripPanel1->setFixedHeight(41);
     btnOk = MakeButton(SizeGripPanel1, "btnOk", QStringLiteral("Open"));
     btnOk->setDefault(true);
     btnOk->setEnabled(false);
-    btnCancel = MakeButton(SizeGripPanel1, "btnCancel", QStringLiteral("Close"));
-    btnHelp = MakeButton(SizeGripPanel1, "btnHelp", QStringLiteral("Help"));
+    auto *btnCancel = MakeButton(SizeGripPanel1, "btnCancel", QStringLiteral("Close"));
+    auto *btnHelp = MakeButton(SizeGripPanel1, "btnHelp", QStringLiteral("Help"));
     auto bar = new QHBoxLayout(SizeGripPanel1);
     // Room on the right for the size grip.
     bar->setContentsMargins(8, 6, 8 + SizeGripPanel1->gripExtent(), 6);

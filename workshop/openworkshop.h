@@ -4,11 +4,8 @@
 #include <QDialog>
 #include <QString>
 
-class QGroupBox;
-class QLabel;
 class QPushButton;
 class QTreeWidget;
-class TSizeGripPanel;
 
 // Lists the finished experiments the server keeps, shows a selected one's summary, asks for
 // the pass phrase of a protected one, and hands the chosen experiment's ID, secure flag and
@@ -26,18 +23,6 @@ public:
                       bool *secureOut,
                       QString *passPhraseOut);
 
-    // Sends EXPERIMENTS_DONE_RECORDS and fills the list; true when loaded (possibly no rows).
-    bool LoadExperimentList();
-    // Sends SUMMARY_FIELD for the experiment and keeps its text in Summary; true when done.
-    bool LoadSummaryField(const QString &experimentId);
-
-    void OpenEditView1Change();
-    void OpenEditView1ColumnClick(int column);
-    void OpenEditView1Resize();
-    void btnOkClick();
-    void btnSummaryClick();
-    void btnHelpClick();
-
     // The list's columns.
     enum Column {
         DeviceColumn,
@@ -50,32 +35,43 @@ public:
         ColumnCount
     };
 
-    QLabel *Image1 = nullptr;
-    QGroupBox *GroupBox1 = nullptr;
-    QTreeWidget *OpenEditView1 = nullptr;
-    QPushButton *btnSummary = nullptr;
-    TSizeGripPanel *SizeGripPanel1 = nullptr;
-    QPushButton *btnOk = nullptr;
-    QPushButton *btnCancel = nullptr;
-    QPushButton *btnHelp = nullptr;
-
-    QString *ExperimentIdOut = nullptr;
-    QString *PassPhraseOut = nullptr;
-    bool *SecureOut = nullptr;
-    // The text of the last summary request.
-    QString Summary;
     bool LoadFailed = false;
+
+    // The text of the last summary request, which the viewer showed; empty after one that
+    // failed.
+    const QString &lastSummary() const { return Summary; }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     void showEvent(QShowEvent *event) override;
 
 private:
+    // Sends EXPERIMENTS_DONE_RECORDS and fills the list; true when loaded (possibly no rows).
+    bool LoadExperimentList();
+    // Sends SUMMARY_FIELD for the experiment and keeps its text in Summary; true when done.
+    bool LoadSummaryField(const QString &experimentId);
+
+    void OpenEditView1Change();
+    void OpenEditView1ColumnClick(int column);
+    void OpenEditView1Resize();
+    void btnOkClick();
+    void btnSummaryClick();
+    void btnHelpClick();
+
     void buildWindow();
     void fitColumns();
     // The pass-phrase check of a protected row: true when the row is not protected or the
     // server accepted the phrase the user typed (then in *passPhrase).
     bool passPhraseAccepted(const QString &experimentId, bool secure, QString *passPhrase);
 
+    QString *ExperimentIdOut = nullptr;
+    QString *PassPhraseOut = nullptr;
+    bool *SecureOut = nullptr;
+    // The text of the last summary request.
+    QString Summary;
     bool m_columnsFitted = false;
+
+    QTreeWidget *OpenEditView1 = nullptr;
+    QPushButton *btnSummary = nullptr;
+    QPushButton *btnOk = nullptr;
 };

@@ -1,7 +1,7 @@
-// The unit of TWorkshopForm, the workshop: its Work Sheet, the column drag between the two
-// sheets, the chart with its options and the statistics functions.
-#include "workshop/workshop.h"
+// The workshop's Work Sheet with its chart and statistics functions.
+#include "workshop/worksheet.h"
 
+#include "common/GridFormats.h"
 #include "common/WellColors.h"
 #include "controls/GraphChart.h"
 #include "observer/graphdata.h"
@@ -17,14 +17,19 @@
 #include "platform/grid/GridModel.h"
 #include "platform/grid/GridView.h"
 #include "windowkit/commandrunner.h"
+#include "windowkit/gridcommands.h"
 #include "windowkit/windowparts.h"
 #include "workshop/Statistics.h"
 
 #include <QAction>
+#include <QCursor>
 #include <QHBoxLayout>
 #include <QMenu>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QShowEvent>
+#include <QSplitter>
+#include <QStyle>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -65,9 +70,101 @@ StatSeries statPoints(const LineSeries &series)
     return points;
 }
 
+QList<const LineSeries *> seriesList(const std::vector<std::unique_ptr<LineSeries>> &owned)
+{
+    QList<const LineSeries *> list;
+    list.reserve(qsizetype(owned.size()));
+    for (const auto &series : owned)
+        list.append(series.get());
+    return list;
+}
+
 } // namespace
 
-QWidget *TWorkshopForm::buildChartArea()
+WorkSheet::WorkSheet(const WindowLinks &links)
+    : m_timeFormat(gridDateTimeFormat())
+{
+    setObjectName(QStringLiteral("Panel1"));
+    QWidget *window = links.window ? links.window : this;
+
+    JvNetscapeSplitter3 = new QSplitter(Qt::Horizontal, this);
+    JvNetscapeSplitter3->setObjectName(QStringLiteral("JvNetscapeSplitter3"));
+    JvNetscapeSplitter3->setChildrenCollapsible(false);
+    JvNetscapeSplitter3->setHandleWidth(7);
+    JvNetscapeSplitter3->addWidget(buildChartArea(window));
+    JvNetscapeSplitter3->addWidget(buildSheet(window, links));
+    JvNetscapeSplitter3->setStretchFactor(0, 5);
+    JvNetscapeSplitter3->setStretchFactor(1, 4);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(JvNetscapeSplitter3);
+
+    // The empty sheet of a window that has loaded nothing.
+    startRows();
+    WorkGrid1->model()->setRowCount(1);
+}
+
+QWidget *SheetButtonBar(const char *name, const QList<QPushButton *> &buttons)
+{
+    auto *bar = new QWidget;
+    bar->setObjectName(QLatin1String(name));
+    auto *layout = new QHBoxLayout(bar);
+    layout->setContentsMargins(0, 4, 0, 0);
+    layout->setSpacing(4);
+    for (QPushButton *button : buttons) {
+        button->setParent(bar);
+        // Never narrower than the caption, but free of the style's wider standard width: at
+        // the window's design size that width would leave the chart beside the Work Sheet
+        // too little room.
+        const int margin = button->style()->pixelMetric(QStyle::PM_ButtonMargin, nullptr, button);
+        const int frame =
+            button->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, button);
+        button->setMinimumWidth(qMax(58, button->fontMetrics().horizontalAdvance(button->text()) +
+                                             2 * (margin + frame)));
+        layout->addWidget(button);
+    }
+    return bar;
+}
+
+WorkSheet::~WorkSheet()
+{
+    // The series go before the chart they are on.
+    DataSeries.clear();
+    FunctionSeries.clear();
+}
+
+QWidget *WorkSheet::buildSheet(QWidget *window, const WindowLinks &links)
+{
+    WorkGrid1 = new Grid;
+    WorkGrid1->setObjectName(QStringLiteral("WorkGrid1"));
+    WorkGrid1->setToolTip(QStringLiteral("Work Sheet"));
+    auto *btnNewWork = MakeButton(nullptr, "btnNewWork", QStringLiteral("New"));
+    btnNewWork->setToolTip(QStringLiteral("Reloads initial values and clears the graph"));
+    auto *btnFunctionsWork =
+        MakeButton(nullptr, "btnFunctionsWork", QStringLiteral("Functions..."));
+    // The Work Sheet is worth a file once it holds a value column besides the time.
+    const auto *commands =
+        new GridCommands(window, WorkGrid1, links.saveDialog, {"Work", 2, 2, links.bookName});
+    QWidget *Panel8 = SheetButtonBar("Panel8", QList<QPushButton *>{btnNewWork, btnFunctionsWork} +
+                                                   commands->buttons());
+    static_cast<QHBoxLayout *>(Panel8->layout())->addStretch(1);
+
+    auto *sheet = new QWidget;
+    auto *sheetLayout = new QVBoxLayout(sheet);
+    sheetLayout->setContentsMargins(0, 0, 0, 0);
+    sheetLayout->setSpacing(0);
+    sheetLayout->addWidget(WorkGrid1, 1);
+    sheetLayout->addWidget(Panel8);
+
+    // New reads the channel again from the server.
+    if (links.newWork)
+        Commands::onCommand(window, btnNewWork, &QPushButton::clicked, links.newWork);
+    Commands::onLocal(window, btnFunctionsWork, &QPushButton::clicked,
+                      [this] { btnFunctionsWorkClick(); });
+    return sheet;
+}
+
+QWidget *WorkSheet::buildChartArea(QWidget *window)
 {
     auto *area = new QWidget;
     area->setObjectName(QStringLiteral("ChartArea"));
@@ -80,7 +177,7 @@ QWidget *TWorkshopForm::buildChartArea()
     Chart1->marksTipTool()->setDelay(250);
     Chart1->pageNumberTool()->setFormat(QStringLiteral("Page %d of %d"));
 
-    Panel9 = new QWidget(area);
+    auto *Panel9 = new QWidget(area);
     Panel9->setObjectName(QStringLiteral("Panel9"));
     CPN1 = new ChartPageNavigator(Panel9);
     CPN1->setObjectName(QStringLiteral("CPN1"));
@@ -92,8 +189,8 @@ QWidget *TWorkshopForm::buildChartArea()
     LegendBar1->setRange(0, 99);
     LegendBar1->setPageStep(1);
     LegendBar1->setMinimumWidth(80);
-    btnOptions = MakeButton(Panel9, "btnOptions", QStringLiteral("Options..."));
-    btnDraw = MakeButton(Panel9, "btnDraw", QStringLiteral("Draw"));
+    auto *btnOptions = MakeButton(Panel9, "btnOptions", QStringLiteral("Options..."));
+    auto *btnDraw = MakeButton(Panel9, "btnDraw", QStringLiteral("Draw"));
     btnDraw->setToolTip(
         QStringLiteral("Updates the graph with data and selections from Work Sheet"));
     auto *bar = new QHBoxLayout(Panel9);
@@ -125,10 +222,10 @@ QWidget *TWorkshopForm::buildChartArea()
     ShowPageNavigation1 =
         tick("ShowPageNavigation1", QStringLiteral("Show Page Navigation"), false);
     Chart1Popup1->addSeparator();
-    SelectTheme1 = Chart1Popup1->addAction(QStringLiteral("Select Theme..."));
+    QAction *SelectTheme1 = Chart1Popup1->addAction(QStringLiteral("Select Theme..."));
     SelectTheme1->setObjectName(QStringLiteral("SelectTheme1"));
     Chart1Popup1->addSeparator();
-    DataSheet1 = Chart1Popup1->addAction(QStringLiteral("Graph Data Sheet..."));
+    QAction *DataSheet1 = Chart1Popup1->addAction(QStringLiteral("Graph Data Sheet..."));
     DataSheet1->setObjectName(QStringLiteral("DataSheet1"));
 
     WorkFunctionsPopup1 = new QMenu(this);
@@ -137,96 +234,71 @@ QWidget *TWorkshopForm::buildChartArea()
         QAction *item =
             WorkFunctionsPopup1->addAction(QLatin1String(FunctionItems[function].caption));
         item->setObjectName(QLatin1String(FunctionItems[function].name));
-        Commands::onLocal(this, item, &QAction::triggered,
+        Commands::onLocal(window, item, &QAction::triggered,
                           [this, function] { ApplyFunction(function); });
     }
-    Commands::onLocal(this, WorkFunctionsPopup1, &QMenu::aboutToShow,
+    Commands::onLocal(window, WorkFunctionsPopup1, &QMenu::aboutToShow,
                       [this] { WorkFunctionsPopup1Popup(); });
 
-    Commands::onLocal(this, btnDraw, &QPushButton::clicked, [this] { btnDrawClick(); });
-    Commands::onLocal(this, btnOptions, &QPushButton::clicked, [this] { btnOptionsClick(); });
-    Commands::onLocal(this, ShowMarks1, &QAction::triggered, [this] { ShowMarks1Click(); });
-    Commands::onLocal(this, ShowPoints1, &QAction::triggered, [this] { ShowPoints1Click(); });
-    Commands::onLocal(this, ShowPageNavigation1, &QAction::triggered,
+    Commands::onLocal(window, btnDraw, &QPushButton::clicked, [this] { btnDrawClick(); });
+    Commands::onLocal(window, btnOptions, &QPushButton::clicked, [this] { btnOptionsClick(); });
+    Commands::onLocal(window, ShowMarks1, &QAction::triggered, [this] { ShowMarks1Click(); });
+    Commands::onLocal(window, ShowPoints1, &QAction::triggered, [this] { ShowPoints1Click(); });
+    Commands::onLocal(window, ShowPageNavigation1, &QAction::triggered,
                       [this] { ShowPageNavigation1Click(); });
-    Commands::onLocal(this, SelectTheme1, &QAction::triggered, [this] { SelectTheme1Click(); });
-    Commands::onLocal(this, DataSheet1, &QAction::triggered, [this] { DataSheet1Click(); });
-    Commands::onLocal(this, LegendBar1, &QScrollBar::valueChanged, [this] { LegendBar1Change(); });
-    Commands::onLocal(this, Chart1, &Chart::clicked, [this] { Chart1Click(); });
+    Commands::onLocal(window, SelectTheme1, &QAction::triggered, [this] { SelectTheme1Click(); });
+    Commands::onLocal(window, DataSheet1, &QAction::triggered, [this] { DataSheet1Click(); });
+    Commands::onLocal(window, LegendBar1, &QScrollBar::valueChanged,
+                      [this] { LegendBar1Change(); });
+    Commands::onLocal(window, Chart1, &Chart::clicked, [this] { Chart1Click(); });
     return area;
 }
 
-void TWorkshopForm::SetupWorkshopChart()
+void WorkSheet::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (m_splitAtShow)
+        return;
+    // Once the sheet has its size: the chart a little wider than the Work Sheet.
+    m_splitAtShow = true;
+    const int width = JvNetscapeSplitter3->width();
+    JvNetscapeSplitter3->setSizes({width * 11 / 20, width - width * 11 / 20});
+}
+
+void WorkSheet::SetupWorkshopChart()
 {
     // The graph window's template, under a title of one empty line.
     setUpGraphChart(Chart1, TC1, QString());
     LegendBar1->setRange(0, 99);
 }
 
-// ---- the column drag -------------------------------------------------------------------------
+// ---- rows --------------------------------------------------------------------------------
 
-void TWorkshopForm::bindColumnDrag(Grid *grid)
+void WorkSheet::startRows()
 {
-    grid->setColumnDragEnabled(true);
-    grid->setColumnDragFilter([this](int column) { return WorkGrid1OleDrag(column); });
-    grid->setColumnDropFilter(
-        [this, grid](Grid *source, int, int) { return WorkGrid1OleDragOver(grid, source); });
-    connect(grid, &Grid::columnDragStarted, this, [this, grid](int column) {
-        Commands::runLocal(this, [this, grid, column] { ResultGrid1OleDragStart(grid, column); });
-    });
-    connect(grid, &Grid::columnDropped, this,
-            [this, grid](Grid *source, int sourceColumn, int targetColumn, Qt::DropAction) {
-                Commands::runLocal(this, [this, grid, source, sourceColumn, targetColumn] {
-                    ResultGrid1OleDropCol(grid, source, sourceColumn, targetColumn);
-                });
-            });
-    connect(grid, &Grid::columnDragFinished, this, [this](int, Qt::DropAction action) {
-        Commands::runLocal(this, [this, action] { ResultGrid1OleDragStop(action); });
-    });
+    RowTimes.clear();
+    WorkGrid1->model()->setColumns({GridColumn::values(QStringLiteral("Time"), m_timeFormat)});
 }
 
-bool TWorkshopForm::WorkGrid1OleDrag(int column) const
+void WorkSheet::addRow(double at)
 {
-    // Only a well's header starts a drag: the time stays where it is. While rows are still
-    // coming, a column that moved would put the later rows' values under other wells.
-    return column > 0 && !m_sheetsLoading;
+    RowTimes.push_back(at);
+    WorkGrid1->model()->appendRow().setValue(0, at);
 }
 
-bool TWorkshopForm::WorkGrid1OleDragOver(Grid *target, Grid *source) const
+QList<const LineSeries *> WorkSheet::dataSeries() const
 {
-    // Onto the other sheet's header row only, and not while rows are still coming.
-    return source != target && (source == ResultGrid1 || source == WorkGrid1) && !m_sheetsLoading;
+    return seriesList(DataSeries);
 }
 
-void TWorkshopForm::ResultGrid1OleDragStart(Grid *grid, int column)
+QList<const LineSeries *> WorkSheet::functionSeries() const
 {
-    DragSourceGrid = grid;
-    DragColumn = column;
-}
-
-void TWorkshopForm::ResultGrid1OleDropCol(Grid *target,
-                                          Grid *source,
-                                          int sourceColumn,
-                                          int targetColumn)
-{
-    // A drop on the time lands just after it.
-    GridModel *model = target->model();
-    const int at = std::clamp(targetColumn, 1, model->columnCount());
-    model->insertColumn(at, source->model()->column(sourceColumn));
-    target->view()->sizeColumnToContents(at);
-    DropTargetGrid = target;
-}
-
-void TWorkshopForm::ResultGrid1OleDragStop(Qt::DropAction action)
-{
-    if (action == Qt::MoveAction && DragSourceGrid && DragColumn > 0 &&
-        DragColumn < DragSourceGrid->model()->columnCount())
-        DragSourceGrid->model()->removeColumns(DragColumn, 1);
+    return seriesList(FunctionSeries);
 }
 
 // ---- Draw ----------------------------------------------------------------------------------
 
-void TWorkshopForm::btnDrawClick()
+void WorkSheet::btnDrawClick()
 {
     if (WorkGrid1->model()->columnCount() < 2) {
         MessageBox(QStringLiteral("The Work Sheet has no values!  Drag & Drop columns from the "
@@ -243,7 +315,7 @@ void TWorkshopForm::btnDrawClick()
     Chart1->marksTipTool()->setStyle(MarksTipTool::Style::Label);
 }
 
-void TWorkshopForm::clearChart()
+void WorkSheet::clearChart()
 {
     for (const auto &series : FunctionSeries) {
         series->setActive(false);
@@ -254,7 +326,15 @@ void TWorkshopForm::clearChart()
     DataSeries.clear();
 }
 
-void TWorkshopForm::CreateDataSeries()
+void WorkSheet::freeSeries()
+{
+    for (const auto &series : FunctionSeries)
+        Chart1->removeSeries(series.get());
+    clearChart();
+    FunctionSeries.clear();
+}
+
+void WorkSheet::CreateDataSeries()
 {
     const GridModel *sheet = WorkGrid1->model();
     for (int column = 1; column < sheet->columnCount(); ++column) {
@@ -272,7 +352,7 @@ void TWorkshopForm::CreateDataSeries()
     }
 }
 
-void TWorkshopForm::FillDataSeries()
+void WorkSheet::FillDataSeries()
 {
     const GridModel *sheet = WorkGrid1->model();
     const int rows = sheet->rowCount();
@@ -302,7 +382,7 @@ void TWorkshopForm::FillDataSeries()
     }
 }
 
-void TWorkshopForm::AddDataSeriesToChart()
+void WorkSheet::AddDataSeriesToChart()
 {
     for (const auto &series : DataSeries)
         Chart1->addSeries(series.get());
@@ -310,7 +390,7 @@ void TWorkshopForm::AddDataSeriesToChart()
 
 // ---- options -------------------------------------------------------------------------------
 
-void TWorkshopForm::applyChartOptions()
+void WorkSheet::applyChartOptions()
 {
     for (const auto &series : DataSeries) {
         series->setPointsVisible(ShowPoints1->isChecked());
@@ -322,47 +402,57 @@ void TWorkshopForm::applyChartOptions()
     CPN1->setVisible(paging);
 }
 
-void TWorkshopForm::ShowMarks1Click()
+void WorkSheet::ShowMarks1Click()
 {
     applyChartOptions();
 }
 
-void TWorkshopForm::ShowPoints1Click()
+void WorkSheet::ShowPoints1Click()
 {
     applyChartOptions();
 }
 
-void TWorkshopForm::ShowPageNavigation1Click()
+void WorkSheet::ShowPageNavigation1Click()
 {
     applyChartOptions();
 }
 
-void TWorkshopForm::SelectTheme1Click()
+void WorkSheet::SelectTheme1Click()
 {
-    if (const ChartTheme *theme = ChartThemeSelector(Chart1, this))
+    if (const ChartTheme *theme = ChartThemeSelector(Chart1, window()))
         ApplyChartTheme(*theme, Chart1);
 }
 
-void TWorkshopForm::DataSheet1Click()
+void WorkSheet::DataSheet1Click()
 {
-    TGraphDataForm sheet(this, Chart1);
+    TGraphDataForm sheet(window(), Chart1);
     sheet.exec();
 }
 
-void TWorkshopForm::LegendBar1Change()
+void WorkSheet::LegendBar1Change()
 {
     Chart1->setLegendFirstItem(LegendBar1->value());
 }
 
-void TWorkshopForm::Chart1Click()
+void WorkSheet::Chart1Click()
 {
     if (!Chart1->hasFocus())
         Chart1->setFocus(Qt::MouseFocusReason);
 }
 
+void WorkSheet::btnOptionsClick()
+{
+    Chart1Popup1->popup(QCursor::pos());
+}
+
+void WorkSheet::btnFunctionsWorkClick()
+{
+    WorkFunctionsPopup1->popup(QCursor::pos());
+}
+
 // ---- statistics functions --------------------------------------------------------------------
 
-void TWorkshopForm::CreateFunctionSeries()
+void WorkSheet::CreateFunctionSeries()
 {
     for (int function = 0; function < StatisticFunctionCount; ++function) {
         auto series = std::make_unique<LineSeries>();
@@ -376,7 +466,7 @@ void TWorkshopForm::CreateFunctionSeries()
     }
 }
 
-void TWorkshopForm::WorkFunctionsPopup1Popup()
+void WorkSheet::WorkFunctionsPopup1Popup()
 {
     const int columns = WorkGrid1->model()->columnCount();
     const QList<QAction *> items = WorkFunctionsPopup1->actions();
@@ -384,7 +474,7 @@ void TWorkshopForm::WorkFunctionsPopup1Popup()
         items[function]->setEnabled(StatisticAvailable(StatisticFunction(function), columns));
 }
 
-void TWorkshopForm::ApplyFunction(int function)
+void WorkSheet::ApplyFunction(int function)
 {
     if (function < 0 || size_t(function) >= FunctionSeries.size())
         return;

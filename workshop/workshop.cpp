@@ -1,5 +1,5 @@
-// The unit of TWorkshopForm, the workshop: its window, record, Data Sheet, links and grid
-// commands (the Work Sheet and the chart are in worksheet.cpp).
+// The unit of TWorkshopForm, the workshop: its window, record, Data Sheet, the column drag
+// between the sheets, links and grid commands (the Work Sheet and its chart: worksheet.h).
 #include "workshop/workshop.h"
 
 #include "common/GridFormats.h"
@@ -9,15 +9,10 @@
 #include "common/SplitDelimited.h"
 #include "controls/SizeGripPanel.h"
 #include "dialogs/editor.h"
-#include "net/measurements.h"
 #include "observer/graphview.h"
 #include "observer/labsummary.h"
 #include "platform/Glyphs.h"
 #include "platform/MessageBox.h"
-#include "platform/chart/Chart.h"
-#include "platform/chart/ChartCommander.h"
-#include "platform/chart/ChartNavigators.h"
-#include "platform/chart/LineSeries.h"
 #include "platform/grid/Grid.h"
 #include "platform/grid/GridExport.h"
 #include "platform/grid/GridModel.h"
@@ -25,25 +20,26 @@
 #include "platform/help/Help.h"
 #include "platform/widgets/AnchorPanel.h"
 #include "windowkit/commandrunner.h"
+#include "windowkit/gridcommands.h"
 #include "windowkit/session.h"
 #include "windowkit/windowparts.h"
 #include "workshop/exptree.h"
+#include "workshop/worksheet.h"
 
 #include <QAction>
-#include <QCursor>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QScopeGuard>
-#include <QScrollArea>
 #include <QScreen>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QSplitter>
-#include <QStyle>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 
 TWorkshopForm *WorkshopForm = nullptr;
@@ -181,8 +177,9 @@ TWorkshopForm::TWorkshopForm(QWidget *owner,
     : TWorkshopForm(owner)
 {
     Setup.texts[SetupItem::ExperimentId] = experimentId;
-    Secure = secure;
-    PassPhrase = passPhrase;
+    m_query.experimentId = experimentId;
+    m_query.secure = secure;
+    m_query.passPhrase = passPhrase;
     try {
         if (!LoadExperimentRecord(experimentId)) {
             ShowLoadError(LoadError::DatabaseOrNoRecords);
@@ -190,11 +187,11 @@ TWorkshopForm::TWorkshopForm(QWidget *owner,
             return;
         }
         ParseExperimentSetup();
-        SetupWorkshopChart();
+        m_workSheet->SetupWorkshopChart();
         HasSecondary = m_recordHasSecondary;
         DataPanel1->setText(DataToolboxText(HasSecondary));
         fitPanelColumn();
-        CreateFunctionSeries();
+        m_workSheet->CreateFunctionSeries();
         LoadDataSheet(QStringLiteral("Primary"));
     } catch (...) {
         ShowLoadError(LoadError::LoadingWarning);
@@ -204,9 +201,6 @@ TWorkshopForm::TWorkshopForm(QWidget *owner,
 
 TWorkshopForm::~TWorkshopForm()
 {
-    // The series go before the chart they are on.
-    DataSeries.clear();
-    FunctionSeries.clear();
     if (WorkshopForm == this)
         WorkshopForm = nullptr;
 }
@@ -229,16 +223,17 @@ void TWorkshopForm::buildWindow()
     JvNetscapeSplitter1->setObjectName(QStringLiteral("JvNetscapeSplitter1"));
     JvNetscapeSplitter1->setChildrenCollapsible(false);
     JvNetscapeSplitter1->setHandleWidth(7);
-    Panel2 = buildDataHalf();
-    Panel1 = buildWorkHalf();
-    JvNetscapeSplitter1->addWidget(Panel2);
-    JvNetscapeSplitter1->addWidget(Panel1);
+    JvNetscapeSplitter1->addWidget(buildDataHalf());
+    // The spreadsheet's one sheet is named after the experiment, for both sheets.
+    m_workSheet = new WorkSheet({this, SaveDialog1, [this] { return Setup.text(SetupItem::Name); },
+                                 [this] { btnNewWorkClick(); }});
+    JvNetscapeSplitter1->addWidget(m_workSheet);
     JvNetscapeSplitter1->setStretchFactor(0, 1);
     JvNetscapeSplitter1->setStretchFactor(1, 1);
 
-    SizeGripPanel1 = new TSizeGripPanel(this);
+    auto *SizeGripPanel1 = new TSizeGripPanel(this);
     SizeGripPanel1->setObjectName(QStringLiteral("SizeGripPanel1"));
-    btnCancel = MakeButton(SizeGripPanel1, "btnCancel", QStringLiteral("Close"));
+    auto *btnCancel = MakeButton(SizeGripPanel1, "btnCancel", QStringLiteral("Close"));
     btnHelp = MakeButton(SizeGripPanel1, "btnHelp", QStringLiteral("Help"));
     auto *bar = new QHBoxLayout(SizeGripPanel1);
     bar->setContentsMargins(8, 6, 8 + SizeGripPanel1->gripExtent(), 6);
@@ -260,7 +255,12 @@ void TWorkshopForm::buildWindow()
     root->addLayout(body, 1);
     root->addWidget(SizeGripPanel1);
 
-    buildGridComponents();
+    // The column drag of both sheets, and the empty Data Sheet of a window that has loaded
+    // nothing.
+    for (Grid *grid : {ResultGrid1, m_workSheet->grid()})
+        bindColumnDrag(grid);
+    ResultGrid1->model()->setColumns({GridColumn::values(QStringLiteral("Time"), m_timeFormat)});
+    ResultGrid1->model()->setRowCount(1);
     placeOnScreen();
 }
 
@@ -279,36 +279,14 @@ void TWorkshopForm::buildMenus()
     ApplyMenuBarStyle(MainMenu1);
     QMenu *file = MainMenu1->addMenu(QStringLiteral("&File"));
     file->setObjectName(QStringLiteral("File1"));
-    Exit1 = file->addAction(glyphIcon(Glyph::Exit), QStringLiteral("E&xit"));
+    QAction *Exit1 = file->addAction(glyphIcon(Glyph::Exit), QStringLiteral("E&xit"));
     Exit1->setObjectName(QStringLiteral("Exit1"));
     QMenu *help = MainMenu1->addMenu(QStringLiteral("Help"));
     help->setObjectName(QStringLiteral("Help1"));
-    Help2 = help->addAction(glyphIcon(Glyph::Contents), QStringLiteral("Help"));
+    QAction *Help2 = help->addAction(glyphIcon(Glyph::Contents), QStringLiteral("Help"));
     Help2->setObjectName(QStringLiteral("Help2"));
     Commands::onLocal(this, Exit1, &QAction::triggered, [this] { Exit1Click(); });
     Commands::onLocal(this, Help2, &QAction::triggered, [this] { Help2Click(); });
-}
-
-QWidget *TWorkshopForm::buttonBar(const char *name, const QList<QPushButton *> &buttons)
-{
-    auto *bar = new QWidget;
-    bar->setObjectName(QLatin1String(name));
-    auto *layout = new QHBoxLayout(bar);
-    layout->setContentsMargins(0, 4, 0, 0);
-    layout->setSpacing(4);
-    for (QPushButton *button : buttons) {
-        button->setParent(bar);
-        // Never narrower than the caption, but free of the style's wider standard width: at
-        // the window's design size that width would leave the chart beside the Work Sheet
-        // too little room.
-        const int margin = button->style()->pixelMetric(QStyle::PM_ButtonMargin, nullptr, button);
-        const int frame =
-            button->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, button);
-        button->setMinimumWidth(qMax(58, button->fontMetrics().horizontalAdvance(button->text()) +
-                                             2 * (margin + frame)));
-        layout->addWidget(button);
-    }
-    return bar;
 }
 
 QWidget *TWorkshopForm::buildDataHalf()
@@ -362,19 +340,11 @@ QWidget *TWorkshopForm::buildDataHalf()
     ResultGrid1->setObjectName(QStringLiteral("ResultGrid1"));
     ResultGrid1->setToolTip(QStringLiteral("Data Sheet"));
     // A loaded Data Sheet always has its time column, also once every well has gone.
-    const GridCommands *commands = bindGridCommands(ResultGrid1, {"Result", 1, 1, {}});
-    btnSearchResult = commands->search;
-    btnCopyResult = commands->copy;
-    btnPrintResult = commands->print;
-    btnSetupResult = commands->setup;
-    btnExportResult = commands->exportButton;
-    ResultSetupPopup1 = commands->setupPopup;
-    ResultExportPopup1 = commands->exportPopup;
-    ResultGridPreviewDialog1 = commands->preview;
-    ResultGridPrintSettingsDialog1 = commands->pageSetup;
-    ResultGridHTMLSettingsDialog1 = commands->htmlSettings;
-    Panel5 = buttonBar("Panel5", commands->buttons());
-    Label1 = new QLabel(QStringLiteral("Data Sheet:"), Panel5);
+    const auto *commands =
+        new GridCommands(this, ResultGrid1, SaveDialog1,
+                         {"Result", 1, 1, [this] { return Setup.text(SetupItem::Name); }});
+    QWidget *Panel5 = SheetButtonBar("Panel5", commands->buttons());
+    auto *Label1 = new QLabel(QStringLiteral("Data Sheet:"), Panel5);
     Label1->setObjectName(QStringLiteral("Label1"));
     SheetLabel1 = MakeValueLabel(Panel5, "SheetLabel1", QStringLiteral("-"));
     QFont bold = SheetLabel1->font();
@@ -407,76 +377,6 @@ QWidget *TWorkshopForm::buildDataHalf()
     return half;
 }
 
-QWidget *TWorkshopForm::buildWorkHalf()
-{
-    auto *half = new QWidget;
-    half->setObjectName(QStringLiteral("Panel1"));
-
-    WorkGrid1 = new Grid;
-    WorkGrid1->setObjectName(QStringLiteral("WorkGrid1"));
-    WorkGrid1->setToolTip(QStringLiteral("Work Sheet"));
-    btnNewWork = MakeButton(nullptr, "btnNewWork", QStringLiteral("New"));
-    btnNewWork->setToolTip(QStringLiteral("Reloads initial values and clears the graph"));
-    btnFunctionsWork = MakeButton(nullptr, "btnFunctionsWork", QStringLiteral("Functions..."));
-    // The Work Sheet is worth a file once it holds a value column besides the time.
-    const GridCommands *commands = bindGridCommands(WorkGrid1, {"Work", 2, 2, {}});
-    btnSearchWork = commands->search;
-    btnCopyWork = commands->copy;
-    btnPrintWork = commands->print;
-    btnSetupWork = commands->setup;
-    btnExportWork = commands->exportButton;
-    WorkSetupPopup1 = commands->setupPopup;
-    WorkExportPopup1 = commands->exportPopup;
-    WorkGridPreviewDialog1 = commands->preview;
-    WorkGridPrintSettingsDialog1 = commands->pageSetup;
-    WorkGridHTMLSettingsDialog1 = commands->htmlSettings;
-    Panel8 = buttonBar("Panel8",
-                       QList<QPushButton *>{btnNewWork, btnFunctionsWork} + commands->buttons());
-    static_cast<QHBoxLayout *>(Panel8->layout())->addStretch(1);
-
-    auto *sheet = new QWidget;
-    auto *sheetLayout = new QVBoxLayout(sheet);
-    sheetLayout->setContentsMargins(0, 0, 0, 0);
-    sheetLayout->setSpacing(0);
-    sheetLayout->addWidget(WorkGrid1, 1);
-    sheetLayout->addWidget(Panel8);
-
-    JvNetscapeSplitter3 = new QSplitter(Qt::Horizontal, half);
-    JvNetscapeSplitter3->setObjectName(QStringLiteral("JvNetscapeSplitter3"));
-    JvNetscapeSplitter3->setChildrenCollapsible(false);
-    JvNetscapeSplitter3->setHandleWidth(7);
-    JvNetscapeSplitter3->addWidget(buildChartArea());
-    JvNetscapeSplitter3->addWidget(sheet);
-    JvNetscapeSplitter3->setStretchFactor(0, 5);
-    JvNetscapeSplitter3->setStretchFactor(1, 4);
-    auto *layout = new QVBoxLayout(half);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(JvNetscapeSplitter3);
-
-    // New reads the channel again from the server.
-    Commands::onCommand(this, btnNewWork, &QPushButton::clicked, [this] { btnNewWorkClick(); });
-    Commands::onLocal(this, btnFunctionsWork, &QPushButton::clicked,
-                      [this] { btnFunctionsWorkClick(); });
-    return half;
-}
-
-void TWorkshopForm::buildGridComponents()
-{
-    // Both sheets: the column drag, and the empty sheets of a window that has loaded nothing.
-    for (Grid *grid : {ResultGrid1, WorkGrid1}) {
-        bindColumnDrag(grid);
-        grid->model()->setColumns({GridColumn::values(QStringLiteral("Time"), m_timeFormat)});
-        grid->model()->setRowCount(1);
-    }
-}
-
-GridCommands *TWorkshopForm::bindGridCommands(Grid *grid, GridCommands::Sheet sheet)
-{
-    // The spreadsheet's one sheet is named after the experiment.
-    sheet.bookName = [this] { return Setup.text(SetupItem::Name); };
-    return new GridCommands(this, grid, SaveDialog1, std::move(sheet));
-}
-
 void TWorkshopForm::placeOnScreen()
 {
     // The design's size, centred on the main window and kept on its screen.
@@ -502,16 +402,14 @@ void TWorkshopForm::showEvent(QShowEvent *event)
     QDialog::showEvent(event);
     if (m_splitAtShow)
         return;
-    // Once the window has its size: the panels as wide as their links, the chart a little
-    // wider than the Work Sheet, the lower half a little higher than the upper.
+    // Once the window has its size: the panels as wide as their links, the lower half a
+    // little higher than the upper (the Work Sheet splits its own half).
     m_splitAtShow = true;
     const int sheets = JvNetscapeSplitter1->height();
     JvNetscapeSplitter1->setSizes({sheets * 9 / 20, sheets - sheets * 9 / 20});
     const int upper = JvNetscapeSplitter2->width();
     const int panels = AdvPanelGroup1->minimumWidth();
     JvNetscapeSplitter2->setSizes({panels, upper - panels});
-    const int lower = JvNetscapeSplitter3->width();
-    JvNetscapeSplitter3->setSizes({lower * 11 / 20, lower - lower * 11 / 20});
 }
 
 void TWorkshopForm::done(int result)
@@ -522,10 +420,7 @@ void TWorkshopForm::done(int result)
 
 void TWorkshopForm::FormClose()
 {
-    for (const auto &series : FunctionSeries)
-        Chart1->removeSeries(series.get());
-    clearChart();
-    FunctionSeries.clear();
+    m_workSheet->freeSeries();
 }
 
 // ---- record and Data Sheet ------------------------------------------------------------------
@@ -537,7 +432,9 @@ bool TWorkshopForm::LoadExperimentRecord(const QString &experimentId)
         return false;
     // The record's secure cell decides from here on, not the opener's flag.
     Setup = record.setup();
-    Secure = record.secure();
+    m_query.experimentId = Setup.text(SetupItem::ExperimentId);
+    m_query.deviceNumber = Setup.text(SetupItem::DeviceNumber);
+    m_query.secure = record.secure();
     Summary = record.cell(RecordCell::Summary);
     m_recordHasSecondary = record.hasSecondaryFilter();
     return true;
@@ -559,7 +456,7 @@ void TWorkshopForm::LoadDataSheet(const QString &channelWord)
     const auto loadEnds = qScopeGuard([this] { m_sheetsLoading = false; });
     DragSourceGrid = nullptr;
     DragColumn = -1;
-    RowTimes.clear();
+    m_query.channelWord = channelWord;
     SheetLabel1->setText(channelWord);
 
     // Both sheets start again: the Data Sheet with a column per well, the Work Sheet with the
@@ -570,7 +467,7 @@ void TWorkshopForm::LoadDataSheet(const QString &channelWord)
     for (int well = 0; well < WellCount; ++well)
         columns.append(GridColumn::values(QString(), m_valueFormat));
     ResultGrid1->model()->setColumns(columns);
-    WorkGrid1->model()->setColumns({GridColumn::values(QStringLiteral("Time"), m_timeFormat)});
+    m_workSheet->startRows();
 
     const QStringList pieces = CustomLegendPieces(CustomLegendText);
     if (pieces.size() != WellCount) {
@@ -585,33 +482,22 @@ void TWorkshopForm::LoadDataSheet(const QString &channelWord)
     for (int well = 0; well < WellCount; ++well)
         ResultGrid1->model()->setHeader(well + 1, WellTitle(wells.at(well), pieces.at(well)));
 
-    if (!LoadMeasurementRecords(QStringLiteral("xpmeasure_tbl"),
-                                Setup.text(SetupItem::ExperimentId),
-                                Setup.text(SetupItem::DeviceNumber), channelWord)) {
+    if (!LoadMeasurementRecords()) {
         ShowLoadError(LoadError::DatabaseOrNoRecords);
         LoadFailed = true;
         return;
     }
-    for (Grid *grid : {ResultGrid1, WorkGrid1}) {
+    for (Grid *grid : {ResultGrid1, m_workSheet->grid()}) {
         if (grid->model()->rowCount() < 1)
             grid->model()->setRowCount(1);
         grid->view()->sizeColumnsToContents();
     }
 }
 
-bool TWorkshopForm::LoadMeasurementRecords(const QString &,
-                                           const QString &experimentId,
-                                           const QString &deviceNo,
-                                           const QString &channelWord)
+bool TWorkshopForm::LoadMeasurementRecords()
 {
-    MeasurementQuery query;
-    query.experimentId = experimentId;
-    query.deviceNumber = deviceNo;
-    query.channelWord = channelWord;
-    query.secure = Secure;
-    query.passPhrase = PassPhrase;
     return ::LoadMeasurementRecords(
-        Session::connection(), query,
+        Session::connection(), m_query,
         [this](const TMeasurementRecord &row) { AddMeasurementRow(row); });
 }
 
@@ -622,8 +508,7 @@ void TWorkshopForm::AddMeasurementRow(const TMeasurementRecord &row)
         return;
     }
     const double at = replaceTimeOfDay(row.date, row.timeOfDay);
-    RowTimes.push_back(at);
-    WorkGrid1->model()->appendRow().setValue(0, at);
+    m_workSheet->addRow(at);
     GridRowEditor cells = ResultGrid1->model()->appendRow();
     cells.setValue(0, at);
     // Values belong to the wells by position; an item without a number reads as 0, and
@@ -637,9 +522,70 @@ void TWorkshopForm::AddMeasurementRow(const TMeasurementRecord &row)
 
 void TWorkshopForm::btnNewWorkClick()
 {
-    RowTimes.clear();
-    clearChart();
+    m_workSheet->clearChart();
     LoadDataSheet(SheetLabel1->text());
+}
+
+// ---- the column drag -------------------------------------------------------------------------
+
+void TWorkshopForm::bindColumnDrag(Grid *grid)
+{
+    grid->setColumnDragEnabled(true);
+    grid->setColumnDragFilter([this](int column) { return WorkGrid1OleDrag(column); });
+    grid->setColumnDropFilter(
+        [this, grid](Grid *source, int, int) { return WorkGrid1OleDragOver(grid, source); });
+    connect(grid, &Grid::columnDragStarted, this, [this, grid](int column) {
+        Commands::runLocal(this, [this, grid, column] { ResultGrid1OleDragStart(grid, column); });
+    });
+    connect(grid, &Grid::columnDropped, this,
+            [this, grid](Grid *source, int sourceColumn, int targetColumn, Qt::DropAction) {
+                Commands::runLocal(this, [this, grid, source, sourceColumn, targetColumn] {
+                    ResultGrid1OleDropCol(grid, source, sourceColumn, targetColumn);
+                });
+            });
+    connect(grid, &Grid::columnDragFinished, this, [this](int, Qt::DropAction action) {
+        Commands::runLocal(this, [this, action] { ResultGrid1OleDragStop(action); });
+    });
+}
+
+bool TWorkshopForm::WorkGrid1OleDrag(int column) const
+{
+    // Only a well's header starts a drag: the time stays where it is. While rows are still
+    // coming, a column that moved would put the later rows' values under other wells.
+    return column > 0 && !m_sheetsLoading;
+}
+
+bool TWorkshopForm::WorkGrid1OleDragOver(Grid *target, Grid *source) const
+{
+    // Onto the other sheet's header row only, and not while rows are still coming.
+    return source != target && (source == ResultGrid1 || source == m_workSheet->grid()) &&
+           !m_sheetsLoading;
+}
+
+void TWorkshopForm::ResultGrid1OleDragStart(Grid *grid, int column)
+{
+    DragSourceGrid = grid;
+    DragColumn = column;
+}
+
+void TWorkshopForm::ResultGrid1OleDropCol(Grid *target,
+                                          Grid *source,
+                                          int sourceColumn,
+                                          int targetColumn)
+{
+    // A drop on the time lands just after it.
+    GridModel *model = target->model();
+    const int at = std::clamp(targetColumn, 1, model->columnCount());
+    model->insertColumn(at, source->model()->column(sourceColumn));
+    target->view()->sizeColumnToContents(at);
+    DropTargetGrid = target;
+}
+
+void TWorkshopForm::ResultGrid1OleDragStop(Qt::DropAction action)
+{
+    if (action == Qt::MoveAction && DragSourceGrid && DragColumn > 0 &&
+        DragColumn < DragSourceGrid->model()->columnCount())
+        DragSourceGrid->model()->removeColumns(DragColumn, 1);
 }
 
 // ---- links -------------------------------------------------------------------------------
@@ -653,9 +599,8 @@ void TWorkshopForm::DataPanel1AnchorClick(const QString &anchor)
     } else if (anchor == u"primarygraph" || anchor == u"secondarygraph") {
         // The graph window of the channel, with its automatic refresh off.
         const qint16 channel = anchor == u"primarygraph" ? 0 : 1;
-        const QString &id = Setup.text(SetupItem::ExperimentId);
-        const QString &device = Setup.text(SetupItem::DeviceNumber);
-        ExecIfLoaded(new TGraphForm(this, Secure, PassPhrase, channel, id, device, true));
+        ExecIfLoaded(new TGraphForm(this, m_query.secure, m_query.passPhrase, channel,
+                                    m_query.experimentId, m_query.deviceNumber, true));
     }
 }
 
@@ -671,23 +616,13 @@ void TWorkshopForm::ParameterPanel1AnchorClick(const QString &anchor)
         editor.exec();
     } else if (anchor == u"tree") {
         ExperimentSetup setup = Setup;
-        setup.secure = Secure;
+        setup.secure = m_query.secure;
         TExperimentTreeForm tree(this, setup);
         tree.exec();
     }
 }
 
-// ---- chart and function popups -----------------------------------------------------------
-
-void TWorkshopForm::btnFunctionsWorkClick()
-{
-    WorkFunctionsPopup1->popup(QCursor::pos());
-}
-
-void TWorkshopForm::btnOptionsClick()
-{
-    Chart1Popup1->popup(QCursor::pos());
-}
+// ---- help and closing ------------------------------------------------------------------------
 
 void TWorkshopForm::btnHelpClick()
 {

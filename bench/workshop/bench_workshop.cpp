@@ -7,11 +7,15 @@
 #include "platform/grid/GridModel.h"
 #include "platform/grid/GridView.h"
 #include "tests/support/BenchSupport.h"
+#include "tests/support/Component.h"
 #include "tests/support/ProcessMemory.h"
 #include "workshop/workshop.h"
+#include "workshop/worksheet.h"
 
+#include <QAction>
 #include <QElapsedTimer>
 #include <QEvent>
+#include <QPushButton>
 
 #include <cstdio>
 #include <memory>
@@ -41,12 +45,15 @@ int main(int argc, char **argv)
     if (form->LoadFailed)
         return 1;
     const double constructed = milliseconds(clock);
-    PaintWatch sheetPainted(form->ResultGrid1->view()->viewport());
+    GridModel *dataSheet = component<Grid>(form.get(), "ResultGrid1")->model();
+    GridModel *workSheet = component<Grid>(form.get(), "WorkGrid1")->model();
+    Chart *chart = component<Chart>(form.get(), "Chart1");
+    PaintWatch sheetPainted(component<Grid>(form.get(), "ResultGrid1")->view()->viewport());
     form->show();
     sheetPainted.waitForPaint();
     const double openMs = milliseconds(clock);
-    const int rows = form->ResultGrid1->model()->rowCount();
-    const int columns = form->ResultGrid1->model()->columnCount();
+    const int rows = dataSheet->rowCount();
+    const int columns = dataSheet->columnCount();
     if (rows != 10000 || columns != 201) {
         std::fprintf(stderr, "unexpected Data Sheet: %d rows, %d columns\n", rows, columns);
         return 1;
@@ -55,27 +62,25 @@ int main(int argc, char **argv)
     // Fifty wells moved over, as the drops of fifty plain drags leave the two sheets.
     constexpr int Moved = 50;
     for (int i = 0; i < Moved; ++i) {
-        form->ResultGrid1OleDragStart(form->ResultGrid1, 1 + i * 3);
-        form->ResultGrid1OleDropCol(form->WorkGrid1, form->ResultGrid1, 1 + i * 3,
-                                    form->WorkGrid1->model()->columnCount());
-        form->ResultGrid1OleDragStop(Qt::MoveAction);
+        workSheet->insertColumn(workSheet->columnCount(), dataSheet->column(1 + i * 3));
+        dataSheet->removeColumns(1 + i * 3, 1);
     }
-    if (form->WorkGrid1->model()->columnCount() != Moved + 1)
+    if (workSheet->columnCount() != Moved + 1)
         return 1;
 
-    PaintWatch chartPainted(form->Chart1->canvas());
+    PaintWatch chartPainted(chart->canvas());
     clock.restart();
-    form->btnDrawClick();
-    form->Chart1->replotNow();
+    component<QPushButton>(form.get(), "btnDraw")->click();
+    chart->replotNow();
     chartPainted.waitForPaint();
     const double drawMs = milliseconds(clock);
     qsizetype points = 0;
-    for (const auto &series : form->DataSeries)
+    for (const LineSeries *series : component<WorkSheet>(form.get(), "Panel1")->dataSeries())
         points += series->count();
 
     clock.restart();
-    form->ApplyFunction(0);
-    form->Chart1->replotNow();
+    component<QAction>(form.get(), "Average1")->trigger();
+    chart->replotNow();
     const double averageMs = milliseconds(clock);
 
     std::printf("Data Sheet: %d rows x %d columns; memory before construction %.0f MB\n", rows,

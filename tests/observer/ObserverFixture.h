@@ -3,6 +3,7 @@
 #include "observer/observer.h"
 #include "platform/ExceptionLog.h"
 #include "platform/connection/TcpClient.h"
+#include "tests/support/ProgramTestMain.h"
 #include "tests/support/ScriptedServer.h"
 #include "tests/support/TestSession.h"
 #include "tests/support/Wire.h"
@@ -132,14 +133,5 @@ public:
         QVERIFY((server).failures().isEmpty());                                                    \
     } while (false)
 
-// The suites run under the program's own application object, which logs what a command or
-// tick lets out, as it does once the main window is up, in the file a test names.
-#define OBSERVER_TEST_MAIN(TestClass)                                                              \
-    int main(int argc, char **argv)                                                                \
-    {                                                                                              \
-        ExceptionLog app(argc, argv);                                                              \
-        app.setActive(true);                                                                       \
-        TestClass test;                                                                            \
-        QTEST_SET_MAIN_SOURCE_PATH                                                                 \
-        return QTest::qExec(&test, argc, argv);                                                    \
-    }
+// The suites run under the program's own application object (see PROGRAM_TEST_MAIN).
+#define OBSERVER_TEST_MAIN(TestClass) PROGRAM_TEST_MAIN(TestClass)

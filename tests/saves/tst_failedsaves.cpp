@@ -168,8 +168,8 @@ void openWorkshop(Scene &scene, bool tooMany, bool withWorkSheet)
     if (withWorkSheet) {
         // A well on the Work Sheet, which the chart then draws.
         ColumnDrag drag;
-        if (drag.dragColumn(scene.workshop->ResultGrid1, 1, scene.workshop->WorkGrid1, 1) !=
-            Qt::MoveAction)
+        if (drag.dragColumn(child<Grid>(scene.workshop.get(), "ResultGrid1"), 1,
+                            child<Grid>(scene.workshop.get(), "WorkGrid1"), 1) != Qt::MoveAction)
             qWarning("the well was not dragged to the Work Sheet");
     }
 }
@@ -213,8 +213,8 @@ void open(Scene &scene, Command command, bool tooMany)
     }
     case Command::GraphDataSheet: {
         openWorkshop(scene, tooMany, true);
-        scene.window =
-            std::make_unique<TGraphDataForm>(scene.workshop.get(), scene.workshop->Chart1);
+        scene.window = std::make_unique<TGraphDataForm>(
+            scene.workshop.get(), child<Chart>(scene.workshop.get(), "Chart1"));
         QPushButton *exportButton = child<QPushButton>(scene.window.get(), "btnExport");
         scene.press = [exportButton] { exportButton->click(); };
         break;

@@ -2,12 +2,9 @@
 
 #include "common/ExperimentRecord.h"
 #include "platform/MessageBox.h"
-#include "platform/grid/Grid.h"
-#include "platform/grid/GridModel.h"
-#include "platform/widgets/AnchorPanel.h"
 #include "tests/observer/ObserverFixture.h"
 #include "tests/support/MainWindowFixture.h"
-#include "tests/support/MessageBoxRecorder.h"
+#include "tests/workshop/WorkshopLook.h"
 #include "workshop/workshop.h"
 
 #include <QByteArray>
@@ -15,13 +12,11 @@
 #include <QLocale>
 #include <QStringList>
 #include <QTest>
-#include <QTextBrowser>
 
 #include <memory>
 
 // The workshop of experiment "VX-7" on device 4 against a scripted server: its request lines,
-// a record row with set-up lists that pass every check, measurement rows, and a few ways to
-// look at the window.
+// a record row with set-up lists that pass every check, and measurement rows.
 namespace WorkshopScript {
 
 inline QByteArray recordLine()
@@ -137,62 +132,3 @@ public:
         return form;
     }
 };
-
-namespace WorkshopLook {
-
-inline QStringList strings(std::initializer_list<const char *> items)
-{
-    QStringList list;
-    for (const char *item : items)
-        list << QString::fromUtf8(item);
-    return list;
-}
-
-inline QStringList headers(const Grid *grid)
-{
-    return grid->model()->headers();
-}
-
-// The texts of a column, row by row.
-inline QStringList columnTexts(const Grid *grid, int column)
-{
-    QStringList texts;
-    for (int row = 0; row < grid->model()->rowCount(); ++row)
-        texts << grid->model()->text(row, column);
-    return texts;
-}
-
-inline QStringList rowTexts(const Grid *grid, int row)
-{
-    QStringList texts;
-    for (int column = 0; column < grid->model()->columnCount(); ++column)
-        texts << grid->model()->text(row, column);
-    return texts;
-}
-
-// Each box as "title|flags|text".
-inline QStringList boxes(const MessageBoxRecorder &recorder)
-{
-    QStringList list;
-    for (const MessageBoxCall &call : recorder.calls())
-        list << QStringLiteral("%1|%2|%3").arg(call.title).arg(call.flags).arg(call.text);
-    return list;
-}
-
-inline QString box(const char *title, unsigned flags, const char *text)
-{
-    return QStringLiteral("%1|%2|%3").arg(QLatin1String(title)).arg(flags).arg(QLatin1String(text));
-}
-
-// Clicks an anchor of a side panel as the user would.
-inline void clickAnchor(AnchorPanel *panel, const QString &anchor)
-{
-    const QRect at = panel->anchorRect(anchor);
-    QVERIFY2(at.isValid(), qPrintable(QStringLiteral("no anchor ") + anchor));
-    auto *text = panel->findChild<QTextBrowser *>(QStringLiteral("AnchorText"));
-    QWidget *viewport = text->viewport();
-    const QPoint point = viewport->mapFrom(panel, at.center());
-    QTest::mouseClick(viewport, Qt::LeftButton, {}, point);
-}
-
-} // namespace WorkshopLook

@@ -1,12 +1,16 @@
 #include "workshop/exptree.h"
 #include "platform/Errors.h"
 #include "tests/support/DialogScript.h"
+#include "tests/support/Component.h"
+#include "tests/workshop/WorkshopLook.h"
 
 #include <QApplication>
 #include <QLocale>
 #include <QPushButton>
 #include <QTest>
 #include <QTreeWidget>
+
+using WorkshopLook::outline;
 
 namespace {
 
@@ -42,25 +46,6 @@ ExperimentSetup fullSetup()
     };
     setup.secure = true;
     return setup;
-}
-
-// The tree as an outline: two blanks per level before each text; expanded nodes listed apart.
-void outline(const SetupTreeLine &line, int depth, QStringList &lines, QStringList &expanded)
-{
-    lines << QString(depth * 2, QLatin1Char(' ')) + line.text;
-    if (line.expanded)
-        expanded << line.text;
-    for (const SetupTreeLine &child : line.lines)
-        outline(child, depth + 1, lines, expanded);
-}
-
-void outline(const QTreeWidgetItem *item, int depth, QStringList &lines, QStringList &expanded)
-{
-    lines << QString(depth * 2, QLatin1Char(' ')) + item->text(0);
-    if (item->isExpanded())
-        expanded << item->text(0);
-    for (int i = 0; i < item->childCount(); ++i)
-        outline(item->child(i), depth + 1, lines, expanded);
 }
 
 // The line at a path of indexes such as "9.3.2" below the root.
@@ -348,22 +333,22 @@ void TestExperimentTree::windowShowsTheTreeAndClosesWithEnterOrEsc()
     for (const int key : {Qt::Key_Escape, Qt::Key_Return}) {
         TExperimentTreeForm form(nullptr, fullSetup());
         QCOMPARE(form.windowTitle(), QStringLiteral("Experiment Tree"));
+        auto *view = component<QTreeWidget>(&form, "ObjTreeView");
         QStringList shown;
         QStringList shownExpanded;
-        QCOMPARE(form.ObjTreeView->topLevelItemCount(), 1);
-        outline(form.ObjTreeView->topLevelItem(0), 0, shown, shownExpanded);
+        QCOMPARE(view->topLevelItemCount(), 1);
+        outline(view->topLevelItem(0), 0, shown, shownExpanded);
         QStringList built;
         QStringList builtExpanded;
         outline(ExperimentSetupTree(fullSetup()), 0, built, builtExpanded);
         QCOMPARE(shown, built);
         QCOMPARE(shownExpanded, builtExpanded);
-        QCOMPARE(form.ObjTreeView->currentItem(), form.ObjTreeView->topLevelItem(0));
-        QCOMPARE(form.btnOk->text(), QStringLiteral("Close"));
+        QCOMPARE(view->currentItem(), view->topLevelItem(0));
+        QCOMPARE(component<QPushButton>(&form, "btnOk")->text(), QStringLiteral("Close"));
 
         DialogScript dialogs;
-        dialogs.expect<TExperimentTreeForm>([key](TExperimentTreeForm *window) {
-            QTest::keyClick(window->ObjTreeView, Qt::Key(key));
-        });
+        dialogs.expect<TExperimentTreeForm>(
+            [key, view](TExperimentTreeForm *) { QTest::keyClick(view, Qt::Key(key)); });
         QCOMPARE(form.exec(), int(QDialog::Accepted));
         VERIFY_DIALOGS(dialogs);
     }

@@ -7,6 +7,7 @@
 #include "tests/observer/ObserverFixture.h"
 #include "tests/support/MainWindowFixture.h"
 #include "tests/support/DialogScript.h"
+#include "tests/support/Component.h"
 #include "tests/support/MessageBoxRecorder.h"
 #include "tests/support/PassPhraseDialog.h"
 
@@ -83,10 +84,20 @@ QStringList strings(std::initializer_list<const char *> items)
     return list;
 }
 
+// The picker's list and buttons.
+QTreeWidget *list(const TOpenWorkshopForm *picker)
+{
+    return component<QTreeWidget>(picker, "OpenEditView1");
+}
+QPushButton *button(const TOpenWorkshopForm *picker, const char *name)
+{
+    return component<QPushButton>(picker, name);
+}
+
 QStringList rowTexts(const TOpenWorkshopForm *picker, int row)
 {
     QStringList texts;
-    const QTreeWidgetItem *item = picker->OpenEditView1->topLevelItem(row);
+    const QTreeWidgetItem *item = list(picker)->topLevelItem(row);
     for (int c = 0; c < TOpenWorkshopForm::ColumnCount; ++c)
         texts << item->text(c);
     return texts;
@@ -95,36 +106,36 @@ QStringList rowTexts(const TOpenWorkshopForm *picker, int row)
 QStringList devices(const TOpenWorkshopForm *picker)
 {
     QStringList texts;
-    for (int r = 0; r < picker->OpenEditView1->topLevelItemCount(); ++r)
-        texts << picker->OpenEditView1->topLevelItem(r)->text(0);
+    for (int r = 0; r < list(picker)->topLevelItemCount(); ++r)
+        texts << list(picker)->topLevelItem(r)->text(0);
     return texts;
 }
 
 // Clicks a row as the user would.
 void clickRow(TOpenWorkshopForm *picker, int row)
 {
-    QTreeWidget *list = picker->OpenEditView1;
-    const QRect rect = list->visualItemRect(list->topLevelItem(row));
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, rect.center());
+    QTreeWidget *view = list(picker);
+    const QRect rect = view->visualItemRect(view->topLevelItem(row));
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, rect.center());
 }
 
 // Selects the row of an experiment.
 void selectExperiment(TOpenWorkshopForm *picker, const QString &id)
 {
-    const auto found = picker->OpenEditView1->findItems(id, Qt::MatchExactly,
-                                                        TOpenWorkshopForm::ExperimentIdColumn);
+    const auto found =
+        list(picker)->findItems(id, Qt::MatchExactly, TOpenWorkshopForm::ExperimentIdColumn);
     QVERIFY(found.size() == 1);
-    picker->OpenEditView1->setCurrentItem(found.first());
+    list(picker)->setCurrentItem(found.first());
 }
 
 // Open and View Summary are both enabled, or both disabled.
 bool bothEnabled(const TOpenWorkshopForm *picker)
 {
-    return picker->btnOk->isEnabled() && picker->btnSummary->isEnabled();
+    return button(picker, "btnOk")->isEnabled() && button(picker, "btnSummary")->isEnabled();
 }
 bool bothDisabled(const TOpenWorkshopForm *picker)
 {
-    return !picker->btnOk->isEnabled() && !picker->btnSummary->isEnabled();
+    return !button(picker, "btnOk")->isEnabled() && !button(picker, "btnSummary")->isEnabled();
 }
 
 // The boxes shown, as "title|flags|text".
@@ -207,13 +218,13 @@ private Q_SLOTS:
         QCOMPARE(picker->windowTitle(), QStringLiteral("Select Experiment"));
         picker->show();
         QVERIFY(QTest::qWaitForWindowExposed(picker.get()));
-        const QTreeWidgetItem *header = picker->OpenEditView1->headerItem();
+        const QTreeWidgetItem *header = list(picker.get())->headerItem();
         QStringList captions;
         QList<int> widths;
         QList<int> pictures;
         for (int c = 0; c < TOpenWorkshopForm::ColumnCount; ++c) {
             captions << header->text(c);
-            widths << picker->OpenEditView1->columnWidth(c);
+            widths << list(picker.get())->columnWidth(c);
             if (!header->icon(c).isNull())
                 pictures << c;
         }
@@ -221,13 +232,13 @@ private Q_SLOTS:
                                     "Status", "Date created", "Time created"}));
         // At least as wide as designed, and wide enough for each caption and text.
         const QList<int> designed = {95, 140, 100, 82, 80, 80, 80};
-        const QFontMetrics metrics(picker->OpenEditView1->font());
+        const QFontMetrics metrics(list(picker.get())->font());
         for (int c = 0; c < TOpenWorkshopForm::ColumnCount; ++c) {
             QVERIFY(widths.at(c) >= designed.at(c));
             QVERIFY(widths.at(c) > metrics.horizontalAdvance(captions.at(c)));
         }
         QVERIFY(std::accumulate(widths.begin(), widths.end(), 0) <=
-                picker->OpenEditView1->viewport()->width());
+                list(picker.get())->viewport()->width());
         QCOMPARE(pictures, (QList<int>{0, 3, 4}));
 
         // In the server's order; only the exact "1" is secure; the status is the state the
@@ -241,7 +252,7 @@ private Q_SLOTS:
         QCOMPARE(rowTexts(picker.get(), 3).mid(3),
                  strings({"No", "finished", "30/12/1899", "12:30:00"}));
         for (int r = 0; r < 4; ++r)
-            QVERIFY(!picker->OpenEditView1->topLevelItem(r)->icon(0).isNull());
+            QVERIFY(!list(picker.get())->topLevelItem(r)->icon(0).isNull());
         QVERIFY(bothDisabled(picker.get()));
     }
 
@@ -254,13 +265,13 @@ private Q_SLOTS:
         picker->show();
         QVERIFY(QTest::qWaitForWindowExposed(picker.get()));
         clickRow(picker.get(), 0);
-        QHeaderView *header = picker->OpenEditView1->header();
+        QHeaderView *header = list(picker.get())->header();
         for (const int column : {TOpenWorkshopForm::StatusColumn, TOpenWorkshopForm::StatusColumn,
                                  TOpenWorkshopForm::TimeColumn}) {
             const QPoint at(header->sectionViewportPosition(column) + 10, header->height() / 2);
             QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, at);
             QCOMPARE(devices(picker.get()), strings({"1", "2", "3"}));
-            const auto selected = picker->OpenEditView1->selectedItems();
+            const auto selected = list(picker.get())->selectedItems();
             QCOMPARE(selected.size(), 1);
             QCOMPARE(selected.first()->text(TOpenWorkshopForm::ExperimentIdColumn),
                      QStringLiteral("VX-3"));
@@ -279,10 +290,10 @@ private Q_SLOTS:
         clickRow(picker.get(), 0);
         QVERIFY(bothEnabled(picker.get()));
         // A click on the empty part of the list clears the selection.
-        QWidget *viewport = picker->OpenEditView1->viewport();
+        QWidget *viewport = list(picker.get())->viewport();
         QTest::mouseClick(viewport, Qt::LeftButton, {},
                           QPoint(viewport->width() / 2, viewport->height() - 5));
-        QVERIFY(picker->OpenEditView1->selectedItems().isEmpty());
+        QVERIFY(list(picker.get())->selectedItems().isEmpty());
         QVERIFY(bothDisabled(picker.get()));
         VERIFY_SCRIPT_PLAYED(fixture.server);
     }
@@ -334,7 +345,7 @@ private Q_SLOTS:
         std::unique_ptr<TOpenWorkshopForm> picker(fixture.build());
         verifyBoxes(shown, boxes);
         QCOMPARE(picker->LoadFailed, loadFailed);
-        QCOMPARE(picker->OpenEditView1->topLevelItemCount(), 0);
+        QCOMPARE(list(picker.get())->topLevelItemCount(), 0);
         QVERIFY(bothDisabled(picker.get()));
         QVERIFY(!QGuiApplication::overrideCursor());
         if (ending != NotConnected)
@@ -359,13 +370,13 @@ private Q_SLOTS:
                 selectExperiment(form, QStringLiteral("VX-9"));
                 // A wrong phrase brings the dialog back, where Cancel gives up: the picker
                 // stays, with its selection, and nothing is handed back.
-                form->btnOk->click();
+                button(form, "btnOk")->click();
                 QVERIFY(form->isVisible());
-                QCOMPARE(form->OpenEditView1->currentItem()->text(1), QStringLiteral("VX-9"));
+                QCOMPARE(list(form)->currentItem()->text(1), QStringLiteral("VX-9"));
                 QVERIFY(fixture.experimentId.isEmpty() && !fixture.secure &&
                         fixture.passPhrase.isEmpty());
                 // The right one closes the picker.
-                form->btnOk->click();
+                button(form, "btnOk")->click();
             })
             .expect<TSecureForm>([](TSecureForm *dialog) {
                 QVERIFY(!dialog->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
@@ -392,7 +403,7 @@ private Q_SLOTS:
         DialogScript dialogs;
         dialogs.expect<TOpenWorkshopForm>([](TOpenWorkshopForm *form) {
             selectExperiment(form, QStringLiteral("VX-5"));
-            form->btnOk->click();
+            button(form, "btnOk")->click();
         });
         QCOMPARE(picker->exec(), int(QDialog::Accepted));
         VERIFY_DIALOGS(dialogs);
@@ -415,9 +426,9 @@ private Q_SLOTS:
         dialogs
             .expect<TOpenWorkshopForm>([](TOpenWorkshopForm *form) {
                 selectExperiment(form, QStringLiteral("VX-1"));
-                form->btnSummary->click();
+                button(form, "btnSummary")->click();
                 QVERIFY(form->isVisible());
-                form->btnCancel->click();
+                button(form, "btnCancel")->click();
             })
             .expect<TSummaryForm>([&](TSummaryForm *viewer) {
                 shownText = viewer->summaryText();
@@ -426,7 +437,7 @@ private Q_SLOTS:
         QCOMPARE(picker->exec(), int(QDialog::Rejected));
         VERIFY_DIALOGS(dialogs);
         QCOMPARE(shownText, QStringLiteral("Plate read every hour."));
-        QCOMPARE(picker->Summary, shownText);
+        QCOMPARE(picker->lastSummary(), shownText);
         QVERIFY(fixture.experimentId.isEmpty());
         VERIFY_SCRIPT_PLAYED(fixture.server);
     }
@@ -447,9 +458,9 @@ private Q_SLOTS:
         DialogScript dialogs;
         dialogs.expect<TOpenWorkshopForm>([](TOpenWorkshopForm *form) {
             selectExperiment(form, QStringLiteral("VX-9"));
-            form->btnSummary->click();
-            form->btnSummary->click();
-            form->btnCancel->click();
+            button(form, "btnSummary")->click();
+            button(form, "btnSummary")->click();
+            button(form, "btnCancel")->click();
         });
         for (int i = 0; i < 2; ++i) {
             dialogs
@@ -511,14 +522,14 @@ private Q_SLOTS:
         DialogScript dialogs;
         dialogs.expect<TOpenWorkshopForm>([&](TOpenWorkshopForm *form) {
             selectExperiment(form, QStringLiteral("VX-1"));
-            form->btnSummary->click();
+            button(form, "btnSummary")->click();
             if (ending == NotConnected)
                 fixture.zel->connection().closeConnection();
             selectExperiment(form, QStringLiteral("VX-2"));
-            form->btnSummary->click();
+            button(form, "btnSummary")->click();
             QVERIFY(form->isVisible());
-            QVERIFY(form->Summary.isEmpty());
-            form->btnCancel->click();
+            QVERIFY(form->lastSummary().isEmpty());
+            button(form, "btnCancel")->click();
         });
         const auto view = [&](TSummaryForm *summary) {
             viewed << summary->summaryText();
@@ -568,18 +579,18 @@ private Q_SLOTS:
         fixture.server.stall(200).send(Wire::integer(0) + Wire::string("Too late"));
         std::unique_ptr<TOpenWorkshopForm> picker(fixture.open());
         const auto closeSoon = [form = picker.get()] {
-            QTimer::singleShot(0, form, [form] { form->btnCancel->click(); });
+            QTimer::singleShot(0, form, [form] { button(form, "btnCancel")->click(); });
         };
         // No viewer: it would be a window nobody expected.
         DialogScript dialogs;
         dialogs.expect<TOpenWorkshopForm>([&](TOpenWorkshopForm *form) {
             if (open) {
                 selectExperiment(form, QStringLiteral("VX-9"));
-                form->btnOk->click();
+                button(form, "btnOk")->click();
             } else {
                 selectExperiment(form, QStringLiteral("VX-1"));
                 closeSoon();
-                form->btnSummary->click();
+                button(form, "btnSummary")->click();
             }
         });
         if (open) {
@@ -600,7 +611,7 @@ private Q_SLOTS:
         fixture.server.expectLine(ListLine).send(Wire::integer(0));
         std::unique_ptr<TOpenWorkshopForm> picker(fixture.open());
         picker->show();
-        picker->btnHelp->click();
+        button(picker.get(), "btnHelp")->click();
         verifyHelpTopic(52, false);
     }
 
@@ -617,7 +628,7 @@ private Q_SLOTS:
         dialogs.expect<TOpenWorkshopForm>([](TOpenWorkshopForm *form) {
             QVERIFY(!form->LoadFailed);
             selectExperiment(form, QStringLiteral("VX-7"));
-            form->btnOk->click();
+            button(form, "btnOk")->click();
         });
         fixture.zel->findChild<QAbstractButton *>(QStringLiteral("WorkshopPanelButton1"))->click();
         VERIFY_DIALOGS(dialogs);

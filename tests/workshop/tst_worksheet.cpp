@@ -1,42 +1,41 @@
+#include "common/GridFormats.h"
+#include "common/RegionalFormat.h"
 #include "common/WellColors.h"
 #include "platform/ExceptionLog.h"
+#include "platform/MessageBox.h"
 #include "platform/chart/Chart.h"
 #include "platform/chart/ChartNavigators.h"
 #include "platform/chart/ChartThemes.h"
 #include "platform/chart/ChartTools.h"
 #include "platform/chart/LineSeries.h"
-#include "platform/grid/GridView.h"
-#include "tests/support/ColumnDrag.h"
+#include "platform/grid/Grid.h"
+#include "platform/grid/GridExport.h"
+#include "platform/grid/GridModel.h"
 #include "tests/support/DialogScript.h"
+#include "tests/support/Component.h"
+#include "tests/support/MessageBoxRecorder.h"
+#include "tests/support/ProgramTestMain.h"
 #include "tests/support/TestFiles.h"
-#include "tests/workshop/WorkshopFixture.h"
+#include "tests/workshop/WorkshopLook.h"
+#include "workshop/worksheet.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QDialogButtonBox>
-#include <QDropEvent>
-#include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTemporaryDir>
-#include <QTimer>
+#include <QTest>
+#include <QTime>
+#include <QVBoxLayout>
 
 #include <cmath>
+#include <limits>
 
-using namespace WorkshopScript;
 using namespace WorkshopLook;
 
 namespace {
-
-// The points of a series as "y" texts, "-" for a gap.
-QStringList points(const LineSeries *series)
-{
-    QStringList texts;
-    for (int i = 0; i < series->count(); ++i)
-        texts << (series->isNull(i) ? QStringLiteral("-") : QString::number(series->y(i), 'f', 3));
-    return texts;
-}
 
 QStringList titles(const QList<LineSeries *> &list)
 {
@@ -59,17 +58,93 @@ QStringList enabledFunctions(QMenu *menu)
     return enabled;
 }
 
-// The Work Sheet's value column on a chart of four rows: 0.120, 0.000, -0.050 and 0.300.
-QByteArray fourRows()
+// An empty cell of a value column.
+const double Empty = std::numeric_limits<double>::quiet_NaN();
+
+// A Work Sheet column as a drag from the Data Sheet leaves it: a well's header and values.
+struct Column
 {
-    return rows({measurement("0.12;1;2"), measurement("0;1;2", "12:45:00"),
-                 measurement("-0.05;1;2", "13:00:00"), measurement("0.3;1;2", "13:15:00")});
+    const char *header;
+    QList<double> values;
+};
+
+// Rows at 12:30, 12:45, 13:00 ... of 19 January 2010.
+QList<QTime> quarterHours(int rows)
+{
+    QList<QTime> times;
+    for (int i = 0; i < rows; ++i)
+        times << QTime(12, 30).addSecs(15 * 60 * i);
+    return times;
 }
+
+// A Work Sheet on a window of its own, set up as the workshop sets it up and filled as a load
+// and drags from the Data Sheet fill it: rows at the given times of 19 January 2010, then the
+// value columns after the time.
+class SheetFixture
+{
+public:
+    SheetFixture(const QList<QTime> &times, const QList<Column> &columns)
+        : m_save(new GridSaveDialog(&window))
+        , sheet(
+              new WorkSheet({&window, m_save, [] { return QStringLiteral("Growth curves"); }, {}}))
+    {
+        auto *layout = new QVBoxLayout(&window);
+        layout->addWidget(sheet);
+        window.resize(700, 360);
+        sheet->SetupWorkshopChart();
+        sheet->CreateFunctionSeries();
+        sheet->startRows();
+        for (const QTime &time : times)
+            sheet->addRow(replaceTimeOfDay(40197.5, time));
+        for (const Column &column : columns)
+            addColumn(column);
+        window.show();
+        if (!QTest::qWaitForWindowExposed(&window))
+            qWarning("the Work Sheet was not shown");
+    }
+
+    // A column dropped after the last, or before column `at`.
+    void addColumn(const Column &column, int at = -1)
+    {
+        GridModel *model = grid()->model();
+        if (at < 0)
+            at = model->columnCount();
+        model->insertColumn(at, GridColumn::values(QLatin1String(column.header),
+                                                   gridNumberFormat(QStringLiteral("0.000"))));
+        for (int row = 0; row < column.values.size(); ++row) {
+            if (!std::isnan(column.values.at(row)))
+                model->setValue(row, at, column.values.at(row));
+        }
+    }
+
+    Grid *grid() const { return sheet->grid(); }
+    Chart *chart() const { return component<Chart>(sheet, "Chart1"); }
+    void draw() const { component<QPushButton>(sheet, "btnDraw")->click(); }
+    void trigger(const char *item) const { component<QAction>(sheet, item)->trigger(); }
+    const LineSeries *curve(int index) const { return sheet->dataSeries().value(index); }
+    const LineSeries *function(int index) const { return sheet->functionSeries().value(index); }
+
+    QWidget window;
+
+private:
+    GridSaveDialog *m_save;
+
+public:
+    WorkSheet *sheet;
+};
+
+// The values 0.120, 0.000, -0.050 and 0.300 of Well 1 - A.
+const Column FourValues = {"Well 1 - A", {0.12, 0, -0.05, 0.3}};
+
+// The wells 1 to 3 of three rows: 0.1 ... 0.9, row by row.
+const Column Well1 = {"Well 1 - A", {0.1, 0.4, 0.7}};
+const Column Well2 = {"Well 2", {0.2, 0.5, 0.8}};
+const Column Well3 = {"Well 3 - B", {0.3, 0.6, 0.9}};
 
 } // namespace
 
-// The Work Sheet and the chart: columns dragged between the sheets as a user drags them,
-// Draw, the chart's options and the statistics functions.
+// The Work Sheet on its own: Draw of the columns the user put on it, the chart's options and
+// the statistics functions. (The column drag that fills it: tst_workshop.)
 class TestWorksheet : public QObject
 {
     Q_OBJECT
@@ -78,295 +153,116 @@ private Q_SLOTS:
     void initTestCase() { QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedKingdom)); }
     void cleanup() { ExceptionLog::instance()->setLogFile(QString()); }
 
-    void plainDragMovesCtrlDragCopies()
-    {
-        WorkshopFixture fixture;
-        auto form = fixture.openShown();
-        ColumnDrag drag;
-        // Ctrl held: the Data Sheet keeps the well, which can go over twice.
-        for (int i = 0; i < 2; ++i) {
-            QCOMPARE(drag.dragColumn(form->ResultGrid1, 2, form->WorkGrid1, 1, Qt::ControlModifier),
-                     Qt::CopyAction);
-        }
-        QCOMPARE(headers(form->ResultGrid1),
-                 strings({"Time", "Well 1 - A", "Well 2", "Well 3 - B"}));
-        QCOMPARE(headers(form->WorkGrid1), strings({"Time", "Well 2", "Well 2"}));
-        // A plain drag moves the whole column, cells and all, next to the time.
-        QCOMPARE(drag.dragColumn(form->ResultGrid1, 3, form->WorkGrid1, 0), Qt::MoveAction);
-        QCOMPARE(headers(form->ResultGrid1), strings({"Time", "Well 1 - A", "Well 2"}));
-        QCOMPARE(headers(form->WorkGrid1), strings({"Time", "Well 3 - B", "Well 2", "Well 2"}));
-        QCOMPARE(columnTexts(form->WorkGrid1, 1), strings({"0.300", "0.600", "0.900"}));
-        QCOMPARE(columnTexts(form->WorkGrid1, 2), strings({"0.200", "0.500", "0.800"}));
-        QCOMPARE(form->DragSourceGrid, form->ResultGrid1);
-        QCOMPARE(form->DragColumn, 3);
-        QCOMPARE(form->DropTargetGrid, form->WorkGrid1);
-
-        // And back again, the same way.
-        QCOMPARE(drag.dragColumn(form->WorkGrid1, 1, form->ResultGrid1, 3), Qt::MoveAction);
-        QCOMPARE(headers(form->ResultGrid1),
-                 strings({"Time", "Well 1 - A", "Well 2", "Well 3 - B"}));
-        QCOMPARE(columnTexts(form->ResultGrid1, 3), strings({"0.300", "0.600", "0.900"}));
-        QCOMPARE(headers(form->WorkGrid1), strings({"Time", "Well 2", "Well 2"}));
-
-        // Each copy is a curve of its own, coloured by its place on the sheet.
-        form->btnDraw->click();
-        QCOMPARE(form->DataSeries.size(), size_t(2));
-        QCOMPARE(form->DataSeries[0]->color(), WellColor(0));
-        QCOMPARE(form->DataSeries[1]->color(), WellColor(1));
-        QCOMPARE(points(form->DataSeries[1].get()), strings({"0.200", "0.500", "0.800"}));
-    }
-
-    void dropPlaces_data()
-    {
-        QTest::addColumn<int>("target");
-        QTest::addColumn<QStringList>("workSheet");
-        QTest::newRow("on the time")
-            << 0 << strings({"Time", "Well 3 - B", "Well 1 - A", "Well 2"});
-        QTest::newRow("on the first well")
-            << 1 << strings({"Time", "Well 3 - B", "Well 1 - A", "Well 2"});
-        QTest::newRow("on the second well")
-            << 2 << strings({"Time", "Well 1 - A", "Well 3 - B", "Well 2"});
-        QTest::newRow("after the last")
-            << 3 << strings({"Time", "Well 1 - A", "Well 2", "Well 3 - B"});
-    }
-    void dropPlaces()
-    {
-        QFETCH(int, target);
-        QFETCH(QStringList, workSheet);
-        WorkshopFixture fixture;
-        auto form = fixture.openShown();
-        ColumnDrag drag;
-        QCOMPARE(drag.dragColumn(form->ResultGrid1, 1, form->WorkGrid1, 1), Qt::MoveAction);
-        QCOMPARE(drag.dragColumn(form->ResultGrid1, 1, form->WorkGrid1, 2), Qt::MoveAction);
-        QCOMPARE(drag.dragColumn(form->ResultGrid1, 1, form->WorkGrid1, target), Qt::MoveAction);
-        QCOMPARE(headers(form->WorkGrid1), workSheet);
-        QCOMPARE(headers(form->ResultGrid1), strings({"Time"}));
-    }
-
-    // Drags that do not start, and drops that are refused, change nothing.
-    void refusedDrags()
-    {
-        WorkshopFixture fixture;
-        auto form = fixture.openShown();
-        ColumnDrag drag;
-        const QStringList dataSheet = headers(form->ResultGrid1);
-        const auto unchanged = [&] {
-            QCOMPARE(headers(form->ResultGrid1), dataSheet);
-            QCOMPARE(headers(form->WorkGrid1), strings({"Time"}));
-        };
-        // From the time's header, or from a data row: no drag at all.
-        QCOMPARE(drag.dragColumn(form->ResultGrid1, 0, form->WorkGrid1, 1), Qt::IgnoreAction);
-        GridView *view = form->ResultGrid1->view();
-        const QPoint cell = view->visualRect(form->ResultGrid1->model()->index(1, 2)).center();
-        QCOMPARE(drag.drag(view->viewport(), cell, ColumnDrag::header(form->WorkGrid1),
-                           ColumnDrag::headerPoint(form->WorkGrid1, 0)),
-                 Qt::IgnoreAction);
-        QCOMPARE(drag.started(), 0);
-        unchanged();
-        // Onto the sheet it came from, or onto the other sheet's rows rather than its header.
-        QCOMPARE(drag.dragColumn(form->ResultGrid1, 2, form->ResultGrid1, 1), Qt::IgnoreAction);
-        QWidget *rowsOfWork = form->WorkGrid1->view()->viewport();
-        QCOMPARE(drag.drag(ColumnDrag::header(form->ResultGrid1),
-                           ColumnDrag::headerPoint(form->ResultGrid1, 2), rowsOfWork,
-                           QPoint(20, 20)),
-                 Qt::IgnoreAction);
-        QCOMPARE(drag.started(), 2);
-        unchanged();
-    }
-
-    // While the rows of New are still coming, no column leaves the Data Sheet and none lands
-    // on the Work Sheet, so every later row's values stay under their own wells; once the
-    // load is over, drags work again.
-    void noColumnDragWhileRowsAreComing()
-    {
-        WorkshopFixture fixture;
-        QList<QList<QByteArray>> measurements;
-        for (int row = 0; row < 8; ++row) {
-            measurements << measurement(QStringLiteral("1.%1;2.%1;3.%1").arg(row).toLatin1(),
-                                        QStringLiteral("12:%1:00").arg(row + 10).toLatin1());
-        }
-        const QByteArray reply = rows(measurements);
-        // The reply stops a few bytes into its fifth row.
-        const qsizetype cut = rows(measurements.mid(0, 4)).size() + 7;
-        fixture.scriptOpen();
-        fixture.server.expectLine(measurementLine())
-            .send(reply.left(cut))
-            .hold()
-            .send(reply.mid(cut));
-        auto form = fixture.open();
-        form->show();
-        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
-        ColumnDrag drag;
-
-        Qt::DropAction dragged = Qt::CopyAction;
-        bool dropTaken = true;
-        int rowsMeanwhile = 0;
-        QTimer meanwhile;
-        meanwhile.setInterval(1);
-        QObject::connect(&meanwhile, &QTimer::timeout, [&] {
-            if (!fixture.server.holding() || form->ResultGrid1->model()->rowCount() < 4)
-                return;
-            meanwhile.stop();
-            rowsMeanwhile = form->ResultGrid1->model()->rowCount();
-            dragged = drag.dragColumn(form->ResultGrid1, 2, form->WorkGrid1, 1);
-            // A drag begun before New, dropped now.
-            GridColumnMimeData column(form->ResultGrid1, 2);
-            QWidget *target = ColumnDrag::header(form->WorkGrid1);
-            const QPoint at = ColumnDrag::headerPoint(form->WorkGrid1, 0);
-            QDropEvent drop(at, Qt::MoveAction | Qt::CopyAction, &column, Qt::LeftButton, {});
-            drop.ignore();
-            QApplication::sendEvent(target, &drop);
-            dropTaken = drop.isAccepted();
-            fixture.server.release();
-        });
-        meanwhile.start();
-        form->btnNewWork->click();
-        VERIFY_SCRIPT_PLAYED(fixture.server);
-
-        QCOMPARE(rowsMeanwhile, 4);
-        QCOMPARE(dragged, Qt::IgnoreAction);
-        QVERIFY(!dropTaken);
-        // Every cell of both sheets is the server's.
-        QCOMPARE(headers(form->ResultGrid1),
-                 strings({"Time", "Well 1 - A", "Well 2", "Well 3 - B"}));
-        QCOMPARE(headers(form->WorkGrid1), strings({"Time"}));
-        QCOMPARE(form->ResultGrid1->model()->rowCount(), 8);
-        QCOMPARE(form->WorkGrid1->model()->rowCount(), 8);
-        for (int row = 0; row < 8; ++row) {
-            const QString time = form->ResultGrid1->model()->text(row, 0);
-            QVERIFY2(time.contains(QStringLiteral("12:%1").arg(row + 10)), qPrintable(time));
-            QCOMPARE(form->WorkGrid1->model()->text(row, 0), time);
-            for (int well = 1; well <= 3; ++well) {
-                QCOMPARE(form->ResultGrid1->model()->text(row, well),
-                         QStringLiteral("%1.%2").arg(well).arg(row * 100, 3, 10, QLatin1Char('0')));
-            }
-        }
-
-        // The load is over: Well 2 goes over whole.
-        QCOMPARE(drag.dragColumn(form->ResultGrid1, 2, form->WorkGrid1, 1), Qt::MoveAction);
-        QCOMPARE(headers(form->WorkGrid1), strings({"Time", "Well 2"}));
-        QCOMPARE(columnTexts(form->WorkGrid1, 1),
-                 strings({"2.000", "2.100", "2.200", "2.300", "2.400", "2.500", "2.600", "2.700"}));
-        QCOMPARE(columnTexts(form->ResultGrid1, 2),
-                 strings({"3.000", "3.100", "3.200", "3.300", "3.400", "3.500", "3.600", "3.700"}));
-    }
-
     void drawNeedsAValueColumn()
     {
-        WorkshopFixture fixture;
-        auto form = fixture.openShown();
+        SheetFixture fixture(quarterHours(3), {});
         MessageBoxRecorder boxes;
-        form->btnDraw->click();
+        fixture.draw();
         QCOMPARE(WorkshopLook::boxes(boxes),
                  QStringList{box("Information", 0x40,
                                  "The Work Sheet has no values!  Drag & Drop columns from the "
                                  "Data Sheet to the Work Sheet!")});
-        QCOMPARE(form->Chart1->series().size(), 8);
-        QVERIFY(form->DataSeries.empty());
+        QCOMPARE(fixture.chart()->series().size(), 8);
+        QVERIFY(fixture.sheet->dataSeries().isEmpty());
     }
 
     void drawGapsTitlesAndLegend()
     {
-        WorkshopFixture fixture;
-        auto form = fixture.openShown({}, fourRows());
-        ColumnDrag drag;
-        QCOMPARE(drag.dragColumn(form->ResultGrid1, 1, form->WorkGrid1, 1), Qt::MoveAction);
-        form->btnDraw->click();
-        QCOMPARE(form->DataSeries.size(), size_t(1));
-        const LineSeries *curve = form->DataSeries[0].get();
+        SheetFixture fixture(quarterHours(4), {FourValues});
+        fixture.draw();
+        QCOMPARE(fixture.sheet->dataSeries().size(), 1);
+        const LineSeries *curve = fixture.curve(0);
         // Nothing above zero is a gap; the points stand at the rows' times.
         QCOMPARE(points(curve), strings({"0.120", "-", "-", "0.300"}));
         for (int i = 0; i < 4; ++i)
-            QVERIFY(qAbs(curve->x(i) - form->RowTimes[size_t(i)]) < 1e-9);
+            QVERIFY(qAbs(curve->x(i) - fixture.sheet->rowTimes()[size_t(i)]) < 1e-9);
         QCOMPARE(curve->title(), QStringLiteral("Well 1 - A"));
         QCOMPARE(curve->label(0), QStringLiteral("Well 1 - A"));
         QCOMPARE(curve->label(1), QString());
         QCOMPARE(curve->color(), QColor(255, 0, 0));
         QVERIFY(curve->isActive() && curve->showInLegend() && !curve->marksVisible());
-        QCOMPARE(form->Chart1->series().size(), 9);
-        QCOMPARE(titles(form->Chart1->legendEntries()), strings({"Well 1 - A"}));
-        QVERIFY(form->Chart1->marksTipTool()->isActive());
-        QCOMPARE(form->Chart1->marksTipTool()->style(), MarksTipTool::Style::Label);
+        Chart *chart = fixture.chart();
+        QCOMPARE(chart->series().size(), 9);
+        QCOMPARE(titles(chart->legendEntries()), strings({"Well 1 - A"}));
+        QVERIFY(chart->marksTipTool()->isActive());
+        QCOMPARE(chart->marksTipTool()->style(), MarksTipTool::Style::Label);
 
         // Draw again: the curves are built anew from the sheet.
-        QCOMPARE(drag.dragColumn(form->ResultGrid1, 1, form->WorkGrid1, 0), Qt::MoveAction);
-        form->btnDraw->click();
-        QCOMPARE(titles(form->Chart1->legendEntries()), strings({"Well 2", "Well 1 - A"}));
-        QCOMPARE(form->DataSeries[1]->color(), WellColor(1));
-        QCOMPARE(form->Chart1->series().size(), 10);
+        fixture.addColumn({"Well 2", {1, 1, 1, 1}}, 1);
+        fixture.draw();
+        QCOMPARE(titles(chart->legendEntries()), strings({"Well 2", "Well 1 - A"}));
+        QCOMPARE(fixture.curve(1)->color(), WellColor(1));
+        QCOMPARE(chart->series().size(), 10);
     }
 
     // A cell that holds no number stops Draw; the chart then shows no curve until a Draw of a
     // sheet that can be read.
     void drawStopsAtAnEmptyCell()
     {
-        WorkshopFixture fixture;
-        auto form = fixture.openShown(
-            {}, rows({measurement("0.1;0.2;0.3"), measurement("0.4;0.5", "12:45:00")}));
+        SheetFixture fixture(quarterHours(2), {{"Well 1 - A", {0.1, 0.4}}});
         QTemporaryDir folder;
         const QString log = folder.filePath(QStringLiteral("ZelException.txt"));
         ExceptionLog::instance()->setLogFile(log);
-        ColumnDrag drag;
-        QCOMPARE(drag.dragColumn(form->ResultGrid1, 1, form->WorkGrid1, 1), Qt::MoveAction);
-        form->btnDraw->click();
-        QCOMPARE(form->Chart1->series().size(), 9);
-        QCOMPARE(drag.dragColumn(form->ResultGrid1, 2, form->WorkGrid1, 2), Qt::MoveAction);
+        fixture.draw();
+        QCOMPARE(fixture.chart()->series().size(), 9);
+        // The second row had no value for the third well.
+        fixture.addColumn({"Well 3 - B", {0.3, Empty}});
         MessageBoxRecorder boxes;
-        form->btnDraw->click();
+        fixture.draw();
         QCOMPARE(boxes.count(), 0);
         QVERIFY2(readFile(log).contains("'' is not a valid floating point value"),
                  readFile(log).constData());
-        QCOMPARE(form->Chart1->series().size(), 8);
-        QVERIFY(form->Chart1->legendEntries().isEmpty());
+        QCOMPARE(fixture.chart()->series().size(), 8);
+        QVERIFY(fixture.chart()->legendEntries().isEmpty());
 
-        QCOMPARE(drag.dragColumn(form->WorkGrid1, 2, form->ResultGrid1, 2), Qt::MoveAction);
-        form->btnDraw->click();
-        QCOMPARE(titles(form->Chart1->legendEntries()), strings({"Well 1 - A"}));
+        fixture.grid()->model()->removeColumns(2, 1);
+        fixture.draw();
+        QCOMPARE(titles(fixture.chart()->legendEntries()), strings({"Well 1 - A"}));
     }
 
     // The option ticks act at once and at every Draw; the statistics curves keep their look.
     void chartOptions()
     {
-        WorkshopFixture fixture;
-        QList<QList<QByteArray>> twelve;
-        for (int i = 0; i < 12; ++i)
-            twelve << measurement(QByteArray::number(0.1 + i / 100.0) + ";0.2;0.3",
-                                  QTime(12, i).toString(QStringLiteral("hh:mm:ss")).toLatin1());
-        auto form = fixture.openShown({}, rows(twelve));
-        ColumnDrag drag;
-        QCOMPARE(drag.dragColumn(form->ResultGrid1, 1, form->WorkGrid1, 1), Qt::MoveAction);
-        QCOMPARE(drag.dragColumn(form->ResultGrid1, 1, form->WorkGrid1, 2), Qt::MoveAction);
-        form->btnDraw->click();
-        form->findChild<QAction *>(QStringLiteral("Average1"))->trigger();
-        const LineSeries *average = form->FunctionSeries[0].get();
+        QList<QTime> twelve;
+        QList<double> first;
+        for (int i = 0; i < 12; ++i) {
+            twelve << QTime(12, i);
+            first << 0.1 + i / 100.0;
+        }
+        SheetFixture fixture(twelve, {{"Well 1 - A", first}, {"Well 2", QList<double>(12, 0.2)}});
+        fixture.draw();
+        fixture.trigger("Average1");
+        const LineSeries *average = fixture.function(0);
         const auto everyCurve = [&](bool points, bool marks) {
-            for (const auto &curve : form->DataSeries) {
+            for (const LineSeries *curve : fixture.sheet->dataSeries()) {
                 QCOMPARE(curve->pointsVisible(), points);
                 QCOMPARE(curve->marksVisible(), marks);
             }
         };
         everyCurve(true, false);
 
-        form->ShowPoints1->trigger();
-        form->ShowMarks1->trigger();
+        fixture.trigger("ShowPoints1");
+        fixture.trigger("ShowMarks1");
         everyCurve(false, true);
         QVERIFY(!average->marksVisible());
-        form->btnDraw->click();
+        fixture.draw();
         everyCurve(false, true);
 
-        form->ShowPageNavigation1->trigger();
-        QCOMPARE(form->Chart1->pointsPerPage(), 10);
-        QCOMPARE(form->Chart1->pageCount(), 2);
-        QVERIFY(form->CPN1->isVisible());
-        QVERIFY(form->Chart1->pageNumberTool()->isActive());
-        QCOMPARE(form->Chart1->pageNumberTool()->text(), QStringLiteral("Page 1 of 2"));
-        form->btnDraw->click();
-        QCOMPARE(form->Chart1->pointsPerPage(), 10);
-        form->ShowPageNavigation1->trigger();
-        QCOMPARE(form->Chart1->pointsPerPage(), 0);
-        QCOMPARE(form->Chart1->pageCount(), 1);
-        QVERIFY(form->CPN1->isHidden());
-        QVERIFY(!form->Chart1->pageNumberTool()->isActive());
+        Chart *chart = fixture.chart();
+        auto *navigator = component<ChartPageNavigator>(fixture.sheet, "CPN1");
+        fixture.trigger("ShowPageNavigation1");
+        QCOMPARE(chart->pointsPerPage(), 10);
+        QCOMPARE(chart->pageCount(), 2);
+        QVERIFY(navigator->isVisible());
+        QVERIFY(chart->pageNumberTool()->isActive());
+        QCOMPARE(chart->pageNumberTool()->text(), QStringLiteral("Page 1 of 2"));
+        fixture.draw();
+        QCOMPARE(chart->pointsPerPage(), 10);
+        fixture.trigger("ShowPageNavigation1");
+        QCOMPARE(chart->pointsPerPage(), 0);
+        QCOMPARE(chart->pageCount(), 1);
+        QVERIFY(navigator->isHidden());
+        QVERIFY(!chart->pageNumberTool()->isActive());
     }
 
     void functionAvailability_data()
@@ -386,47 +282,40 @@ private Q_SLOTS:
     {
         QFETCH(int, valueColumns);
         QFETCH(QStringList, enabled);
-        WorkshopFixture fixture;
-        auto form = fixture.openShown();
-        ColumnDrag drag;
-        for (int i = 0; i < valueColumns; ++i)
-            QCOMPARE(drag.dragColumn(form->ResultGrid1, 1, form->WorkGrid1, 1), Qt::MoveAction);
-        QCOMPARE(enabledFunctions(form->WorkFunctionsPopup1), enabled);
+        SheetFixture fixture(quarterHours(3),
+                             QList<Column>{Well1, Well2, Well3}.mid(0, valueColumns));
+        QCOMPARE(enabledFunctions(component<QMenu>(fixture.sheet, "WorkFunctionsPopup1")), enabled);
     }
 
     // One function shows at a time, in lime and first in the legend, over the curves drawn
     // anew; Draw takes it away.
     void functionsReplaceEachOther()
     {
-        WorkshopFixture fixture;
-        auto form = fixture.openShown({}, fourRows());
-        ColumnDrag drag;
-        QCOMPARE(drag.dragColumn(form->ResultGrid1, 1, form->WorkGrid1, 1), Qt::MoveAction);
-        form->btnDraw->click();
-        const auto trigger = [&](const char *item) {
-            form->findChild<QAction *>(QLatin1String(item))->trigger();
-        };
-        trigger("Median1");
-        trigger("Average1");
+        SheetFixture fixture(quarterHours(4), {FourValues});
+        fixture.draw();
+        fixture.trigger("Median1");
+        fixture.trigger("Average1");
         // The gaps take no part: the mean of 0.12 and 0.3, across the curve's time range.
-        const LineSeries *average = form->FunctionSeries[0].get();
+        const LineSeries *average = fixture.function(0);
+        const std::vector<double> &times = fixture.sheet->rowTimes();
         QCOMPARE(points(average), strings({"0.210", "0.210"}));
-        QVERIFY(qAbs(average->x(0) - form->RowTimes.front()) < 1e-9);
-        QVERIFY(qAbs(average->x(1) - form->RowTimes.back()) < 1e-9);
+        QVERIFY(qAbs(average->x(0) - times.front()) < 1e-9);
+        QVERIFY(qAbs(average->x(1) - times.back()) < 1e-9);
         QCOMPARE(average->color(), QColor(0, 255, 0));
-        QCOMPARE(titles(form->Chart1->legendEntries()), strings({"Average", "Well 1 - A"}));
+        Chart *chart = fixture.chart();
+        QCOMPARE(titles(chart->legendEntries()), strings({"Average", "Well 1 - A"}));
         QVERIFY(average->isActive());
-        QVERIFY(!form->FunctionSeries[4]->isActive() && !form->FunctionSeries[4]->showInLegend());
-        QCOMPARE(form->Chart1->marksTipTool()->style(), MarksTipTool::Style::Value);
+        QVERIFY(!fixture.function(4)->isActive() && !fixture.function(4)->showInLegend());
+        QCOMPARE(chart->marksTipTool()->style(), MarksTipTool::Style::Value);
 
         // Cumulative: the running sum at each point, a gap staying a gap.
-        trigger("Cumulative1");
-        QCOMPARE(points(form->FunctionSeries[2].get()), strings({"0.120", "-", "-", "0.420"}));
-        QCOMPARE(titles(form->Chart1->legendEntries()), strings({"Cumulative", "Well 1 - A"}));
+        fixture.trigger("Cumulative1");
+        QCOMPARE(points(fixture.function(2)), strings({"0.120", "-", "-", "0.420"}));
+        QCOMPARE(titles(chart->legendEntries()), strings({"Cumulative", "Well 1 - A"}));
 
-        form->btnDraw->click();
-        QCOMPARE(titles(form->Chart1->legendEntries()), strings({"Well 1 - A"}));
-        for (const auto &function : form->FunctionSeries)
+        fixture.draw();
+        QCOMPARE(titles(chart->legendEntries()), strings({"Well 1 - A"}));
+        for (const LineSeries *function : fixture.sheet->functionSeries())
             QVERIFY(!function->isActive());
     }
 
@@ -434,34 +323,26 @@ private Q_SLOTS:
     // from the first.
     void subtractCombinesTheCurves()
     {
-        WorkshopFixture fixture;
-        auto form = fixture.openShown();
-        ColumnDrag drag;
-        QCOMPARE(drag.dragColumn(form->ResultGrid1, 3, form->WorkGrid1, 1), Qt::MoveAction);
-        QCOMPARE(drag.dragColumn(form->ResultGrid1, 1, form->WorkGrid1, 2), Qt::MoveAction);
-        form->findChild<QAction *>(QStringLiteral("Subtract1"))->trigger();
-        QCOMPARE(points(form->FunctionSeries[6].get()), strings({"0.200", "0.200", "0.200"}));
-        QCOMPARE(titles(form->Chart1->legendEntries()),
+        SheetFixture fixture(quarterHours(3), {Well3, Well1});
+        fixture.trigger("Subtract1");
+        QCOMPARE(points(fixture.function(6)), strings({"0.200", "0.200", "0.200"}));
+        QCOMPARE(titles(fixture.chart()->legendEntries()),
                  strings({"Subtract", "Well 3 - B", "Well 1 - A"}));
     }
 
     void themeLegendBarAndFocus()
     {
-        WorkshopFixture fixture;
-        auto form = fixture.openShown();
-        ColumnDrag drag;
-        for (int i = 0; i < 3; ++i)
-            QCOMPARE(drag.dragColumn(form->ResultGrid1, 1, form->WorkGrid1, 9), Qt::MoveAction);
-        form->btnDraw->click();
+        SheetFixture fixture(quarterHours(3), {Well1, Well2, Well3});
+        fixture.draw();
+        Chart *chart = fixture.chart();
 
-        form->LegendBar1->setValue(2);
-        QCOMPARE(form->Chart1->legendFirstItem(), 2);
-        QCOMPARE(titles(form->Chart1->legendEntries()), strings({"Well 3 - B"}));
+        component<QScrollBar>(fixture.sheet, "LegendBar1")->setValue(2);
+        QCOMPARE(chart->legendFirstItem(), 2);
+        QCOMPARE(titles(chart->legendEntries()), strings({"Well 3 - B"}));
 
-        form->btnCancel->setFocus();
-        QTest::mouseClick(form->Chart1->canvas(), Qt::LeftButton, {},
-                          form->Chart1->canvas()->rect().center());
-        QTRY_VERIFY(form->Chart1->hasFocus() || form->Chart1->canvas()->hasFocus());
+        component<QPushButton>(fixture.sheet, "btnDraw")->setFocus();
+        QTest::mouseClick(chart->canvas(), Qt::LeftButton, {}, chart->canvas()->rect().center());
+        QTRY_VERIFY(chart->hasFocus() || chart->canvas()->hasFocus());
 
         const ChartTheme &chosen = chartThemes().at(3);
         DialogScript dialogs;
@@ -469,13 +350,13 @@ private Q_SLOTS:
             dialog->selectTheme(chosen.name);
             dialog->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok)->click();
         });
-        form->SelectTheme1->trigger();
+        fixture.trigger("SelectTheme1");
         VERIFY_DIALOGS(dialogs);
-        QCOMPARE(form->Chart1->settings().backgroundStart, chosen.backgroundStart);
+        QCOMPARE(chart->settings().backgroundStart, chosen.backgroundStart);
         // The curves keep their colours.
-        QCOMPARE(form->DataSeries[2]->color(), WellColor(2));
+        QCOMPARE(fixture.curve(2)->color(), WellColor(2));
     }
 };
 
-OBSERVER_TEST_MAIN(TestWorksheet)
+PROGRAM_TEST_MAIN(TestWorksheet)
 #include "tst_worksheet.moc"

@@ -1,3 +1,4 @@
+#include "common/WellColors.h"
 #include "dialogs/editor.h"
 #include "observer/labsummary.h"
 #include "platform/DesktopAlert.h"
@@ -26,6 +27,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QDropEvent>
 #include <QGuiApplication>
 #include <QJsonArray>
 #include <QLabel>
@@ -38,6 +40,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QTreeWidget>
 
 using namespace WorkshopScript;
@@ -74,6 +77,50 @@ ExperimentSetup setupWith(int item, const QByteArray &text)
         setup.texts[size_t(i)] = QString::fromLatin1(row.at(SetupItemCell[size_t(i)]));
     setup.texts[size_t(item)] = QString::fromLatin1(text);
     return setup;
+}
+
+// The lines of a set-up tree, two blanks per level before each text.
+QStringList treeLines(const QTreeWidgetItem *root)
+{
+    QStringList lines;
+    QStringList expanded;
+    outline(root, 0, lines, expanded);
+    return lines;
+}
+QStringList treeLines(const SetupTreeLine &root)
+{
+    QStringList lines;
+    QStringList expanded;
+    outline(root, 0, lines, expanded);
+    return lines;
+}
+
+// What the Parameter Archive's links show of the experiment: the summary viewer's text and the
+// set-up tree's lines.
+struct ArchiveShown
+{
+    QString summary;
+    QStringList tree;
+};
+
+void showArchive(TWorkshopForm *form, ArchiveShown &shown)
+{
+    DialogScript dialogs;
+    dialogs
+        .expect<TSummaryForm>([&](TSummaryForm *viewer) {
+            shown.summary = viewer->SummaryText;
+            viewer->close();
+        })
+        .expect<TExperimentTreeForm>([&](TExperimentTreeForm *tree) {
+            shown.tree = treeLines(component<QTreeWidget>(tree, "ObjTreeView")->topLevelItem(0));
+            component<QPushButton>(tree, "btnOk")->click();
+        });
+    AnchorPanel *archive = anchorPanel(form, "ParameterPanel1");
+    archive->expand();
+    QTRY_VERIFY_WITH_TIMEOUT(archive->anchorRect(QStringLiteral("tree")).isValid(), 5000);
+    for (const char *anchor : {"summary", "tree"})
+        clickAnchor(archive, QLatin1String(anchor));
+    VERIFY_DIALOGS(dialogs);
 }
 
 } // namespace
@@ -202,14 +249,14 @@ private Q_SLOTS:
         VERIFY_SCRIPT_PLAYED(fixture.server);
         QVERIFY(!form->LoadFailed);
         QCOMPARE(boxes.count(), 0);
-        QCOMPARE(form->Secure, secureCell == "1");
         QByteArray sent =
             Wire::line(recordLine()) + Wire::line(measurementLine("Primary", secureCell == "1"));
         if (secureCell == "1")
             sent += Wire::string("phrase of the experiment, 32 characters long");
         QCOMPARE(fixture.server.received(), sent);
-        QCOMPARE(form->DataPanel1->anchors(), anchors);
-        QCOMPARE(form->ParameterPanel1->anchors(), strings({"summary", "notes", "tree"}));
+        QCOMPARE(component<AnchorPanel>(form.get(), "DataPanel1")->anchors(), anchors);
+        QCOMPARE(component<AnchorPanel>(form.get(), "ParameterPanel1")->anchors(),
+                 strings({"summary", "notes", "tree"}));
         QCOMPARE(WorkshopForm, form.get());
         form.reset();
         QCOMPARE(WorkshopForm, nullptr);
@@ -225,29 +272,36 @@ private Q_SLOTS:
                                      measurement("0.3;0.4;0.5", "10:30")}));
         MessageBoxRecorder boxes;
         auto form = fixture.open();
+        Grid *ResultGrid1 = dataSheet(form.get());
+        Grid *WorkGrid1 = workGrid(form.get());
+        WorkSheet *sheet = workSheet(form.get());
         QCOMPARE(boxes.count(), 0);
-        QCOMPARE(headers(form->ResultGrid1),
-                 strings({"Time", "Well 1 - A", "Well 2", "Well 3 - B"}));
-        QCOMPARE(rowTexts(form->ResultGrid1, 0),
+        QCOMPARE(headers(ResultGrid1), strings({"Time", "Well 1 - A", "Well 2", "Well 3 - B"}));
+        QCOMPARE(rowTexts(ResultGrid1, 0),
                  strings({"19/01/2010 12:30:00", "0.123", "0.000", "1.500"}));
-        QCOMPARE(rowTexts(form->ResultGrid1, 1), strings({"19/01/2010", "0.200", "", ""}));
-        QCOMPARE(rowTexts(form->ResultGrid1, 2),
+        QCOMPARE(rowTexts(ResultGrid1, 1), strings({"19/01/2010", "0.200", "", ""}));
+        QCOMPARE(rowTexts(ResultGrid1, 2),
                  strings({"19/01/2010 10:30:00", "0.300", "0.400", "0.500"}));
-        QCOMPARE(form->ResultGrid1->model()->value(0, 1), 0.1234);
+        QCOMPARE(ResultGrid1->model()->value(0, 1), 0.1234);
         // The Work Sheet: the same rows, the time alone.
-        QCOMPARE(headers(form->WorkGrid1), strings({"Time"}));
-        QCOMPARE(columnTexts(form->WorkGrid1, 0), columnTexts(form->ResultGrid1, 0));
+        QCOMPARE(headers(WorkGrid1), strings({"Time"}));
+        QCOMPARE(columnTexts(WorkGrid1, 0), columnTexts(ResultGrid1, 0));
         const std::vector<double> times = {40197 + 12.5 / 24, 40197, 40197 + 10.5 / 24};
-        QCOMPARE(form->RowTimes.size(), times.size());
+        QCOMPARE(sheet->rowTimes().size(), times.size());
         for (size_t i = 0; i < times.size(); ++i)
-            QVERIFY(qAbs(form->RowTimes[i] - times[i]) < 1e-9);
-        QCOMPARE(form->SheetLabel1->text(), QStringLiteral("Primary"));
-        QCOMPARE(form->WellCount, 3);
-        QCOMPARE(form->Summary, QStringLiteral("Summary of VX-7"));
-        QCOMPARE(form->Setup.text(SetupItem::Name), QStringLiteral("Growth curves"));
+            QVERIFY(qAbs(sheet->rowTimes()[i] - times[i]) < 1e-9);
+        QCOMPARE(component<QLabel>(form.get(), "SheetLabel1")->text(), QStringLiteral("Primary"));
+        // A column per well; the record's summary and name are kept.
+        QCOMPARE(ResultGrid1->model()->columnCount() - 1, 3);
+        form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+        ArchiveShown archive;
+        showArchive(form.get(), archive);
+        QCOMPARE(archive.summary, QStringLiteral("Summary of VX-7"));
+        QCOMPARE(archive.tree.mid(3, 2), strings({"  Experiment Name", "    Growth curves"}));
         // The time column is wide enough for its texts.
-        const QFontMetrics metrics(form->ResultGrid1->view()->font());
-        QVERIFY(form->ResultGrid1->view()->columnWidth(0) >
+        const QFontMetrics metrics(ResultGrid1->view()->font());
+        QVERIFY(ResultGrid1->view()->columnWidth(0) >
                 metrics.horizontalAdvance(QStringLiteral("19/01/2010 12:30:00")));
     }
 
@@ -257,7 +311,7 @@ private Q_SLOTS:
         WorkshopFixture fixture;
         fixture.scriptOpen({}, rows({measurement("0.1234;2;0,5")}));
         auto form = fixture.open();
-        QCOMPARE(rowTexts(form->ResultGrid1, 0),
+        QCOMPARE(rowTexts(dataSheet(form.get()), 0),
                  strings({"19.01.2010 12:30:00", "0,123", "2,000", "0,500"}));
     }
 
@@ -346,8 +400,9 @@ private Q_SLOTS:
             texts.first() = QStringLiteral("reset");
         QCOMPARE(texts, boxes);
         QCOMPARE(form.LoadFailed, loadFailed);
-        QCOMPARE(form.ResultGrid1->model()->rowCount(), rows);
-        QCOMPARE(int(form.RowTimes.size()), form.ResultGrid1->model()->rowCount() == 2 ? 2 : 0);
+        QCOMPARE(dataSheet(&form)->model()->rowCount(), rows);
+        QCOMPARE(int(workSheet(&form)->rowTimes().size()),
+                 dataSheet(&form)->model()->rowCount() == 2 ? 2 : 0);
         QVERIFY(!QGuiApplication::overrideCursor());
         if (ending != u"unconnected")
             VERIFY_SCRIPT_PLAYED(fixture.server);
@@ -357,75 +412,84 @@ private Q_SLOTS:
     {
         WorkshopFixture fixture;
         auto form = fixture.openShown();
+        QScrollBar *LegendBar1 = component<QScrollBar>(form.get(), "LegendBar1");
+        AnchorPanel *DataPanel1 = component<AnchorPanel>(form.get(), "DataPanel1");
+        AnchorPanel *ParameterPanel1 = component<AnchorPanel>(form.get(), "ParameterPanel1");
+        Chart *Chart1 = component<Chart>(form.get(), "Chart1");
+        ChartCommander *TC1 = component<ChartCommander>(form.get(), "TC1");
         QCOMPARE(form->windowTitle(), QStringLiteral("Workshop"));
         QCOMPARE(form->size(), QSize(895, 666));
         QCOMPARE(form->minimumSize(), QSize(895, 663));
         QVERIFY(form->windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
         QVERIFY(!form->windowFlags().testFlag(Qt::WindowMinimizeButtonHint));
         QStringList menus;
-        for (QAction *menu : form->MainMenu1->actions())
+        for (QAction *menu : component<QMenuBar>(form.get(), "MainMenu1")->actions())
             menus << menu->text() + u':' + itemTexts(menu->menu()).join(u',');
         QCOMPARE(menus, strings({"&File:E&xit", "Help:Help"}));
 
-        const QList<std::pair<QPushButton *, const char *>> buttons = {
-            {form->btnSearchResult, "Search"},
-            {form->btnCopyResult, "Copy"},
-            {form->btnPrintResult, "Print..."},
-            {form->btnSetupResult, "Setup..."},
-            {form->btnExportResult, "Export..."},
-            {form->btnNewWork, "New"},
-            {form->btnFunctionsWork, "Functions..."},
-            {form->btnSearchWork, "Search"},
-            {form->btnCopyWork, "Copy"},
-            {form->btnPrintWork, "Print..."},
-            {form->btnSetupWork, "Setup..."},
-            {form->btnExportWork, "Export..."},
-            {form->btnOptions, "Options..."},
-            {form->btnDraw, "Draw"},
-            {form->btnCancel, "Close"},
-            {form->btnHelp, "Help"}};
-        for (const auto &[button, caption] : buttons) {
+        const QList<std::pair<const char *, const char *>> buttons = {
+            {"btnSearchResult", "Search"},
+            {"btnCopyResult", "Copy"},
+            {"btnPrintResult", "Print..."},
+            {"btnSetupResult", "Setup..."},
+            {"btnExportResult", "Export..."},
+            {"btnNewWork", "New"},
+            {"btnFunctionsWork", "Functions..."},
+            {"btnSearchWork", "Search"},
+            {"btnCopyWork", "Copy"},
+            {"btnPrintWork", "Print..."},
+            {"btnSetupWork", "Setup..."},
+            {"btnExportWork", "Export..."},
+            {"btnOptions", "Options..."},
+            {"btnDraw", "Draw"},
+            {"btnCancel", "Close"},
+            {"btnHelp", "Help"}};
+        for (const auto &[name, caption] : buttons) {
+            const QPushButton *button = WorkshopLook::button(form.get(), name);
             QCOMPARE(button->text(), QLatin1String(caption));
             // Every caption can be read whole.
             QVERIFY2(button->width() >= button->fontMetrics().horizontalAdvance(button->text()),
                      caption);
         }
-        QCOMPARE(form->btnNewWork->toolTip(),
+        QCOMPARE(component<QPushButton>(form.get(), "btnNewWork")->toolTip(),
                  QStringLiteral("Reloads initial values and clears the graph"));
-        QCOMPARE(form->btnDraw->toolTip(),
+        QCOMPARE(component<QPushButton>(form.get(), "btnDraw")->toolTip(),
                  QStringLiteral("Updates the graph with data and selections from Work Sheet"));
-        QCOMPARE(form->LegendBar1->toolTip(), QStringLiteral("Scroll to view Legend items"));
-        QCOMPARE(form->ResultGrid1->toolTip(), QStringLiteral("Data Sheet"));
-        QCOMPARE(form->WorkGrid1->toolTip(), QStringLiteral("Work Sheet"));
-        QCOMPARE(form->Label1->text(), QStringLiteral("Data Sheet:"));
+        QCOMPARE(LegendBar1->toolTip(), QStringLiteral("Scroll to view Legend items"));
+        QCOMPARE(dataSheet(form.get())->toolTip(), QStringLiteral("Data Sheet"));
+        QCOMPARE(workGrid(form.get())->toolTip(), QStringLiteral("Work Sheet"));
+        QCOMPARE(component<QLabel>(form.get(), "Label1")->text(), QStringLiteral("Data Sheet:"));
 
-        QCOMPARE(form->DataPanel1->caption(), QStringLiteral("Data Toolbox"));
-        QCOMPARE(form->ParameterPanel1->caption(), QStringLiteral("Parameter Archive"));
-        QVERIFY(!form->DataPanel1->isCollapsed());
-        QVERIFY(form->ParameterPanel1->isCollapsed());
+        QCOMPARE(DataPanel1->caption(), QStringLiteral("Data Toolbox"));
+        QCOMPARE(ParameterPanel1->caption(), QStringLiteral("Parameter Archive"));
+        QVERIFY(!DataPanel1->isCollapsed());
+        QVERIFY(ParameterPanel1->isCollapsed());
         // Every link of the open panel is in view.
-        for (const QString &anchor : form->DataPanel1->anchors())
-            QVERIFY2(form->DataPanel1->rect().contains(form->DataPanel1->anchorRect(anchor)),
+        for (const QString &anchor : DataPanel1->anchors())
+            QVERIFY2(DataPanel1->rect().contains(DataPanel1->anchorRect(anchor)),
                      qPrintable(anchor));
 
-        QCOMPARE(itemTexts(form->Chart1Popup1),
+        QCOMPARE(itemTexts(component<QMenu>(form.get(), "Chart1Popup1")),
                  strings({"Show Marks", "Show Points", "Show Page Navigation", "-",
                           "Select Theme...", "-", "Graph Data Sheet..."}));
-        QVERIFY(!form->ShowMarks1->isChecked() && form->ShowPoints1->isChecked() &&
-                !form->ShowPageNavigation1->isChecked());
-        QCOMPARE(itemTexts(form->WorkFunctionsPopup1),
+        QVERIFY(!component<QAction>(form.get(), "ShowMarks1")->isChecked() &&
+                component<QAction>(form.get(), "ShowPoints1")->isChecked() &&
+                !component<QAction>(form.get(), "ShowPageNavigation1")->isChecked());
+        QCOMPARE(itemTexts(component<QMenu>(form.get(), "WorkFunctionsPopup1")),
                  strings({"Average", "Correlation", "Cumulative", "Curve Fitting", "Median",
                           "Standard Deviation", "Subtract", "Variance"}));
-        for (QMenu *menu : {form->ResultExportPopup1, form->WorkExportPopup1})
+        for (QMenu *menu : {component<QMenu>(form.get(), "ResultExportPopup1"),
+                            component<QMenu>(form.get(), "WorkExportPopup1")})
             QCOMPARE(itemTexts(menu),
                      strings({"Excel Format...", "CSV Format...", "ASCII Format...",
                               "RTF Format...", "HTML Format...", "XML Format..."}));
-        for (QMenu *menu : {form->ResultSetupPopup1, form->WorkSetupPopup1})
+        for (QMenu *menu : {component<QMenu>(form.get(), "ResultSetupPopup1"),
+                            component<QMenu>(form.get(), "WorkSetupPopup1")})
             QCOMPARE(itemTexts(menu), strings({"Page Setup...", "HTML Setup..."}));
 
         // The chart: the graph window's template under an empty title, the page navigator
         // hidden, the eight functions on it from the start, idle and out of the legend.
-        const ChartSettings look = form->Chart1->settings();
+        const ChartSettings look = Chart1->settings();
         QCOMPARE(look.title, QString());
         QVERIFY(look.titleVisible);
         QCOMPARE(look.bottomAxis.title, QStringLiteral("Time"));
@@ -435,21 +499,21 @@ private Q_SLOTS:
         QVERIFY(look.legend.checkBoxes);
         QCOMPARE(look.dateTimeFormat, QStringLiteral("hh:mm:ss"));
         QCOMPARE(look.backgroundStart, QColor(0xBC, 0xDB, 0xFF));
-        QCOMPARE(form->TC1->chart(), form->Chart1);
-        QCOMPARE(form->TC1->buttons(), ChartCommander::fullButtons());
-        QVERIFY(!form->Chart1->isView3D());
-        QVERIFY(form->CPN1->isHidden());
-        QCOMPARE(form->LegendBar1->maximum(), 99);
-        QCOMPARE(form->Chart1->series().size(), 8);
+        QCOMPARE(TC1->chart(), Chart1);
+        QCOMPARE(TC1->buttons(), ChartCommander::fullButtons());
+        QVERIFY(!Chart1->isView3D());
+        QVERIFY(component<ChartPageNavigator>(form.get(), "CPN1")->isHidden());
+        QCOMPARE(LegendBar1->maximum(), 99);
+        QCOMPARE(Chart1->series().size(), 8);
         QStringList titles;
-        for (LineSeries *series : form->Chart1->series()) {
+        for (LineSeries *series : Chart1->series()) {
             titles << series->title();
             QVERIFY(!series->isActive() && !series->showInLegend());
             QCOMPARE(series->color(), QColor(0, 255, 0));
         }
         QCOMPARE(titles, strings({"Average", "Correlation", "Cumulative", "Curve Fitting", "Median",
                                   "Std. Deviation", "Subtract", "Variance"}));
-        QVERIFY(form->Chart1->legendEntries().isEmpty());
+        QVERIFY(Chart1->legendEntries().isEmpty());
     }
 
     // The Data Toolbox's result links reload the Data Sheet of their channel; New reloads the
@@ -466,33 +530,38 @@ private Q_SLOTS:
             .send(rows({measurement("7;8;9", "15:00:00")}));
         fixture.server.expectLine(measurementLine("Primary")).send(threeRows());
         auto form = fixture.open();
+        Chart *Chart1 = component<Chart>(form.get(), "Chart1");
+        AnchorPanel *DataPanel1 = component<AnchorPanel>(form.get(), "DataPanel1");
+        QLabel *SheetLabel1 = component<QLabel>(form.get(), "SheetLabel1");
+        Grid *ResultGrid1 = dataSheet(form.get());
+        Grid *WorkGrid1 = workGrid(form.get());
+        WorkSheet *sheet = workSheet(form.get());
         form->show();
         QVERIFY(QTest::qWaitForWindowExposed(form.get()));
         ColumnDrag drag;
-        QCOMPARE(drag.dragColumn(form->ResultGrid1, 1, form->WorkGrid1, 0), Qt::MoveAction);
-        form->btnDraw->click();
-        QCOMPARE(form->Chart1->series().size(), 9);
+        QCOMPARE(drag.dragColumn(ResultGrid1, 1, WorkGrid1, 0), Qt::MoveAction);
+        component<QPushButton>(form.get(), "btnDraw")->click();
+        QCOMPARE(Chart1->series().size(), 9);
 
         // The other channel: both sheets start again, the chart stays as drawn.
-        clickAnchor(form->DataPanel1, QStringLiteral("secondary"));
-        QCOMPARE(form->SheetLabel1->text(), QStringLiteral("Secondary"));
-        QCOMPARE(headers(form->ResultGrid1),
-                 strings({"Time", "Well 1 - A", "Well 2", "Well 3 - B"}));
-        QCOMPARE(columnTexts(form->ResultGrid1, 3), strings({"3.000", "6.000"}));
-        QCOMPARE(headers(form->WorkGrid1), strings({"Time"}));
-        QCOMPARE(form->WorkGrid1->model()->rowCount(), 2);
-        QCOMPARE(form->RowTimes.size(), size_t(2));
-        QCOMPARE(form->Chart1->series().size(), 9);
+        clickAnchor(DataPanel1, QStringLiteral("secondary"));
+        QCOMPARE(SheetLabel1->text(), QStringLiteral("Secondary"));
+        QCOMPARE(headers(ResultGrid1), strings({"Time", "Well 1 - A", "Well 2", "Well 3 - B"}));
+        QCOMPARE(columnTexts(ResultGrid1, 3), strings({"3.000", "6.000"}));
+        QCOMPARE(headers(WorkGrid1), strings({"Time"}));
+        QCOMPARE(WorkGrid1->model()->rowCount(), 2);
+        QCOMPARE(sheet->rowTimes().size(), size_t(2));
+        QCOMPARE(Chart1->series().size(), 9);
 
         // New: the channel shown, from the server again; the chart loses its curves.
-        form->btnNewWork->click();
-        QCOMPARE(columnTexts(form->ResultGrid1, 1), strings({"7.000"}));
-        QCOMPARE(form->Chart1->series().size(), 8);
-        QVERIFY(form->DataSeries.empty());
+        component<QPushButton>(form.get(), "btnNewWork")->click();
+        QCOMPARE(columnTexts(ResultGrid1, 1), strings({"7.000"}));
+        QCOMPARE(Chart1->series().size(), 8);
+        QVERIFY(sheet->dataSeries().empty());
 
-        clickAnchor(form->DataPanel1, QStringLiteral("primary"));
-        QCOMPARE(form->SheetLabel1->text(), QStringLiteral("Primary"));
-        QCOMPARE(form->ResultGrid1->model()->rowCount(), 3);
+        clickAnchor(DataPanel1, QStringLiteral("primary"));
+        QCOMPARE(SheetLabel1->text(), QStringLiteral("Primary"));
+        QCOMPARE(ResultGrid1->model()->rowCount(), 3);
         VERIFY_SCRIPT_PLAYED(fixture.server);
     }
 
@@ -506,27 +575,205 @@ private Q_SLOTS:
         fixture.scriptOpen(record);
         fixture.server.expectLine(measurementLine("Secondary")).send(Wire::integer(0));
         auto form = fixture.open();
+        AnchorPanel *DataPanel1 = component<AnchorPanel>(form.get(), "DataPanel1");
+        Grid *ResultGrid1 = dataSheet(form.get());
         form->show();
         QVERIFY(QTest::qWaitForWindowExposed(form.get()));
         const QString log = m_dir->filePath(QStringLiteral("ZelException.txt"));
         ExceptionLog::instance()->setLogFile(log);
         MessageBoxRecorder boxes;
-        clickAnchor(form->DataPanel1, QStringLiteral("secondary"));
+        clickAnchor(DataPanel1, QStringLiteral("secondary"));
         QCOMPARE(WorkshopLook::boxes(boxes), QStringList{NoRecords});
         QVERIFY(form->isVisible());
-        QCOMPARE(headers(form->ResultGrid1),
-                 strings({"Time", "Well 1 - A", "Well 2", "Well 3 - B"}));
-        QCOMPARE(form->ResultGrid1->model()->rowCount(), 0);
+        QCOMPARE(headers(ResultGrid1), strings({"Time", "Well 1 - A", "Well 2", "Well 3 - B"}));
+        QCOMPARE(ResultGrid1->model()->rowCount(), 0);
         VERIFY_SCRIPT_PLAYED(fixture.server);
 
         fixture.zel->connection().closeConnection();
-        clickAnchor(form->DataPanel1, QStringLiteral("primary"));
+        clickAnchor(DataPanel1, QStringLiteral("primary"));
         QCOMPARE(boxes.count(), 1);
         QVERIFY2(readFile(log).contains("No Connection"), readFile(log).constData());
-        QCOMPARE(form->SheetLabel1->text(), QStringLiteral("Primary"));
-        QCOMPARE(headers(form->ResultGrid1).size(), 4);
-        QCOMPARE(form->ResultGrid1->model()->rowCount(), 0);
-        QCOMPARE(form->WorkGrid1->model()->rowCount(), 0);
+        QCOMPARE(component<QLabel>(form.get(), "SheetLabel1")->text(), QStringLiteral("Primary"));
+        QCOMPARE(headers(ResultGrid1).size(), 4);
+        QCOMPARE(ResultGrid1->model()->rowCount(), 0);
+        QCOMPARE(workGrid(form.get())->model()->rowCount(), 0);
+    }
+
+    // ---- the column drag between the two sheets ----------------------------------------
+
+    void plainDragMovesCtrlDragCopies()
+    {
+        WorkshopFixture fixture;
+        auto form = fixture.openShown();
+        Grid *ResultGrid1 = dataSheet(form.get());
+        Grid *WorkGrid1 = workGrid(form.get());
+        ColumnDrag drag;
+        // Ctrl held: the Data Sheet keeps the well, which can go over twice.
+        for (int i = 0; i < 2; ++i) {
+            QCOMPARE(drag.dragColumn(ResultGrid1, 2, WorkGrid1, 1, Qt::ControlModifier),
+                     Qt::CopyAction);
+        }
+        QCOMPARE(headers(ResultGrid1), strings({"Time", "Well 1 - A", "Well 2", "Well 3 - B"}));
+        QCOMPARE(headers(WorkGrid1), strings({"Time", "Well 2", "Well 2"}));
+        // A plain drag moves the whole column, cells and all, next to the time.
+        QCOMPARE(drag.dragColumn(ResultGrid1, 3, WorkGrid1, 0), Qt::MoveAction);
+        QCOMPARE(headers(ResultGrid1), strings({"Time", "Well 1 - A", "Well 2"}));
+        QCOMPARE(headers(WorkGrid1), strings({"Time", "Well 3 - B", "Well 2", "Well 2"}));
+        QCOMPARE(columnTexts(WorkGrid1, 1), strings({"0.300", "0.600", "0.900"}));
+        QCOMPARE(columnTexts(WorkGrid1, 2), strings({"0.200", "0.500", "0.800"}));
+
+        // And back again, the same way.
+        QCOMPARE(drag.dragColumn(WorkGrid1, 1, ResultGrid1, 3), Qt::MoveAction);
+        QCOMPARE(headers(ResultGrid1), strings({"Time", "Well 1 - A", "Well 2", "Well 3 - B"}));
+        QCOMPARE(columnTexts(ResultGrid1, 3), strings({"0.300", "0.600", "0.900"}));
+        QCOMPARE(headers(WorkGrid1), strings({"Time", "Well 2", "Well 2"}));
+
+        // Each copy is a curve of its own, coloured by its place on the sheet.
+        component<QPushButton>(form.get(), "btnDraw")->click();
+        QCOMPARE(workSheet(form.get())->dataSeries().size(), size_t(2));
+        QCOMPARE(workSheet(form.get())->dataSeries()[0]->color(), WellColor(0));
+        QCOMPARE(workSheet(form.get())->dataSeries()[1]->color(), WellColor(1));
+        QCOMPARE(points(workSheet(form.get())->dataSeries()[1]),
+                 strings({"0.200", "0.500", "0.800"}));
+    }
+
+    void dropPlaces_data()
+    {
+        QTest::addColumn<int>("target");
+        QTest::addColumn<QStringList>("workSheet");
+        QTest::newRow("on the time")
+            << 0 << strings({"Time", "Well 3 - B", "Well 1 - A", "Well 2"});
+        QTest::newRow("on the first well")
+            << 1 << strings({"Time", "Well 3 - B", "Well 1 - A", "Well 2"});
+        QTest::newRow("on the second well")
+            << 2 << strings({"Time", "Well 1 - A", "Well 3 - B", "Well 2"});
+        QTest::newRow("after the last")
+            << 3 << strings({"Time", "Well 1 - A", "Well 2", "Well 3 - B"});
+    }
+    void dropPlaces()
+    {
+        QFETCH(int, target);
+        QFETCH(QStringList, workSheet);
+        WorkshopFixture fixture;
+        auto form = fixture.openShown();
+        Grid *ResultGrid1 = dataSheet(form.get());
+        Grid *WorkGrid1 = workGrid(form.get());
+        ColumnDrag drag;
+        QCOMPARE(drag.dragColumn(ResultGrid1, 1, WorkGrid1, 1), Qt::MoveAction);
+        QCOMPARE(drag.dragColumn(ResultGrid1, 1, WorkGrid1, 2), Qt::MoveAction);
+        QCOMPARE(drag.dragColumn(ResultGrid1, 1, WorkGrid1, target), Qt::MoveAction);
+        QCOMPARE(headers(WorkGrid1), workSheet);
+        QCOMPARE(headers(ResultGrid1), strings({"Time"}));
+    }
+
+    // Drags that do not start, and drops that are refused, change nothing.
+    void refusedDrags()
+    {
+        WorkshopFixture fixture;
+        auto form = fixture.openShown();
+        Grid *ResultGrid1 = dataSheet(form.get());
+        Grid *WorkGrid1 = workGrid(form.get());
+        ColumnDrag drag;
+        const QStringList dataSheet = headers(ResultGrid1);
+        const auto unchanged = [&] {
+            QCOMPARE(headers(ResultGrid1), dataSheet);
+            QCOMPARE(headers(WorkGrid1), strings({"Time"}));
+        };
+        // From the time's header, or from a data row: no drag at all.
+        QCOMPARE(drag.dragColumn(ResultGrid1, 0, WorkGrid1, 1), Qt::IgnoreAction);
+        GridView *view = ResultGrid1->view();
+        const QPoint cell = view->visualRect(ResultGrid1->model()->index(1, 2)).center();
+        QCOMPARE(drag.drag(view->viewport(), cell, ColumnDrag::header(WorkGrid1),
+                           ColumnDrag::headerPoint(WorkGrid1, 0)),
+                 Qt::IgnoreAction);
+        QCOMPARE(drag.started(), 0);
+        unchanged();
+        // Onto the sheet it came from, or onto the other sheet's rows rather than its header.
+        QCOMPARE(drag.dragColumn(ResultGrid1, 2, ResultGrid1, 1), Qt::IgnoreAction);
+        QWidget *rowsOfWork = WorkGrid1->view()->viewport();
+        QCOMPARE(drag.drag(ColumnDrag::header(ResultGrid1), ColumnDrag::headerPoint(ResultGrid1, 2),
+                           rowsOfWork, QPoint(20, 20)),
+                 Qt::IgnoreAction);
+        QCOMPARE(drag.started(), 2);
+        unchanged();
+    }
+
+    // While the rows of New are still coming, no column leaves the Data Sheet and none lands
+    // on the Work Sheet, so every later row's values stay under their own wells; once the
+    // load is over, drags work again.
+    void noColumnDragWhileRowsAreComing()
+    {
+        WorkshopFixture fixture;
+        QList<QList<QByteArray>> measurements;
+        for (int row = 0; row < 8; ++row) {
+            measurements << measurement(QStringLiteral("1.%1;2.%1;3.%1").arg(row).toLatin1(),
+                                        QStringLiteral("12:%1:00").arg(row + 10).toLatin1());
+        }
+        const QByteArray reply = rows(measurements);
+        // The reply stops a few bytes into its fifth row.
+        const qsizetype cut = rows(measurements.mid(0, 4)).size() + 7;
+        fixture.scriptOpen();
+        fixture.server.expectLine(measurementLine())
+            .send(reply.left(cut))
+            .hold()
+            .send(reply.mid(cut));
+        auto form = fixture.open();
+        Grid *ResultGrid1 = dataSheet(form.get());
+        Grid *WorkGrid1 = workGrid(form.get());
+        form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+        ColumnDrag drag;
+
+        Qt::DropAction dragged = Qt::CopyAction;
+        bool dropTaken = true;
+        int rowsMeanwhile = 0;
+        QTimer meanwhile;
+        meanwhile.setInterval(1);
+        QObject::connect(&meanwhile, &QTimer::timeout, [&] {
+            if (!fixture.server.holding() || ResultGrid1->model()->rowCount() < 4)
+                return;
+            meanwhile.stop();
+            rowsMeanwhile = ResultGrid1->model()->rowCount();
+            dragged = drag.dragColumn(ResultGrid1, 2, WorkGrid1, 1);
+            // A drag begun before New, dropped now.
+            GridColumnMimeData column(ResultGrid1, 2);
+            QWidget *target = ColumnDrag::header(WorkGrid1);
+            const QPoint at = ColumnDrag::headerPoint(WorkGrid1, 0);
+            QDropEvent drop(at, Qt::MoveAction | Qt::CopyAction, &column, Qt::LeftButton, {});
+            drop.ignore();
+            QApplication::sendEvent(target, &drop);
+            dropTaken = drop.isAccepted();
+            fixture.server.release();
+        });
+        meanwhile.start();
+        component<QPushButton>(form.get(), "btnNewWork")->click();
+        VERIFY_SCRIPT_PLAYED(fixture.server);
+
+        QCOMPARE(rowsMeanwhile, 4);
+        QCOMPARE(dragged, Qt::IgnoreAction);
+        QVERIFY(!dropTaken);
+        // Every cell of both sheets is the server's.
+        QCOMPARE(headers(ResultGrid1), strings({"Time", "Well 1 - A", "Well 2", "Well 3 - B"}));
+        QCOMPARE(headers(WorkGrid1), strings({"Time"}));
+        QCOMPARE(ResultGrid1->model()->rowCount(), 8);
+        QCOMPARE(WorkGrid1->model()->rowCount(), 8);
+        for (int row = 0; row < 8; ++row) {
+            const QString time = ResultGrid1->model()->text(row, 0);
+            QVERIFY2(time.contains(QStringLiteral("12:%1").arg(row + 10)), qPrintable(time));
+            QCOMPARE(WorkGrid1->model()->text(row, 0), time);
+            for (int well = 1; well <= 3; ++well) {
+                QCOMPARE(ResultGrid1->model()->text(row, well),
+                         QStringLiteral("%1.%2").arg(well).arg(row * 100, 3, 10, QLatin1Char('0')));
+            }
+        }
+
+        // The load is over: Well 2 goes over whole.
+        QCOMPARE(drag.dragColumn(ResultGrid1, 2, WorkGrid1, 1), Qt::MoveAction);
+        QCOMPARE(headers(WorkGrid1), strings({"Time", "Well 2"}));
+        QCOMPARE(columnTexts(WorkGrid1, 1),
+                 strings({"2.000", "2.100", "2.200", "2.300", "2.400", "2.500", "2.600", "2.700"}));
+        QCOMPARE(columnTexts(ResultGrid1, 2),
+                 strings({"3.000", "3.100", "3.200", "3.300", "3.400", "3.500", "3.600", "3.700"}));
     }
 
     void summaryNotesAndTree()
@@ -535,9 +782,10 @@ private Q_SLOTS:
         Record record;
         record.secure = "1";
         auto form = fixture.openShown(record);
+        AnchorPanel *ParameterPanel1 = component<AnchorPanel>(form.get(), "ParameterPanel1");
         QString summary;
         QStringList notesShown;
-        ExperimentSetup treeSetup;
+        QStringList treeShown;
         DialogScript dialogs;
         dialogs
             .expect<TSummaryForm>([&](TSummaryForm *viewer) {
@@ -556,20 +804,22 @@ private Q_SLOTS:
                 component<QPushButton>(editor, "btnCancel")->click();
             })
             .expect<TExperimentTreeForm>([&](TExperimentTreeForm *tree) {
-                treeSetup = tree->Setup;
-                tree->btnOk->click();
+                treeShown = treeLines(component<QTreeWidget>(tree, "ObjTreeView")->topLevelItem(0));
+                component<QPushButton>(tree, "btnOk")->click();
             });
-        form->ParameterPanel1->expand();
-        QTRY_VERIFY(form->ParameterPanel1->anchorRect(QStringLiteral("tree")).isValid());
+        ParameterPanel1->expand();
+        QTRY_VERIFY(ParameterPanel1->anchorRect(QStringLiteral("tree")).isValid());
         for (const char *anchor : {"summary", "notes", "notes", "tree"})
-            clickAnchor(form->ParameterPanel1, QLatin1String(anchor));
+            clickAnchor(ParameterPanel1, QLatin1String(anchor));
         VERIFY_DIALOGS(dialogs);
         QCOMPARE(summary, QStringLiteral("Summary of VX-7"));
         // What the user typed is kept nowhere.
         QCOMPARE(notesShown, strings({"Plate sealed at 07:30.", "Plate sealed at 07:30."}));
-        QCOMPARE(form->Setup.text(SetupItem::Notes), QStringLiteral("Plate sealed at 07:30."));
-        QCOMPARE(treeSetup.texts, form->Setup.texts);
-        QVERIFY(treeSetup.secure);
+        // The tree shows the record's set-up, its notes as recorded, and the experiment secure.
+        QVERIFY(treeShown.contains(QStringLiteral("    Plate sealed at 07:30.")));
+        ExperimentSetup recorded = setupWith(SetupItem::Notes, Record().notes);
+        recorded.secure = true;
+        QCOMPARE(treeShown, treeLines(ExperimentSetupTree(recorded)));
         VERIFY_SCRIPT_PLAYED(fixture.server);
         QCOMPARE(fixture.server.received().count("GET DBAPI"), 2);
     }
@@ -581,12 +831,13 @@ private Q_SLOTS:
         Record record;
         record.contact = "yes:lab@vastel.example";
         auto form = fixture.openShown(record);
+        AnchorPanel *ParameterPanel1 = component<AnchorPanel>(form.get(), "ParameterPanel1");
         const QString log = m_dir->filePath(QStringLiteral("ZelException.txt"));
         ExceptionLog::instance()->setLogFile(log);
         DialogScript dialogs; // no window at all
-        form->ParameterPanel1->expand();
-        QTRY_VERIFY(form->ParameterPanel1->anchorRect(QStringLiteral("tree")).isValid());
-        clickAnchor(form->ParameterPanel1, QStringLiteral("tree"));
+        ParameterPanel1->expand();
+        QTRY_VERIFY(ParameterPanel1->anchorRect(QStringLiteral("tree")).isValid());
+        clickAnchor(ParameterPanel1, QStringLiteral("tree"));
         VERIFY_DIALOGS(dialogs);
         QVERIFY2(readFile(log).contains("'yes' is not a valid integer value"),
                  readFile(log).constData());
@@ -598,6 +849,9 @@ private Q_SLOTS:
     {
         WorkshopFixture fixture;
         auto form = fixture.openShown();
+        QMenu *WorkExportPopup1 = component<QMenu>(form.get(), "WorkExportPopup1");
+        QMenu *ResultExportPopup1 = component<QMenu>(form.get(), "ResultExportPopup1");
+        Grid *ResultGrid1 = dataSheet(form.get());
         const auto enabled = [](QMenu *menu) {
             menu->popup(QPoint(0, 0));
             QList<bool> states;
@@ -608,14 +862,14 @@ private Q_SLOTS:
         };
         const QList<bool> all(6, true);
         const QList<bool> none(6, false);
-        QCOMPARE(enabled(form->WorkExportPopup1), none);
-        QCOMPARE(enabled(form->ResultExportPopup1), all);
+        QCOMPARE(enabled(WorkExportPopup1), none);
+        QCOMPARE(enabled(ResultExportPopup1), all);
         ColumnDrag drag;
         for (int i = 0; i < 3; ++i)
-            QCOMPARE(drag.dragColumn(form->ResultGrid1, 1, form->WorkGrid1, 9), Qt::MoveAction);
-        QCOMPARE(headers(form->ResultGrid1), strings({"Time"}));
-        QCOMPARE(enabled(form->WorkExportPopup1), all);
-        QCOMPARE(enabled(form->ResultExportPopup1), all);
+            QCOMPARE(drag.dragColumn(ResultGrid1, 1, workGrid(form.get()), 9), Qt::MoveAction);
+        QCOMPARE(headers(ResultGrid1), strings({"Time"}));
+        QCOMPARE(enabled(WorkExportPopup1), all);
+        QCOMPARE(enabled(ResultExportPopup1), all);
     }
 
     // Both sheets write one sheet named after the experiment, headers included; the XML
@@ -626,10 +880,12 @@ private Q_SLOTS:
         Record record;
         record.wells = "3;5;7";
         auto form = fixture.openShown(record);
+        Grid *ResultGrid1 = dataSheet(form.get());
+        Grid *WorkGrid1 = workGrid(form.get());
         ColumnDrag drag;
-        QCOMPARE(drag.dragColumn(form->ResultGrid1, 1, form->WorkGrid1, 1), Qt::MoveAction);
-        QCOMPARE(drag.dragColumn(form->ResultGrid1, 1, form->WorkGrid1, 2), Qt::MoveAction);
-        QCOMPARE(headers(form->WorkGrid1), strings({"Time", "Well 3 - A", "Well 5"}));
+        QCOMPARE(drag.dragColumn(ResultGrid1, 1, WorkGrid1, 1), Qt::MoveAction);
+        QCOMPARE(drag.dragColumn(ResultGrid1, 1, WorkGrid1, 2), Qt::MoveAction);
+        QCOMPARE(headers(WorkGrid1), strings({"Time", "Well 3 - A", "Well 5"}));
 
         QString path;
         GridExport::setSaveDialogHook([&path](QFileDialog &) { return path; });
@@ -665,25 +921,28 @@ private Q_SLOTS:
     {
         WorkshopFixture fixture;
         auto form = fixture.openShown();
+        Grid *ResultGrid1 = dataSheet(form.get());
+        Grid *WorkGrid1 = workGrid(form.get());
         ColumnDrag drag;
-        QCOMPARE(drag.dragColumn(form->ResultGrid1, 2, form->WorkGrid1, 1), Qt::MoveAction);
+        QCOMPARE(drag.dragColumn(ResultGrid1, 2, WorkGrid1, 1), Qt::MoveAction);
 
-        form->btnSearchWork->click();
-        QVERIFY(form->WorkGrid1->searchFooter()->isVisible());
-        QVERIFY(form->ResultGrid1->searchFooter()->isHidden());
-        form->btnSearchResult->click();
-        QVERIFY(form->ResultGrid1->searchFooter()->isVisible());
+        component<QPushButton>(form.get(), "btnSearchWork")->click();
+        QVERIFY(WorkGrid1->searchFooter()->isVisible());
+        QVERIFY(ResultGrid1->searchFooter()->isHidden());
+        component<QPushButton>(form.get(), "btnSearchResult")->click();
+        QVERIFY(ResultGrid1->searchFooter()->isVisible());
 
-        form->btnCopyWork->click();
+        component<QPushButton>(form.get(), "btnCopyWork")->click();
         QCOMPARE(QApplication::clipboard()->mimeData()->text(),
                  QStringLiteral("Time\tWell 2\r\n19/01/2010 12:30:00\t0.200\r\n"
                                 "19/01/2010 12:45:00\t0.500\r\n19/01/2010 13:00:00\t0.800\r\n"));
-        form->btnCopyResult->click();
+        component<QPushButton>(form.get(), "btnCopyResult")->click();
         QVERIFY(QApplication::clipboard()->mimeData()->text().startsWith(
             QStringLiteral("Time\tWell 1 - A\tWell 3 - B\r\n")));
 
         const QString pdf = m_dir->filePath(QStringLiteral("work.pdf"));
-        QPrinter *printer = form->WorkGridPreviewDialog1->printer();
+        QPrinter *printer =
+            component<GridPreviewDialog>(form.get(), "WorkGridPreviewDialog1")->printer();
         printer->setOutputFormat(QPrinter::PdfFormat);
         printer->setOutputFileName(pdf);
         DialogScript dialogs;
@@ -692,7 +951,7 @@ private Q_SLOTS:
             preview->findChild<QPushButton *>(QStringLiteral("btnPrint"))->click();
             preview->findChild<QPushButton *>(QStringLiteral("btnClose"))->click();
         });
-        form->btnPrintWork->click();
+        component<QPushButton>(form.get(), "btnPrintWork")->click();
         VERIFY_DIALOGS(dialogs);
         const QString printed = ResultsReadBack::pdfText(pdf);
         QVERIFY2(printed.contains(QStringLiteral("Well 2")) &&
@@ -714,31 +973,32 @@ private Q_SLOTS:
         WorkshopFixture fixture;
         fixture.scriptOpen();
         auto form = fixture.open();
+        WorkSheet *sheet = workSheet(form.get());
         HelpWindow *help = nullptr;
         DialogScript dialogs;
         dialogs.expect<TWorkshopForm>([&](TWorkshopForm *shown) {
             // Help > Help presses the Help button.
-            shown->Help2->trigger();
+            component<QAction>(shown, "Help2")->trigger();
             for (QWidget *w : QApplication::topLevelWidgets()) {
                 if (auto *window = qobject_cast<HelpWindow *>(w))
                     help = window;
             }
             ColumnDrag drag;
-            QCOMPARE(drag.dragColumn(shown->ResultGrid1, 1, shown->WorkGrid1, 1), Qt::MoveAction);
-            shown->btnDraw->click();
-            QCOMPARE(shown->Chart1->series().size(), 9);
+            QCOMPARE(drag.dragColumn(dataSheet(shown), 1, workGrid(shown), 1), Qt::MoveAction);
+            component<QPushButton>(shown, "btnDraw")->click();
+            QCOMPARE(component<Chart>(shown, "Chart1")->series().size(), 9);
             if (how == u"Close")
-                shown->btnCancel->click();
+                component<QPushButton>(shown, "btnCancel")->click();
             else if (how == u"Esc")
                 QTest::keyClick(shown, Qt::Key_Escape);
             else
-                shown->Exit1->trigger();
+                component<QAction>(shown, "Exit1")->trigger();
         });
         QCOMPARE(form->exec(), int(QDialog::Rejected));
         VERIFY_DIALOGS(dialogs);
         // Closing takes every series off the chart.
-        QVERIFY(form->Chart1->series().isEmpty());
-        QVERIFY(form->DataSeries.empty() && form->FunctionSeries.empty());
+        QVERIFY(component<Chart>(form.get(), "Chart1")->series().isEmpty());
+        QVERIFY(sheet->dataSeries().empty() && sheet->functionSeries().empty());
         QVERIFY(help && help->isVisible());
         QVERIFY2(help->browser()->source().path().endsWith(QStringLiteral("workshop.html")),
                  qPrintable(help->browser()->source().toString()));
@@ -764,8 +1024,8 @@ private Q_SLOTS:
                 picker->findChild<QPushButton *>(QStringLiteral("btnOk"))->click();
             })
             .expect<TWorkshopForm>([&](TWorkshopForm *workshop) {
-                shownRow = rowTexts(workshop->ResultGrid1, 0).join(u' ');
-                workshop->btnCancel->click();
+                shownRow = rowTexts(dataSheet(workshop), 0).join(u' ');
+                component<QPushButton>(workshop, "btnCancel")->click();
             });
         fixture.zel->findChild<QAction *>(QStringLiteral("GraphsChartsWorkshop1"))->trigger();
         VERIFY_DIALOGS(dialogs);

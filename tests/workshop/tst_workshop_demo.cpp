@@ -86,8 +86,9 @@ Stored storedExperiments(const QString &databasePath)
 QMap<QString, QStringList> listedExperiments(const TOpenWorkshopForm *picker)
 {
     QMap<QString, QStringList> rows;
-    for (int r = 0; r < picker->OpenEditView1->topLevelItemCount(); ++r) {
-        const QTreeWidgetItem *item = picker->OpenEditView1->topLevelItem(r);
+    for (int r = 0; r < component<QTreeWidget>(picker, "OpenEditView1")->topLevelItemCount(); ++r) {
+        const QTreeWidgetItem *item =
+            component<QTreeWidget>(picker, "OpenEditView1")->topLevelItem(r);
         rows.insert(item->text(TOpenWorkshopForm::ExperimentIdColumn),
                     {item->text(TOpenWorkshopForm::DeviceColumn),
                      item->text(TOpenWorkshopForm::StatusColumn),
@@ -98,10 +99,11 @@ QMap<QString, QStringList> listedExperiments(const TOpenWorkshopForm *picker)
 
 void select(TOpenWorkshopForm *picker, const char *id)
 {
-    const auto found = picker->OpenEditView1->findItems(QString::fromLatin1(id), Qt::MatchExactly,
-                                                        TOpenWorkshopForm::ExperimentIdColumn);
+    const auto found = component<QTreeWidget>(picker, "OpenEditView1")
+                           ->findItems(QString::fromLatin1(id), Qt::MatchExactly,
+                                       TOpenWorkshopForm::ExperimentIdColumn);
     QCOMPARE(found.size(), 1);
-    picker->OpenEditView1->setCurrentItem(found.first());
+    component<QTreeWidget>(picker, "OpenEditView1")->setCurrentItem(found.first());
 }
 
 void typePhrase(TSecureForm *dialog, const QByteArray &phrase)
@@ -196,22 +198,25 @@ private Q_SLOTS:
                 QCOMPARE(listedExperiments(picker).value(QStringLiteral("VX-2026-0103")),
                          (QStringList{QStringLiteral("8"), QStringLiteral("finished"),
                                       QStringLiteral("Yes")}));
-                QHeaderView *header = picker->OpenEditView1->header();
+                QHeaderView *header = component<QTreeWidget>(picker, "OpenEditView1")->header();
                 QTest::mouseClick(
                     header->viewport(), Qt::LeftButton, {},
                     QPoint(header->sectionViewportPosition(TOpenWorkshopForm::NameColumn) + 10,
                            header->height() / 2));
                 QStringList devices;
-                for (int r = 0; r < picker->OpenEditView1->topLevelItemCount(); ++r)
-                    devices << picker->OpenEditView1->topLevelItem(r)->text(0);
+                for (int r = 0;
+                     r < component<QTreeWidget>(picker, "OpenEditView1")->topLevelItemCount(); ++r)
+                    devices << component<QTreeWidget>(picker, "OpenEditView1")
+                                   ->topLevelItem(r)
+                                   ->text(0);
                 QStringList sorted = devices;
                 std::sort(sorted.begin(), sorted.end());
                 QCOMPARE(devices, sorted);
 
                 select(picker, "VX-2026-0110");
-                picker->btnSummary->click();
+                component<QPushButton>(picker, "btnSummary")->click();
                 select(picker, "VX-2026-0103");
-                picker->btnOk->click();
+                component<QPushButton>(picker, "btnOk")->click();
             })
             .expect<TSummaryForm>([&](TSummaryForm *viewer) {
                 shownSummary = viewer->summaryText();
@@ -222,7 +227,9 @@ private Q_SLOTS:
             })
             .expect<TSecureForm>(
                 [](TSecureForm *dialog) { typePhrase(dialog, NetserverProcess::passPhrase()); })
-            .expect<TWorkshopForm>([](TWorkshopForm *workshop) { workshop->btnCancel->click(); });
+            .expect<TWorkshopForm>([](TWorkshopForm *workshop) {
+                component<QPushButton>(workshop, "btnCancel")->click();
+            });
         zel.findChild<QAbstractButton *>(QStringLiteral("WorkshopPanelButton1"))->click();
         VERIFY_DIALOGS(dialogs);
         QCOMPARE(shownSummary, stored.summaries.value(QStringLiteral("VX-2026-0110")));
@@ -262,33 +269,37 @@ private Q_SLOTS:
         dialogs
             .expect<TOpenWorkshopForm>([](TOpenWorkshopForm *picker) {
                 select(picker, "VX-2026-0103");
-                picker->btnOk->click();
+                component<QPushButton>(picker, "btnOk")->click();
             })
             .expect<TSecureForm>(
                 [](TSecureForm *dialog) { typePhrase(dialog, NetserverProcess::passPhrase()); })
             .expect<TWorkshopForm>([&](TWorkshopForm *workshop) {
-                WorkshopLook::clickAnchor(workshop->DataPanel1, QStringLiteral("secondary"));
-                dataSheet = workshop->ResultGrid1->model()->headers();
-                rows = workshop->ResultGrid1->model()->rowCount();
+                WorkshopLook::clickAnchor(component<AnchorPanel>(workshop, "DataPanel1"),
+                                          QStringLiteral("secondary"));
+                dataSheet = WorkshopLook::dataSheet(workshop)->model()->headers();
+                rows = WorkshopLook::dataSheet(workshop)->model()->rowCount();
                 ColumnDrag drag;
-                drag.dragColumn(workshop->ResultGrid1, 5, workshop->WorkGrid1, 1);
-                drag.dragColumn(workshop->ResultGrid1, 2, workshop->WorkGrid1, 0,
-                                Qt::ControlModifier);
-                workshop->btnDraw->click();
-                workSheet = workshop->WorkGrid1->model()->headers();
-                for (const LineSeries *series : workshop->Chart1->legendEntries())
+                drag.dragColumn(WorkshopLook::dataSheet(workshop), 5,
+                                WorkshopLook::workGrid(workshop), 1);
+                drag.dragColumn(WorkshopLook::dataSheet(workshop), 2,
+                                WorkshopLook::workGrid(workshop), 0, Qt::ControlModifier);
+                component<QPushButton>(workshop, "btnDraw")->click();
+                workSheet = WorkshopLook::workGrid(workshop)->model()->headers();
+                for (const LineSeries *series :
+                     component<Chart>(workshop, "Chart1")->legendEntries())
                     legend << series->title();
-                shownCells = WorkshopLook::rowTexts(workshop->WorkGrid1, 0);
+                shownCells = WorkshopLook::rowTexts(WorkshopLook::workGrid(workshop), 0);
                 // The chart's data sheet lists the chart's series; the channel's graph
                 // window opens with the pass phrase the workshop was given, and never
                 // refreshes by itself.
                 workshop->findChild<QAction *>(QStringLiteral("DataSheet1"))->trigger();
-                WorkshopLook::clickAnchor(workshop->DataPanel1, QStringLiteral("secondarygraph"));
+                WorkshopLook::clickAnchor(component<AnchorPanel>(workshop, "DataPanel1"),
+                                          QStringLiteral("secondarygraph"));
                 path = folder.filePath(QStringLiteral("work.xls"));
                 workshop->findChild<QAction *>(QStringLiteral("ExcelFormat2"))->trigger();
                 path = folder.filePath(QStringLiteral("work.csv"));
                 workshop->findChild<QAction *>(QStringLiteral("CSVFormat2"))->trigger();
-                workshop->btnCancel->click();
+                component<QPushButton>(workshop, "btnCancel")->click();
             })
             .expect<TGraphDataForm>([&](TGraphDataForm *sheet) {
                 sheetColumns =

@@ -7,18 +7,23 @@
 #include "platform/connection/TcpClient.h"
 #include "platform/chart/Chart.h"
 #include "platform/chart/ChartCommander.h"
+#include "platform/grid/Grid.h"
+#include "platform/grid/GridModel.h"
+#include "platform/grid/GridView.h"
+#include "platform/widgets/AnchorPanel.h"
+#include "tests/support/Component.h"
 #include "tests/support/NetserverProcess.h"
 #include "workshop/exptree.h"
 #include "workshop/openworkshop.h"
 #include "workshop/workshop.h"
-#include "platform/grid/Grid.h"
-#include "platform/widgets/AnchorPanel.h"
 
 #include <QAbstractButton>
+#include <QAction>
+#include <QMenu>
 #include <QEventLoop>
+#include <QPushButton>
 #include <QTimer>
 #include <QTreeWidget>
-#include "platform/grid/GridModel.h"
 
 #include <cstdio>
 
@@ -56,10 +61,11 @@ int main(int argc, char **argv)
     bool secure = false;
     QString passPhrase;
     TOpenWorkshopForm picker(&zel, &experimentId, &secure, &passPhrase);
-    const auto rows = picker.OpenEditView1->findItems(
-        QStringLiteral("VX-2026-0103"), Qt::MatchExactly, TOpenWorkshopForm::ExperimentIdColumn);
+    auto *list = component<QTreeWidget>(&picker, "OpenEditView1");
+    const auto rows = list->findItems(QStringLiteral("VX-2026-0103"), Qt::MatchExactly,
+                                      TOpenWorkshopForm::ExperimentIdColumn);
     if (!rows.isEmpty())
-        picker.OpenEditView1->setCurrentItem(rows.first());
+        list->setCurrentItem(rows.first());
     save(&picker, out + QStringLiteral("/picker.png"));
     picker.hide();
 
@@ -90,28 +96,34 @@ int main(int argc, char **argv)
                                QString::fromLatin1(w.id));
         if (workshop.LoadFailed)
             return 1;
+        // The wells moved over as plain drags leave the two sheets.
+        GridModel *dataSheet = component<Grid>(&workshop, "ResultGrid1")->model();
+        Grid *workGrid = component<Grid>(&workshop, "WorkGrid1");
+        GridModel *workSheet = workGrid->model();
         int dropped = 0;
         for (int well : w.wells) {
-            workshop.ResultGrid1OleDropCol(workshop.WorkGrid1, workshop.ResultGrid1, well - dropped,
-                                           workshop.WorkGrid1->model()->columnCount());
-            workshop.ResultGrid1->model()->removeColumns(well - dropped, 1);
+            const int at = workSheet->columnCount();
+            workSheet->insertColumn(at, dataSheet->column(well - dropped));
+            workGrid->view()->sizeColumnToContents(at);
+            dataSheet->removeColumns(well - dropped, 1);
             ++dropped;
         }
         if (!w.wells.isEmpty())
-            workshop.btnDrawClick();
+            component<QPushButton>(&workshop, "btnDraw")->click();
         if (w.function >= 0)
-            workshop.ApplyFunction(w.function);
+            component<QMenu>(&workshop, "WorkFunctionsPopup1")->actions().at(w.function)->trigger();
         if (QString::fromLatin1(w.id) == QLatin1String("VX-2026-0103"))
-            workshop.ParameterPanel1->expand();
+            component<AnchorPanel>(&workshop, "ParameterPanel1")->expand();
         save(&workshop, out + QLatin1Char('/') + QLatin1String(w.file));
         if (w.wells.isEmpty())
             continue;
         // The chart in 3-D, saved as a picture, and flat again.
         const QString name = out + QLatin1Char('/') + QLatin1String(w.file).chopped(4);
-        workshop.TC1->button(ChartCommander::Button::View3D)->click();
+        auto *commander = component<ChartCommander>(&workshop, "TC1");
+        commander->button(ChartCommander::Button::View3D)->click();
         save(&workshop, name + QStringLiteral("-3d.png"));
-        workshop.Chart1->saveAs(name + QStringLiteral("-3d-saved.png"));
-        workshop.TC1->button(ChartCommander::Button::View3D)->click();
+        component<Chart>(&workshop, "Chart1")->saveAs(name + QStringLiteral("-3d-saved.png"));
+        commander->button(ChartCommander::Button::View3D)->click();
         save(&workshop, name + QStringLiteral("-flat-again.png"));
     }
     return 0;
