@@ -3,7 +3,7 @@
 #include "common/ExperimentRecord.h"
 #include "platform/MessageBox.h"
 #include "tests/observer/ObserverFixture.h"
-#include "tests/support/MainWindowFixture.h"
+#include "tests/support/ScriptedServer.h"
 #include "tests/workshop/WorkshopLook.h"
 #include "workshop/workshop.h"
 
@@ -93,29 +93,38 @@ inline QByteArray threeRows()
                  measurement("0.7;0.8;0.9", "13:00:00")});
 }
 
+// The record and the primary Data Sheet's rows, as the workshop's construction asks for them.
+inline void scriptOpen(ScriptedServer &server,
+                       const Record &record = {},
+                       const QByteArray &measurements = threeRows())
+{
+    server.expectLine(recordLine()).send(record.reply());
+    server.expectLine(measurementLine("Primary", record.secure == "1"));
+    if (record.secure == "1")
+        server.expectString("phrase of the experiment, 32 characters long");
+    server.send(measurements);
+}
+
 } // namespace WorkshopScript
 
-// A main window on a scripted server, whose script a test fills before it opens the workshop.
-class WorkshopFixture : public MainWindowFixture
+// A scripted server and the connection to it that the workshop stands on, without the main
+// window; a test fills the script before it opens the workshop.
+class WorkshopFixture : public ObserverFixture
 {
 public:
-    // The record and the primary Data Sheet's rows, as the constructor asks for them.
     void scriptOpen(const WorkshopScript::Record &record = {},
                     const QByteArray &measurements = WorkshopScript::threeRows())
     {
-        server.expectLine(WorkshopScript::recordLine()).send(record.reply());
-        server.expectLine(WorkshopScript::measurementLine("Primary", record.secure == "1"));
-        if (record.secure == "1")
-            server.expectString("phrase of the experiment, 32 characters long");
-        server.send(measurements);
+        WorkshopScript::scriptOpen(server, record, measurements);
     }
 
+    // Connects and builds the workshop of VX-7; the script must hold its requests.
     std::unique_ptr<TWorkshopForm>
     open(bool secure = false,
          const QString &passPhrase = QStringLiteral("phrase of the experiment, 32 characters long"))
     {
         connect();
-        return std::make_unique<TWorkshopForm>(zel.get(), secure, passPhrase,
+        return std::make_unique<TWorkshopForm>(owner.get(), secure, passPhrase,
                                                QStringLiteral("VX-7"));
     }
 

@@ -5,11 +5,11 @@
 #include "platform/connection/TcpClient.h"
 #include "tests/dialogs/DialogsTestSupport.h"
 #include "tests/observer/ObserverFixture.h"
-#include "tests/support/MainWindowFixture.h"
 #include "tests/support/DialogScript.h"
 #include "tests/support/Component.h"
 #include "tests/support/MessageBoxRecorder.h"
 #include "tests/support/PassPhraseDialog.h"
+#include "tests/workshop/PickerScript.h"
 
 #include <QAbstractButton>
 #include <QFile>
@@ -25,39 +25,15 @@
 
 #include <numeric>
 
+using namespace PickerScript;
+
 namespace {
 
-const QByteArray ListLine = "GET DBAPI=EXPERIMENTS_DONE_RECORDS ID= PW= XTRA1= XTRA2= ";
 const QByteArray RightPhrase = "the right pass phrase of 32 or more chars";
 const QByteArray WrongPhrase = "a wrong pass phrase, also 32 chars long";
 
-QByteArray summaryLine(const QByteArray &id)
-{
-    return "GET DBAPI=SUMMARY_FIELD ID=" + id + " PW= XTRA1= XTRA2= ";
-}
-
-// A finished experiment's record row: 21 cells, those the picker does not show holding "-".
-QList<QByteArray> experimentRow(const QByteArray &id,
-                                const QByteArray &device,
-                                const QByteArray &secure = "0",
-                                const QByteArray &status = "finished",
-                                const QByteArray &date = "40197.5",
-                                const QByteArray &name = "Growth")
-{
-    QList<QByteArray> cells(21, QByteArray("-"));
-    cells[1] = id;
-    cells[2] = device;
-    cells[3] = status;
-    cells[4] = "12:30:00";
-    cells[5] = date;
-    cells[8] = name;
-    cells[20] = secure;
-    return cells;
-}
-
-// A picker's caller: its three variables and a main window whose connection talks to the
-// scripted server.
-class PickerFixture : public MainWindowFixture
+// A picker's caller: its three variables, on a connection to the scripted server.
+class PickerFixture : public ObserverFixture
 {
 public:
     // Connects and builds the picker; the script must hold the list request.
@@ -68,7 +44,7 @@ public:
     }
     TOpenWorkshopForm *build()
     {
-        return new TOpenWorkshopForm(zel.get(), &experimentId, &secure, &passPhrase);
+        return new TOpenWorkshopForm(owner.get(), &experimentId, &secure, &passPhrase);
     }
 
     QString experimentId;
@@ -82,16 +58,6 @@ QStringList strings(std::initializer_list<const char *> items)
     for (const char *item : items)
         list << QString::fromUtf8(item);
     return list;
-}
-
-// The picker's list and buttons.
-QTreeWidget *list(const TOpenWorkshopForm *picker)
-{
-    return component<QTreeWidget>(picker, "OpenEditView1");
-}
-QPushButton *button(const TOpenWorkshopForm *picker, const char *name)
-{
-    return component<QPushButton>(picker, name);
 }
 
 QStringList rowTexts(const TOpenWorkshopForm *picker, int row)
@@ -119,15 +85,6 @@ void clickRow(TOpenWorkshopForm *picker, int row)
     QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, rect.center());
 }
 
-// Selects the row of an experiment.
-void selectExperiment(TOpenWorkshopForm *picker, const QString &id)
-{
-    const auto found =
-        list(picker)->findItems(id, Qt::MatchExactly, TOpenWorkshopForm::ExperimentIdColumn);
-    QVERIFY(found.size() == 1);
-    list(picker)->setCurrentItem(found.first());
-}
-
 // Open and View Summary are both enabled, or both disabled.
 bool bothEnabled(const TOpenWorkshopForm *picker)
 {
@@ -138,29 +95,6 @@ bool bothDisabled(const TOpenWorkshopForm *picker)
     return !button(picker, "btnOk")->isEnabled() && !button(picker, "btnSummary")->isEnabled();
 }
 
-// The boxes shown, as "title|flags|text".
-QStringList boxList(const MessageBoxRecorder &boxes)
-{
-    QStringList list;
-    for (const MessageBoxCall &call : boxes.calls())
-        list << QStringLiteral("%1|%2|%3").arg(call.title).arg(call.flags).arg(call.text);
-    return list;
-}
-
-// Each box as expected, where an expected text ending in ": " stands for a text that starts so.
-void verifyBoxes(const MessageBoxRecorder &boxes, const QStringList &expected)
-{
-    const QStringList shown = boxList(boxes);
-    QCOMPARE(shown.size(), expected.size());
-    for (qsizetype i = 0; i < shown.size(); ++i) {
-        if (expected.at(i).endsWith(QStringLiteral(": ")))
-            QVERIFY2(shown.at(i).startsWith(expected.at(i)), qPrintable(shown.at(i)));
-        else
-            QCOMPARE(shown.at(i), expected.at(i));
-    }
-}
-
-const QString DatabaseError = QStringLiteral("Error|48|Error during database operation!");
 const QString LoadingError = QStringLiteral("Error|0|Error during loading...");
 const QString ResetError =
     QStringLiteral("Socket Error|48|Exception while communicating (WSAECONNRESET): ");
@@ -187,7 +121,8 @@ void typePhrase(TSecureForm *dialog, const QByteArray &phrase)
 } // namespace
 
 // The experiment picker against a scripted server: its request bytes, its list, the pass-phrase
-// loop, the summary, every failure of its load, and the Workshop command that opens it.
+// loop, the summary and every failure of its load. (The Workshop command that opens it:
+// tst_workshopcommand.)
 class TestOpenWorkshop : public QObject
 {
     Q_OBJECT
@@ -524,7 +459,7 @@ private Q_SLOTS:
             selectExperiment(form, QStringLiteral("VX-1"));
             button(form, "btnSummary")->click();
             if (ending == NotConnected)
-                fixture.zel->connection().closeConnection();
+                fixture.session.client.closeConnection();
             selectExperiment(form, QStringLiteral("VX-2"));
             button(form, "btnSummary")->click();
             QVERIFY(form->isVisible());
@@ -613,71 +548,6 @@ private Q_SLOTS:
         picker->show();
         button(picker.get(), "btnHelp")->click();
         verifyHelpTopic(52, false);
-    }
-
-    void workshopCommandAlertsTheChosenExperiment()
-    {
-        PickerFixture fixture;
-        fixture.server.expectLine(ListLine).send(Wire::rowSet({experimentRow("VX-7", "7")}));
-        // Then the workshop of the experiment asks for its record; without one it is not shown.
-        fixture.server.expectLine("GET DBAPI=EXPERIMENT_RECORD ID=VX-7 PW= XTRA1= XTRA2= ")
-            .send(Wire::integer(0));
-        fixture.connect();
-        MessageBoxRecorder boxes;
-        DialogScript dialogs;
-        dialogs.expect<TOpenWorkshopForm>([](TOpenWorkshopForm *form) {
-            QVERIFY(!form->LoadFailed);
-            selectExperiment(form, QStringLiteral("VX-7"));
-            button(form, "btnOk")->click();
-        });
-        fixture.zel->findChild<QAbstractButton *>(QStringLiteral("WorkshopPanelButton1"))->click();
-        VERIFY_DIALOGS(dialogs);
-        verifyBoxes(boxes, {QStringLiteral(
-                               "Error|48|Error during database operation or no records found!")});
-        QCOMPARE(fixture.zel->findChild<QLabel *>(QStringLiteral("StatusLabel1"))->text(),
-                 QStringLiteral("Experiment ID: VX-7"));
-        auto alert = fixture.zel->findChild<DesktopAlert *>();
-        QVERIFY(alert);
-        QCOMPARE(alert->findChild<QLabel *>(QStringLiteral("MessageText"))->text(),
-                 QStringLiteral("Experiment ID: VX-7"));
-        // The picker is gone with its command.
-        QTRY_VERIFY(!fixture.zel->findChild<TOpenWorkshopForm *>());
-        VERIFY_SCRIPT_PLAYED(fixture.server);
-    }
-
-    void workshopCommandEndsWithoutAChoice()
-    {
-        PickerFixture fixture;
-        fixture.server.expectLine(ListLine).send(Wire::rowSet({experimentRow("VX-7", "7")}));
-        fixture.server.expectLine(ListLine).send(Wire::integer(-201));
-        fixture.connect();
-        auto status = fixture.zel->findChild<QLabel *>(QStringLiteral("StatusLabel1"));
-        const QString before = status->text();
-        MessageBoxRecorder boxes;
-        auto command = fixture.zel->findChild<QAction *>(QStringLiteral("GraphsChartsWorkshop1"));
-        {
-            // Closed with Esc: no alert.
-            DialogScript dialogs;
-            dialogs.expect<TOpenWorkshopForm>([](TOpenWorkshopForm *form) {
-                selectExperiment(form, QStringLiteral("VX-7"));
-                QTest::keyClick(form, Qt::Key_Escape);
-            });
-            command->trigger();
-            VERIFY_DIALOGS(dialogs);
-        }
-        {
-            // A list that fails to load: its messages, and no picker to be seen.
-            DialogScript dialogs;
-            command->trigger();
-            VERIFY_DIALOGS(dialogs);
-            QCOMPARE(dialogs.shown(), 0);
-        }
-        verifyBoxes(boxes, {QStringLiteral("Network Database|48|Server error database query"),
-                            DatabaseError});
-        QCOMPARE(status->text(), before);
-        QVERIFY(!fixture.zel->findChild<DesktopAlert *>());
-        QTRY_VERIFY(!fixture.zel->findChild<TOpenWorkshopForm *>());
-        VERIFY_SCRIPT_PLAYED(fixture.server);
     }
 };
 

@@ -108,7 +108,7 @@ void showArchive(TWorkshopForm *form, ArchiveShown &shown)
     DialogScript dialogs;
     dialogs
         .expect<TSummaryForm>([&](TSummaryForm *viewer) {
-            shown.summary = viewer->SummaryText;
+            shown.summary = viewer->summaryText();
             viewer->close();
         })
         .expect<TExperimentTreeForm>([&](TExperimentTreeForm *tree) {
@@ -126,8 +126,9 @@ void showArchive(TWorkshopForm *form, ArchiveShown &shown)
 } // namespace
 
 // The workshop against a scripted server: what its construction asks for and shows, every
-// failure of its loads, its side panels' links and its grid commands. (The Work Sheet and the
-// chart: tst_worksheet.)
+// failure of its loads, the column drag between its sheets, its side panels' links and its grid
+// commands. (The Work Sheet and its chart: tst_worksheet; the main window's Workshop command:
+// tst_workshopcommand.)
 class TestWorkshop : public QObject
 {
     Q_OBJECT
@@ -391,7 +392,7 @@ private Q_SLOTS:
             fixture.connect();
         }
         MessageBoxRecorder shown;
-        TWorkshopForm form(fixture.zel.get(), false, QString(), QStringLiteral("VX-7"));
+        TWorkshopForm form(fixture.owner.get(), false, QString(), QStringLiteral("VX-7"));
         QStringList texts = WorkshopLook::boxes(shown);
         // The connection's own report of a reset names the system's error text.
         if (!texts.isEmpty() &&
@@ -589,7 +590,7 @@ private Q_SLOTS:
         QCOMPARE(ResultGrid1->model()->rowCount(), 0);
         VERIFY_SCRIPT_PLAYED(fixture.server);
 
-        fixture.zel->connection().closeConnection();
+        fixture.session.client.closeConnection();
         clickAnchor(DataPanel1, QStringLiteral("primary"));
         QCOMPARE(boxes.count(), 1);
         QVERIFY2(readFile(log).contains("No Connection"), readFile(log).constData());
@@ -1004,36 +1005,6 @@ private Q_SLOTS:
                  qPrintable(help->browser()->source().toString()));
         QVERIFY(help->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
         Help::closeAll();
-    }
-
-    // The main window's Workshop command: the picker, then the workshop of the experiment
-    // chosen, after the alert.
-    void workshopCommandOpensTheChosenExperiment()
-    {
-        WorkshopFixture fixture;
-        fixture.server.expectLine("GET DBAPI=EXPERIMENTS_DONE_RECORDS ID= PW= XTRA1= XTRA2= ")
-            .send(Record().reply());
-        fixture.scriptOpen();
-        fixture.connect();
-        QString shownRow;
-        DialogScript dialogs;
-        dialogs
-            .expectAny([](QWidget *picker) {
-                auto *list = picker->findChild<QTreeWidget *>(QStringLiteral("OpenEditView1"));
-                list->setCurrentItem(list->topLevelItem(0));
-                picker->findChild<QPushButton *>(QStringLiteral("btnOk"))->click();
-            })
-            .expect<TWorkshopForm>([&](TWorkshopForm *workshop) {
-                shownRow = rowTexts(dataSheet(workshop), 0).join(u' ');
-                component<QPushButton>(workshop, "btnCancel")->click();
-            });
-        fixture.zel->findChild<QAction *>(QStringLiteral("GraphsChartsWorkshop1"))->trigger();
-        VERIFY_DIALOGS(dialogs);
-        QCOMPARE(shownRow, QStringLiteral("19/01/2010 12:30:00 0.100 0.200 0.300"));
-        QCOMPARE(fixture.zel->findChild<QLabel *>(QStringLiteral("StatusLabel1"))->text(),
-                 QStringLiteral("Experiment ID: VX-7"));
-        QCOMPARE(WorkshopForm, nullptr);
-        VERIFY_SCRIPT_PLAYED(fixture.server);
     }
 
 private:
