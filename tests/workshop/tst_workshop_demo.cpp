@@ -46,54 +46,110 @@
 
 namespace {
 
+// The server's database, read beside the running server. Each session of the server opens
+// the database on its first request and closes it when the client goes; the first and the last
+// connection create and remove the write-ahead log, and a reader that comes at that moment is
+// told "database is locked". So a read here waits for the lock as the server's own connections
+// do, and a read that fails says why instead of answering nothing.
+class StoredDatabase
+{
+public:
+    explicit StoredDatabase(const QString &path)
+    {
+        if (sqlite3_open_v2(path.toUtf8().constData(), &m_db, SQLITE_OPEN_READONLY, nullptr) !=
+            SQLITE_OK) {
+            fail(QStringLiteral("open ") + path);
+            return;
+        }
+        sqlite3_busy_timeout(m_db, 10000);
+    }
+    ~StoredDatabase() { sqlite3_close(m_db); }
+    StoredDatabase(const StoredDatabase &) = delete;
+    StoredDatabase &operator=(const StoredDatabase &) = delete;
+
+    // Runs sql with the texts bound to ?1, ?2 ..., each row to onRow; false once a step failed,
+    // and then error() says which and why.
+    bool query(const char *sql,
+               const QList<QByteArray> &texts,
+               const std::function<void(sqlite3_stmt *)> &onRow)
+    {
+        if (!m_error.isEmpty())
+            return false;
+        sqlite3_stmt *statement = nullptr;
+        if (sqlite3_prepare_v2(m_db, sql, -1, &statement, nullptr) != SQLITE_OK)
+            return fail(QString::fromLatin1(sql));
+        for (int i = 0; i < texts.size(); ++i)
+            sqlite3_bind_text(statement, i + 1, texts.at(i).constData(), -1, SQLITE_STATIC);
+        int step = SQLITE_ROW;
+        while ((step = sqlite3_step(statement)) == SQLITE_ROW)
+            onRow(statement);
+        sqlite3_finalize(statement);
+        return step == SQLITE_DONE || fail(QString::fromLatin1(sql));
+    }
+
+    // What failed, with SQLite's reason; empty while nothing has.
+    const QString &error() const { return m_error; }
+
+    // A text cell; the server keeps its texts in the wire's single-byte form.
+    static QString text(sqlite3_stmt *row, int column)
+    {
+        return QString::fromLatin1(
+            reinterpret_cast<const char *>(sqlite3_column_text(row, column)));
+    }
+
+private:
+    bool fail(const QString &what)
+    {
+        m_error = what + QStringLiteral(": ") + QString::fromUtf8(sqlite3_errmsg(m_db));
+        return false;
+    }
+
+    sqlite3 *m_db = nullptr;
+    QString m_error;
+};
+
 // What the server's database holds for each experiment the picker should list, as the picker
-// shows it: device, status, secure; and each one's summary.
+// shows it: "ID: device, status, secure" in the order of the IDs; and each one's summary.
 struct Stored
 {
-    QMap<QString, QStringList> rows;
+    QStringList rows;
     QMap<QString, QString> summaries;
+    QString error;
 };
 
 Stored storedExperiments(const QString &databasePath)
 {
     Stored stored;
-    sqlite3 *db = nullptr;
-    if (sqlite3_open_v2(databasePath.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr) ==
-        SQLITE_OK) {
-        sqlite3_stmt *statement = nullptr;
-        if (sqlite3_prepare_v2(db,
-                               "SELECT experimentid, deviceid, state, secure, summary "
-                               "FROM experiment_tbl WHERE state IN ('finished', 'stopped')",
-                               -1, &statement, nullptr) == SQLITE_OK) {
-            // The server keeps its texts in the wire's single-byte form.
-            const auto text = [&](int column) {
-                return QString::fromLatin1(
-                    reinterpret_cast<const char *>(sqlite3_column_text(statement, column)));
-            };
-            while (sqlite3_step(statement) == SQLITE_ROW) {
-                stored.rows.insert(text(0), {text(1), text(2),
-                                             text(3) == QLatin1String("1") ? QStringLiteral("Yes")
-                                                                           : QStringLiteral("No")});
-                stored.summaries.insert(text(0), text(4));
-            }
-            sqlite3_finalize(statement);
-        }
-    }
-    sqlite3_close(db);
+    StoredDatabase db(databasePath);
+    db.query("SELECT experimentid, deviceid, state, secure, summary FROM experiment_tbl "
+             "WHERE state IN ('finished', 'stopped')",
+             {}, [&](sqlite3_stmt *row) {
+                 const auto text = [row](int column) { return StoredDatabase::text(row, column); };
+                 stored.rows << QStringLiteral("%1: %2, %3, %4")
+                                    .arg(text(0), text(1), text(2),
+                                         text(3) == u"1" ? QStringLiteral("Yes")
+                                                         : QStringLiteral("No"));
+                 stored.summaries.insert(text(0), text(4));
+             });
+    stored.rows.sort();
+    stored.error = db.error();
     return stored;
 }
 
-QMap<QString, QStringList> listedExperiments(const TOpenWorkshopForm *picker)
+// The picker's rows as "ID: device, status, secure", in the order of the IDs.
+QStringList listedExperiments(const TOpenWorkshopForm *picker)
 {
-    QMap<QString, QStringList> rows;
-    for (int r = 0; r < component<QTreeWidget>(picker, "OpenEditView1")->topLevelItemCount(); ++r) {
-        const QTreeWidgetItem *item =
-            component<QTreeWidget>(picker, "OpenEditView1")->topLevelItem(r);
-        rows.insert(item->text(TOpenWorkshopForm::ExperimentIdColumn),
-                    {item->text(TOpenWorkshopForm::DeviceColumn),
-                     item->text(TOpenWorkshopForm::StatusColumn),
-                     item->text(TOpenWorkshopForm::SecureColumn)});
+    const auto *list = component<QTreeWidget>(picker, "OpenEditView1");
+    QStringList rows;
+    for (int r = 0; r < list->topLevelItemCount(); ++r) {
+        const QTreeWidgetItem *item = list->topLevelItem(r);
+        rows << QStringLiteral("%1: %2, %3, %4")
+                    .arg(item->text(TOpenWorkshopForm::ExperimentIdColumn),
+                         item->text(TOpenWorkshopForm::DeviceColumn),
+                         item->text(TOpenWorkshopForm::StatusColumn),
+                         item->text(TOpenWorkshopForm::SecureColumn));
     }
+    rows.sort();
     return rows;
 }
 
@@ -118,49 +174,33 @@ struct StoredExperiment
     QString name;
     QStringList wellTitles;
     QList<QStringList> values;
+    QString error;
 };
 
 StoredExperiment
 storedExperiment(const QString &databasePath, const char *experimentId, const char *channel)
 {
     StoredExperiment stored;
-    sqlite3 *db = nullptr;
-    if (sqlite3_open_v2(databasePath.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr) !=
-        SQLITE_OK)
-        return stored;
-    const auto query = [db](const char *sql, const char *id, const char *third,
-                            const std::function<void(sqlite3_stmt *)> &onRow) {
-        sqlite3_stmt *statement = nullptr;
-        if (sqlite3_prepare_v2(db, sql, -1, &statement, nullptr) != SQLITE_OK)
-            return;
-        sqlite3_bind_text(statement, 1, id, -1, SQLITE_STATIC);
-        if (third)
-            sqlite3_bind_text(statement, 2, third, -1, SQLITE_STATIC);
-        while (sqlite3_step(statement) == SQLITE_ROW)
-            onRow(statement);
-        sqlite3_finalize(statement);
-    };
-    const auto text = [](sqlite3_stmt *statement, int column) {
-        return QString::fromLatin1(
-            reinterpret_cast<const char *>(sqlite3_column_text(statement, column)));
-    };
-    query("SELECT name, selectedwells, graphsettings FROM experiment_tbl WHERE experimentid = ?1",
-          experimentId, nullptr, [&](sqlite3_stmt *row) {
-              stored.name = text(row, 0);
-              QStringList wells;
-              SplitDelimited(text(row, 1), u';', wells);
-              stored.wellTitles =
-                  WellTitles(wells, SetupList(text(row, 2)).text(GraphItem::CustomLegend))
-                      .value_or(QStringList());
-          });
-    query("SELECT absorbance FROM xpmeasure_tbl WHERE experimentid = ?1 AND channel = ?2 "
-          "ORDER BY measureid",
-          experimentId, channel, [&](sqlite3_stmt *row) {
-              QStringList items;
-              SplitDelimited(text(row, 0), u';', items);
-              stored.values << items;
-          });
-    sqlite3_close(db);
+    StoredDatabase db(databasePath);
+    db.query(
+        "SELECT name, selectedwells, graphsettings FROM experiment_tbl WHERE experimentid = ?1",
+        {experimentId}, [&](sqlite3_stmt *row) {
+            stored.name = StoredDatabase::text(row, 0);
+            QStringList wells;
+            SplitDelimited(StoredDatabase::text(row, 1), u';', wells);
+            stored.wellTitles =
+                WellTitles(wells,
+                           SetupList(StoredDatabase::text(row, 2)).text(GraphItem::CustomLegend))
+                    .value_or(QStringList());
+        });
+    db.query("SELECT absorbance FROM xpmeasure_tbl WHERE experimentid = ?1 AND channel = ?2 "
+             "ORDER BY measureid",
+             {experimentId, channel}, [&](sqlite3_stmt *row) {
+                 QStringList items;
+                 SplitDelimited(StoredDatabase::text(row, 0), u';', items);
+                 stored.values << items;
+             });
+    stored.error = db.error();
     return stored;
 }
 
@@ -187,7 +227,9 @@ private Q_SLOTS:
         TZelForm zel;
         QVERIFY(m_server.connectAndLogOn(zel.connection()));
         const Stored stored = storedExperiments(m_server.databasePath());
-        QVERIFY(stored.rows.contains(QStringLiteral("VX-2026-0103")));
+        QVERIFY2(stored.error.isEmpty(), qPrintable(stored.error));
+        const QString secureRow = QStringLiteral("VX-2026-0103: 8, finished, Yes");
+        QVERIFY2(stored.rows.contains(secureRow), qPrintable(stored.rows.join(u'\n')));
 
         QString shownSummary;
         DialogScript dialogs;
@@ -195,9 +237,6 @@ private Q_SLOTS:
             .expect<TOpenWorkshopForm>([&](TOpenWorkshopForm *picker) {
                 // Every finished or stopped experiment, with its device, final state and flag.
                 QCOMPARE(listedExperiments(picker), stored.rows);
-                QCOMPARE(listedExperiments(picker).value(QStringLiteral("VX-2026-0103")),
-                         (QStringList{QStringLiteral("8"), QStringLiteral("finished"),
-                                      QStringLiteral("Yes")}));
                 QHeaderView *header = component<QTreeWidget>(picker, "OpenEditView1")->header();
                 QTest::mouseClick(
                     header->viewport(), Qt::LeftButton, {},
@@ -236,7 +275,7 @@ private Q_SLOTS:
         QVERIFY(!shownSummary.isEmpty());
         QCOMPARE(zel.findChild<QLabel *>(QStringLiteral("StatusLabel1"))->text(),
                  QStringLiteral("Experiment ID: VX-2026-0103"));
-        QCOMPARE(boxes.count(), 0);
+        QCOMPARE(WorkshopLook::boxes(boxes), QStringList());
     }
 
     // From the Workshop command through the picker and the pass phrase to the workshop of a
@@ -249,8 +288,9 @@ private Q_SLOTS:
         QVERIFY(m_server.connectAndLogOn(zel.connection()));
         const StoredExperiment stored =
             storedExperiment(m_server.databasePath(), "VX-2026-0103", "Secondary");
+        QVERIFY2(stored.error.isEmpty(), qPrintable(stored.error));
         QCOMPARE(stored.wellTitles.size(), 30);
-        QVERIFY(stored.values.size() > 100);
+        QVERIFY2(stored.values.size() > 100, qPrintable(QString::number(stored.values.size())));
         QTemporaryDir folder;
         QString path;
         GridExport::setSaveDialogHook([&path](QFileDialog &) { return path; });
@@ -322,7 +362,7 @@ private Q_SLOTS:
         zel.findChild<QAbstractButton *>(QStringLiteral("WorkshopPanelButton1"))->click();
         VERIFY_DIALOGS(dialogs);
         GridExport::setSaveDialogHook({});
-        QCOMPARE(boxes.count(), 2);
+        QVERIFY2(boxes.count() == 2, qPrintable(WorkshopLook::boxes(boxes).join(u'\n')));
 
         QCOMPARE(dataSheet, QStringList{QStringLiteral("Time")} + stored.wellTitles);
         QCOMPARE(rows, stored.values.size());
@@ -355,16 +395,25 @@ private Q_SLOTS:
             QCOMPARE(csv.at(0).toArray().at(column).toString(), expected.at(column));
         }
         // Every value is the server's, rounded to the three decimals shown.
+        QStringList differing;
         for (int row = 0; row < rows; ++row) {
             const QJsonArray line = cells.at(row + 1).toArray();
             for (const auto &[column, well] : {std::pair{1, 1}, std::pair{2, 4}}) {
-                const double shown =
-                    std::round(ParseDecimal(stored.values.at(row).value(well)) * 1000) / 1000;
-                QCOMPARE(line.at(column).toArray().at(1).toDouble(), shown);
-                QCOMPARE(csv.at(row + 1).toArray().at(column).toString(),
-                         QString::number(shown, 'f', 3));
+                const QString value = stored.values.at(row).value(well);
+                const double shown = std::round(ParseDecimal(value) * 1000) / 1000;
+                const double inBook = line.at(column).toArray().at(1).toDouble();
+                const QString inCsv = csv.at(row + 1).toArray().at(column).toString();
+                if (inBook != shown || inCsv != QString::number(shown, 'f', 3)) {
+                    differing << QStringLiteral("row %1, column %2: stored %3, .xls %4, .csv %5")
+                                     .arg(row + 1)
+                                     .arg(column)
+                                     .arg(value)
+                                     .arg(inBook)
+                                     .arg(inCsv);
+                }
             }
         }
+        QVERIFY2(differing.isEmpty(), qPrintable(differing.mid(0, 5).join(u'\n')));
         QCOMPARE(csv.at(1).toArray().at(0).toString(), shownCells.at(0));
     }
 
