@@ -49,6 +49,8 @@ struct TMeasurementRecord
                                     // that is no whole number
     std::vector<double> values;     // cell 11, ParseDecimal of each item; NaN for an item that
                                     // holds no number (empty, a word) where ParseDecimal gives 0
+    int replyRows = 0;              // the rows the reply announced, this one among them: what a
+                                    // window may size its table for once (fewer may come)
 
     // The filter number; ConvertError when cell 3 is no whole number.
     int filterNumber() const;

@@ -45,6 +45,7 @@ void ReadMeasurementRecord(const RowCells &row, TMeasurementRecord &record)
         ReadIntegerList(view(wells), record.wells);
     }
     ReadDecimalList(values, record.values);
+    record.replyRows = row.replyRows();
 }
 
 MeasurementQuery MeasurementQuery::forChannel(const QString &experimentId,

@@ -291,7 +291,7 @@ ReplyOutcome RunRowSetRequest(TcpClient &connection,
                     readBoundedString(connection, room, cell);
                 if (!handlerError) {
                     try {
-                        onRow(RowCells(cells));
+                        onRow(RowCells(cells, rows));
                     } catch (...) {
                         handlerError = std::current_exception();
                     }

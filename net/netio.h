@@ -39,15 +39,20 @@ QByteArray passPhraseCheck(const QByteArray &experimentId);
 class RowCells
 {
 public:
-    explicit RowCells(const QList<QByteArray> &cells)
+    explicit RowCells(const QList<QByteArray> &cells, qint32 replyRows = 0)
         : m_cells(cells)
+        , m_replyRows(replyRows)
     {}
     int count() const { return int(m_cells.size()); }
     const QByteArray &at(int column) const;
     QString text(int column) const;
+    // The number of rows the reply announced before its first row: what a reader may size
+    // its table for once. Only announced: the rows that really come may be fewer.
+    qint32 replyRows() const { return m_replyRows; }
 
 private:
     const QList<QByteArray> &m_cells;
+    qint32 m_replyRows = 0;
 };
 
 // How a request ended.

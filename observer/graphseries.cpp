@@ -57,6 +57,11 @@ GraphSeriesStore::RowTrace GraphSeriesStore::traceOf(const TMeasurementRecord &r
 bool GraphSeriesStore::addRow(const TMeasurementRecord &row)
 {
     const RowTrace trace = traceOf(row);
+    // The first row of the first load says how many rows its reply brings: every series makes
+    // room for its points at once instead of growing point by point, which would leave each
+    // series' outgrown arrays behind as holes in the heap.
+    if (!m_walk.open && m_rows.empty() && row.replyRows > 0)
+        reserveRows(std::min(row.replyRows, MaxRowsAhead));
     if (!m_walk.open) {
         appendRow(trace, row.values.data());
     } else if (m_walk.matching && m_walk.row < m_rows.size() && rowMatches(trace, row)) {
@@ -108,6 +113,13 @@ void GraphSeriesStore::appendRow(const RowTrace &trace, const double *values)
         m_lastX = std::max(m_lastX, trace.x);
     }
     m_rows.push_back(trace);
+}
+
+void GraphSeriesStore::reserveRows(int rows)
+{
+    for (const auto &series : m_series)
+        series->reserve(series->count() + rows);
+    m_rows.reserve(m_rows.size() + size_t(rows));
 }
 
 void GraphSeriesStore::beginRefresh()

@@ -67,6 +67,12 @@ private:
     void holdRow(const RowTrace &trace, const TMeasurementRecord &row);
     // Draws a row's points; values holds trace.points values.
     void appendRow(const RowTrace &trace, const double *values);
+    // Makes room for `rows` more rows in every series.
+    void reserveRows(int rows);
+
+    // The most rows room is made for ahead of their coming: a count that is wrong costs no
+    // more than this.
+    static constexpr int MaxRowsAhead = 1 << 16;
 
     QStringList m_wells;
     std::vector<std::unique_ptr<LineSeries>> m_series;

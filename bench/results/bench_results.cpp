@@ -7,6 +7,7 @@
 #include "platform/grid/GridModel.h"
 #include "platform/grid/GridView.h"
 #include "tests/support/BenchSupport.h"
+#include "tests/support/DemoPlate.h"
 #include "tests/support/ProcessMemory.h"
 
 #include <QAbstractButton>
@@ -16,8 +17,6 @@
 #include <QFileInfo>
 #include <QScrollBar>
 #include <QTemporaryDir>
-
-#include <sqlite3.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -34,53 +33,12 @@
 // --rows gives the plate N rows (1 to 65,535) before the table is opened: its first rows, or
 // its rows again, a week later each time, after its own.
 
-namespace {
-
-constexpr int PlateRows = 10000;
-
-// Gives the demo's plate `rows` measurements in the server's database; says on standard
-// error what went wrong.
-bool resizePlate(const QString &databasePath, int rows)
-{
-    sqlite3 *db = nullptr;
-    if (sqlite3_open(QFile::encodeName(databasePath).constData(), &db) != SQLITE_OK) {
-        std::fprintf(stderr, "cannot open %s\n", qPrintable(databasePath));
-        sqlite3_close(db);
-        return false;
-    }
-    sqlite3_busy_timeout(db, 10000);
-    const QByteArray plate = "experimentid = 'VX-2026-0137'";
-    const QByteArray sql =
-        rows <= PlateRows
-            ? "DELETE FROM xpmeasure_tbl WHERE " + plate +
-                  " AND measureid NOT IN (SELECT measureid FROM xpmeasure_tbl WHERE " + plate +
-                  " ORDER BY measureid LIMIT " + QByteArray::number(rows) + ")"
-            : "WITH RECURSIVE copies(k) AS (SELECT 1 UNION ALL SELECT k + 1 FROM copies WHERE "
-              "k < " +
-                  QByteArray::number(rows / PlateRows) +
-                  ") INSERT INTO xpmeasure_tbl(experimentid, deviceid, filter, channel, mdate, "
-                  "mtime, cassettetemp, covertemp, blank, wells, absorbance) SELECT "
-                  "experimentid, deviceid, filter, channel, mdate + 7 * k, mtime, "
-                  "cassettetemp, covertemp, blank, wells, absorbance FROM copies, (SELECT * "
-                  "FROM xpmeasure_tbl WHERE " +
-                  plate + ") ORDER BY k, measureid LIMIT " + QByteArray::number(rows - PlateRows);
-    char *error = nullptr;
-    const bool done = sqlite3_exec(db, sql.constData(), nullptr, nullptr, &error) == SQLITE_OK;
-    if (!done)
-        std::fprintf(stderr, "cannot resize the plate: %s\n", error);
-    sqlite3_free(error);
-    sqlite3_close(db);
-    return done;
-}
-
-} // namespace
-
 int main(int argc, char **argv)
 {
     preferOffscreen();
     ExceptionLog app(argc, argv);
     QStringList arguments = app.arguments().mid(1);
-    int plateRows = PlateRows;
+    int plateRows = DemoPlateRows;
     if (arguments.size() >= 2 && arguments.first() == QLatin1String("--rows")) {
         plateRows = arguments.at(1).toInt();
         arguments.remove(0, 2);
@@ -96,7 +54,7 @@ int main(int argc, char **argv)
     TZelForm zel;
     if (!startDemoAndLogOn(server, zel.connection()))
         return 1;
-    if (plateRows != PlateRows && !resizePlate(server.databasePath(), plateRows))
+    if (plateRows != DemoPlateRows && !resizeDemoPlate(server.databasePath(), plateRows))
         return 1;
     const double before = statusMegabytes("VmRSS:");
 

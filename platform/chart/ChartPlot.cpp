@@ -62,14 +62,14 @@ void walkColumns(const QCPGraphDataContainer &data,
     while (i < last) {
         const double columnEnd =
             origin + (std::floor(((base + i)->key - origin) / width) + 1) * width;
-        SeriesBucket values;
+        SeriesExtremes values;
         do {
             if (i % Size == 0 && i + Size <= last && i / Size < buckets.size()) {
                 const SeriesBucket &bucket = buckets[i / Size];
                 if (!bucket.hasNull) {
                     if (bucket.low >= 0) {
-                        values.take(bucket.low, bucket.lowValue);
-                        values.take(bucket.high, bucket.highValue);
+                        values.take(i + bucket.low, (base + i + bucket.low)->value);
+                        values.take(i + bucket.high, (base + i + bucket.high)->value);
                     }
                     i += Size;
                     continue;
@@ -78,7 +78,7 @@ void walkColumns(const QCPGraphDataContainer &data,
             const double value = (base + i)->value;
             if (std::isnan(value)) {
                 column(values.low, values.high);
-                values = SeriesBucket();
+                values = SeriesExtremes();
                 gap(i);
             } else {
                 values.take(i, value);

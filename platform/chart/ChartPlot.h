@@ -15,15 +15,23 @@ class Chart;
 // time without a time zone.
 QDateTime chartDateTime(double dayNumber);
 
-// A run of points of a series (by index) with its lowest and highest value.
+// A run of Size points of a series: where in the run its lowest and its highest value lie.
+// The values stay in the points, so a run costs three bytes beside its points' sixteen each.
 struct SeriesBucket
 {
     static constexpr int Size = 8;
-    int low = -1; // index of the lowest value, -1 while the bucket holds no value
+    qint8 low = -1; // offset of the lowest value in the run, -1 while the run holds no value
+    qint8 high = -1;
+    bool hasNull = false;
+};
+
+// The lowest and highest value met among some points, by index.
+struct SeriesExtremes
+{
+    int low = -1; // index of the lowest value, -1 while none has been met
     int high = -1;
     double lowValue = 0;
     double highValue = 0;
-    bool hasNull = false;
 
     // Counts the value of point index in.
     void take(int index, double value)
@@ -41,10 +49,20 @@ struct SeriesBucket
     }
 };
 
+// QCustomPlot's container of a series' points, which can make room for points before they
+// come: a series filled point by point then grows in one step instead of doubling its array
+// again and again, which leaves the freed arrays behind as holes in the heap.
+class SeriesPoints : public QCPGraphDataContainer
+{
+public:
+    // Room for `count` points in all.
+    void reserve(int count) { mData.reserve(mPreallocSize + count); }
+};
+
 // What a series holds, shared with the graph that draws it.
 struct LineSeries::Private
 {
-    QSharedPointer<QCPGraphDataContainer> data = QSharedPointer<QCPGraphDataContainer>::create();
+    QSharedPointer<SeriesPoints> data = QSharedPointer<SeriesPoints>::create();
     QString title;
     QString pointLabel;
     QColor color = Qt::red;

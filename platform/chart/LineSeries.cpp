@@ -20,13 +20,21 @@ void LineSeries::Private::pointAdded(qsizetype index, double y, bool appended)
     }
     if (!bucketsValid)
         return;
-    if (index % SeriesBucket::Size == 0)
+    const qsizetype offset = index % SeriesBucket::Size;
+    if (offset == 0)
         buckets.append(SeriesBucket());
     SeriesBucket &bucket = buckets.last();
-    if (std::isnan(y))
+    if (std::isnan(y)) {
         bucket.hasNull = true;
-    else
-        bucket.take(int(index), y);
+        return;
+    }
+    const auto run = data->constBegin() + (index - offset);
+    if (bucket.low < 0)
+        bucket.low = bucket.high = qint8(offset);
+    else if (y < (run + bucket.low)->value)
+        bucket.low = qint8(offset);
+    else if (y > (run + bucket.high)->value)
+        bucket.high = qint8(offset);
 }
 
 void LineSeries::Private::recompute()
@@ -99,6 +107,13 @@ void LineSeries::addPoint(double x, double y)
     d->pointAdded(d->data->size() - 1, y, appended);
     if (d->chart)
         d->chart->seriesDataChanged();
+}
+
+void LineSeries::reserve(int count)
+{
+    d->data->reserve(count);
+    if (d->bucketsValid)
+        d->buckets.reserve(count / SeriesBucket::Size + 1);
 }
 
 void LineSeries::addNull(double x)

@@ -39,6 +39,9 @@ public:
     void addPoint(double x, double y);
     // Appends a null point at x: a gap in the curve.
     void addNull(double x);
+    // Makes room for `count` points in all, for a series whose size is known before its
+    // points come.
+    void reserve(int count);
     // Replaces every point at once; ys[i] NaN is a null point. xs and ys have one size;
     // sorted says xs is already in ascending order (it is sorted otherwise).
     void setPoints(const QList<double> &xs, const QList<double> &ys, bool sorted);

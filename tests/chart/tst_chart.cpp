@@ -73,6 +73,8 @@ private Q_SLOTS:
     void nullPointsLeaveGaps_data();
     void nullPointsLeaveGaps();
     void pointsOutOfOrderAreDrawnInPlace();
+    void aLoneSpikeAmongThousandsIsDrawn_data();
+    void aLoneSpikeAmongThousandsIsDrawn();
     void seriesSwitchesDrawMarkersAndMarks_data();
     void seriesSwitchesDrawMarkersAndMarks();
     void pagingShowsTenPointsAPage();
@@ -168,6 +170,49 @@ void TestChart::pointsOutOfOrderAreDrawnInPlace()
     const QImage image = chart.toImage();
     const QPointF spike = chart.pixelOf(spikeX, 0.85);
     QVERIFY(pixelsNear(image, Red, QRect(int(spike.x()) - 2, int(spike.y()) - 2, 5, 5)) > 0);
+}
+
+void TestChart::aLoneSpikeAmongThousandsIsDrawn_data()
+{
+    QTest::addColumn<int>("at");
+    QTest::addColumn<double>("value");
+    QTest::addColumn<bool>("reserved");
+    // Runs of eight points are summed up by their lowest and highest value: the spike at the
+    // start, inside and at the end of its run, up and down, and in a series that made room
+    // for its points first.
+    QTest::newRow("up, first of its run") << 1504 << 0.9 << false;
+    QTest::newRow("up, inside its run") << 1507 << 0.9 << false;
+    QTest::newRow("up, last of its run") << 1511 << 0.9 << true;
+    QTest::newRow("down, inside its run") << 1509 << 0.1 << false;
+    QTest::newRow("down, last of its run") << 1503 << 0.1 << true;
+}
+
+void TestChart::aLoneSpikeAmongThousandsIsDrawn()
+{
+    QFETCH(int, at);
+    QFETCH(double, value);
+    QFETCH(bool, reserved);
+    // Points arrive one by one in x order, as a reply brings them.
+    LineSeries s;
+    s.setColor(Red);
+    if (reserved)
+        s.reserve(3000);
+    std::vector<double> values(3000, 0.5);
+    values[size_t(at)] = value;
+    // Values a little apart, so that the lowest and highest of a run are not its first.
+    for (size_t i = 0; i < values.size(); ++i)
+        s.addPoint(40197 + double(i) / 1440, values[i] + (i % 3) * 0.001);
+    auto frame = series(QStringLiteral("Well 2"), Blue, {0.05, 0.95});
+    Chart chart;
+    chart.resize(640, 400);
+    chart.addSeries(&s);
+    chart.addSeries(frame.get());
+    // Drawn without smoothing: the spike is a fraction of a pixel wide, and smoothed its tip
+    // would blend into the background.
+    static_cast<QCustomPlot *>(chart.canvas())->setNotAntialiasedElements(QCP::aeAll);
+    const QImage image = chart.toImage();
+    const QPointF tip = chart.pixelOf(s.x(at), value);
+    QVERIFY(pixelsNear(image, Red, QRect(int(tip.x()) - 2, int(tip.y()) - 2, 5, 5)) > 0);
 }
 
 void TestChart::seriesSwitchesDrawMarkersAndMarks_data()

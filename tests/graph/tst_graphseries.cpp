@@ -166,6 +166,18 @@ private Q_SLOTS:
         QCOMPARE(allPoints(store), allPoints(fresh));
     }
 
+    void aRowCountThatIsWrongCostsNoMoreThanTheRows()
+    {
+        // The rows a reply announces are only what its first number says.
+        GraphSeriesStore store(TwoWells);
+        TMeasurementRecord first = record({0, {0.1, 0.2}});
+        first.replyRows = std::numeric_limits<int>::max();
+        QVERIFY(store.addRow(first));
+        QVERIFY(store.addRow(record({1, {0.3, 0.4}})));
+        QCOMPARE(store.series(1)->count(), 2);
+        QCOMPARE(store.series(1)->y(1), 0.4);
+    }
+
     void refreshesInARow()
     {
         GraphSeriesStore store(TwoWells);
