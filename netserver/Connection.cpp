@@ -2,18 +2,15 @@
 
 #include "netserver/Dbapi.h"
 
-#include <algorithm>
-#include <cerrno>
-#include <chrono>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
-namespace {
-
-constexpr size_t flushThreshold = 256 * 1024;
-
-} // namespace
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <chrono>
+#include <system_error>
 
 SocketTransport::SocketTransport(int socket, const ConnectionLimits &limits)
     : m_socket(socket)
@@ -27,29 +24,29 @@ SocketTransport::~SocketTransport()
 
 bool SocketTransport::receive(SecretBytes &in, int timeoutMs)
 {
-    pollfd wait{m_socket, POLLIN, 0};
-    for (;;) {
-        const int ready = ::poll(&wait, 1, timeoutMs);
-        if (ready < 0 && errno == EINTR)
-            continue;
-        if (ready < 0)
-            throw ConnectionClosed("poll failed");
-        if (ready == 0)
-            throw ConnectionClosed("client stalled in the middle of a request");
-        break;
-    }
+    // A wait without limit blocks in the read itself; a timed one reads what is there and
+    // waits only when nothing is, so a request that has arrived costs one system call.
+    const int flags = timeoutMs < 0 ? 0 : MSG_DONTWAIT;
     // Straight into the buffer: a copy on the stack would outlive the wipe of a secret.
     constexpr size_t chunk = 16 * 1024;
     for (;;) {
-        const ssize_t got = ::recv(m_socket, in.spare(chunk), chunk, 0);
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got < 0)
-            throw ConnectionClosed("receive failed");
+        const ssize_t got = ::recv(m_socket, in.spare(chunk), chunk, flags);
+        if (got > 0) {
+            in.grown(size_t(got));
+            return true;
+        }
         if (got == 0)
             return false;
-        in.grown(size_t(got));
-        return true;
+        if (errno == EINTR)
+            continue;
+        if (errno != EAGAIN && errno != EWOULDBLOCK)
+            throw ConnectionClosed("receive failed");
+        pollfd wait{m_socket, POLLIN, 0};
+        const int ready = ::poll(&wait, 1, timeoutMs);
+        if (ready < 0 && errno != EINTR)
+            throw ConnectionClosed("poll failed");
+        if (ready == 0)
+            throw ConnectionClosed("client stalled in the middle of a request");
     }
 }
 
@@ -69,22 +66,26 @@ void SocketTransport::send(std::string_view bytes)
             sentInPeriod = 0;
             continue;
         }
-        pollfd wait{m_socket, POLLOUT, 0};
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(period - elapsed);
-        const int ready = ::poll(&wait, 1, int(left.count()) + 1);
-        if (ready < 0 && errno != EINTR)
-            throw ConnectionClosed("poll failed");
-        if (ready <= 0)
-            continue;
+        // Sent at once while the socket takes bytes; a wait only when it is full.
         const ssize_t done =
             ::send(m_socket, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL | MSG_DONTWAIT);
-        if (done < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK))
+        if (done > 0) {
+            sent += size_t(done);
+            sentInPeriod += size_t(done);
             continue;
-        if (done <= 0)
+        }
+        if (done == 0 || (errno != EINTR && errno != EAGAIN && errno != EWOULDBLOCK))
             throw ConnectionClosed("client does not take its reply");
-        sent += size_t(done);
-        sentInPeriod += size_t(done);
+        pollfd wait{m_socket, POLLOUT, 0};
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(period - elapsed);
+        if (::poll(&wait, 1, int(left.count()) + 1) < 0 && errno != EINTR)
+            throw ConnectionClosed("poll failed");
     }
+}
+
+void SocketTransport::abandon()
+{
+    ::shutdown(m_socket, SHUT_RDWR);
 }
 
 Connection::Connection(Transport &transport, const ConnectionLimits &limits, SecretBytes received)
@@ -92,6 +93,13 @@ Connection::Connection(Transport &transport, const ConnectionLimits &limits, Sec
     , m_limits(limits)
     , m_in(std::move(received))
 {}
+
+Connection::~Connection()
+{
+    // A part still on its way goes to a client that is being dropped: it is not waited for.
+    if (m_sender && m_sender->busy())
+        m_transport.abandon();
+}
 
 bool Connection::fill(int timeoutMs)
 {
@@ -196,11 +204,20 @@ bool Connection::startText(SecretBytes &text, int lengthCode, size_t maxBytes)
     return true;
 }
 
-void Connection::writeInteger(std::int32_t value)
+namespace {
+
+// A NetInteger's four bytes, in network order.
+std::array<char, 4> netBytes(std::int32_t value)
 {
     const auto bits = std::uint32_t(value);
-    const char bytes[4] = {char(bits >> 24), char(bits >> 16), char(bits >> 8), char(bits)};
-    writeRaw(std::string_view(bytes, 4));
+    return {char(bits >> 24), char(bits >> 16), char(bits >> 8), char(bits)};
+}
+
+} // namespace
+
+void Connection::writeInteger(std::int32_t value)
+{
+    m_out.append(netBytes(value).data(), 4);
 }
 
 void Connection::writeText(std::string_view text)
@@ -212,16 +229,49 @@ void Connection::writeText(std::string_view text)
 void Connection::writeRaw(std::string_view bytes)
 {
     m_out.append(bytes);
-    if (m_out.size() >= flushThreshold)
-        flush();
+}
+
+size_t Connection::reserveInteger()
+{
+    m_out.append(4, '\0');
+    return m_out.size() - 4;
+}
+
+void Connection::fillInteger(size_t at, std::int32_t value)
+{
+    m_out.replace(at, 4, netBytes(value).data(), 4);
+}
+
+void Connection::sendPart()
+{
+    if (m_out.empty())
+        return;
+    if (!m_sender) {
+        try {
+            m_sender = std::make_unique<ReplySender>(m_transport);
+        } catch (const std::system_error &) {
+            // No thread to spare: this part goes out now, as a whole reply does.
+        }
+    }
+    if (m_markAt < m_out.size())
+        m_sentSinceMark = true;
+    m_markAt = 0;
+    if (m_sender) {
+        m_sender->send(m_out);
+    } else {
+        m_transport.send(m_out);
+        m_out.clear();
+    }
 }
 
 void Connection::flush()
 {
+    if (m_sender)
+        m_sender->wait();
     if (!m_out.empty()) {
-        m_transport.send(m_out);
         if (m_markAt < m_out.size())
             m_sentSinceMark = true;
+        m_transport.send(m_out);
     }
     m_out.clear();
     m_markAt = 0;

@@ -1,9 +1,11 @@
 #pragma once
 
+#include "netserver/ReplySender.h"
 #include "netserver/SecretBytes.h"
 
 #include <chrono>
 #include <cstdint>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -62,6 +64,8 @@ public:
     virtual bool receive(SecretBytes &in, int timeoutMs) = 0;
     // Sends all of `bytes`, or throws ConnectionClosed.
     virtual void send(std::string_view bytes) = 0;
+    // Makes a send in progress on another thread end soon: the connection is being dropped.
+    virtual void abandon() {}
 };
 
 // One client socket as a transport: a sender that does not take its reply in time is let go.
@@ -76,6 +80,7 @@ public:
 
     bool receive(SecretBytes &in, int timeoutMs) override;
     void send(std::string_view bytes) override;
+    void abandon() override;
 
 private:
     int m_socket = -1;
@@ -84,12 +89,14 @@ private:
 
 // The server's side of one client: buffered reads of lines and wire values, buffered writes
 // of wire values, over a transport. The bytes of a text leave the input buffer as they are
-// read, so the text read is the only copy of a secret.
+// read, so the text read is the only copy of a secret. A reply is sent whole by flush(), or
+// a long one in parts while the rest is being written.
 class Connection
 {
 public:
     // `received`: bytes of this client already read off its transport.
     Connection(Transport &transport, const ConnectionLimits &limits, SecretBytes received = {});
+    ~Connection();
     Connection(const Connection &) = delete;
     Connection &operator=(const Connection &) = delete;
 
@@ -108,6 +115,14 @@ public:
     void writeInteger(std::int32_t value);
     void writeText(std::string_view text);
     void writeRaw(std::string_view bytes);
+    // Room for an integer written later by fillInteger(), before the next part is sent.
+    size_t reserveInteger();
+    void fillInteger(size_t at, std::int32_t value);
+    // Whether the reply written so far is long enough to send a part of it.
+    bool partFull() const { return m_out.size() >= partBytes; }
+    // Sends what is written so far while the rest of the reply is being written.
+    void sendPart();
+    // Sends the rest of the reply and waits until all of it has gone.
     void flush();
     // A reply that is one code alone: written and sent at once.
     void sendCode(std::int32_t code);
@@ -126,6 +141,8 @@ private:
     void startDeadline();
     int msBeforeDeadline() const;
 
+    static constexpr size_t partBytes = 256 * 1024;
+
     Transport &m_transport;
     ConnectionLimits m_limits;
     SecretBytes m_in;
@@ -134,4 +151,6 @@ private:
     std::string m_out;
     size_t m_markAt = 0;
     bool m_sentSinceMark = false;
+    // Started with the first reply long enough to go in parts, and kept for the next ones.
+    std::unique_ptr<ReplySender> m_sender;
 };

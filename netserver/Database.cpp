@@ -2,8 +2,14 @@
 
 #include <algorithm>
 #include <charconv>
+#include <utility>
 
 namespace {
+
+// Decimals of a day number on the wire: steps of less than a millisecond.
+constexpr int dayNumberDecimals = 8;
+// The wire text of an empty cell.
+constexpr std::string_view nullCell = "(NULL)";
 
 [[noreturn]] void fail(sqlite3 *db, std::string_view what)
 {
@@ -105,16 +111,18 @@ Statement::Statement(sqlite3 *db, std::string_view sql)
 
 Statement::Statement(Database &db, std::string_view sql)
     : m_db(db.handle())
-    , m_statement(db.takeCached(sql))
-    , m_cache(&db)
+    , m_statement(db.takeCached(sql, m_shelf))
 {}
 
 Statement::~Statement()
 {
-    if (m_cache)
-        m_cache->giveBack(m_statement);
-    else
+    if (m_shelf) {
+        sqlite3_reset(m_statement);
+        sqlite3_clear_bindings(m_statement);
+        m_shelf->push_back(m_statement);
+    } else {
         sqlite3_finalize(m_statement);
+    }
 }
 
 Statement &Statement::bind(int index, std::string_view text)
@@ -173,22 +181,28 @@ int Statement::columnCount() const
     return sqlite3_column_count(m_statement);
 }
 
-void Statement::appendCell(int column, std::string &out) const
+std::string_view Statement::cell(int column, NumberText &scratch) const
 {
-    switch (sqlite3_column_type(m_statement, column)) {
+    // One value and its own accessors instead of three column calls a cell: the connection
+    // belongs to this thread, so the value needs no lock.
+    sqlite3_value *value = sqlite3_column_value(m_statement, column);
+    switch (sqlite3_value_type(value)) {
     case SQLITE_NULL:
-        out += "(NULL)";
-        return;
+        return nullCell;
     case SQLITE_FLOAT:
-        out += formatDayNumber(sqlite3_column_double(m_statement, column));
-        return;
+        return decimalText(sqlite3_value_double(value), dayNumberDecimals, scratch);
+    case SQLITE_INTEGER: {
+        // The text SQLite would give, without the copy it keeps of it.
+        const auto end = std::to_chars(scratch.data(), scratch.data() + scratch.size(),
+                                       sqlite3_value_int64(value));
+        return {scratch.data(), size_t(end.ptr - scratch.data())};
+    }
     default: {
-        const auto *text = sqlite3_column_text(m_statement, column);
-        const int size = sqlite3_column_bytes(m_statement, column);
+        const auto *text = sqlite3_value_text(value);
+        const int size = sqlite3_value_bytes(value);
         if (!text || size == 0)
-            out += "(NULL)";
-        else
-            out.append(reinterpret_cast<const char *>(text), size_t(size));
+            return nullCell;
+        return {reinterpret_cast<const char *>(text), size_t(size)};
     }
     }
 }
@@ -213,6 +227,10 @@ double Statement::real(int column) const
 
 Database::Database(const std::string &path)
 {
+    // Before the library's first use: without memory statistics, the connections of the
+    // client threads allocate without taking one lock of the whole process each time.
+    static const bool configured [[maybe_unused]] =
+        sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0) == SQLITE_OK;
     // Each connection belongs to one thread, so SQLite need not lock it.
     const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
     if (sqlite3_open_v2(path.c_str(), &m_db, flags, nullptr) != SQLITE_OK) {
@@ -227,35 +245,37 @@ Database::Database(const std::string &path)
     // Readers never wait for the demo's writer, and a killed server leaves no torn write.
     execute("PRAGMA journal_mode = WAL");
     execute("PRAGMA synchronous = NORMAL");
+    execute("PRAGMA mmap_size = 1073741824");
 }
 
 Database::~Database()
 {
-    for (const auto &[sql, statement] : m_cached)
-        sqlite3_finalize(statement);
+    for (const auto &[sql, statements] : m_cached) {
+        for (sqlite3_stmt *statement : statements)
+            sqlite3_finalize(statement);
+    }
     sqlite3_close_v2(m_db);
 }
 
-sqlite3_stmt *Database::takeCached(std::string_view sql)
+sqlite3_stmt *Database::takeCached(std::string_view sql, std::vector<sqlite3_stmt *> *&shelf)
 {
-    const auto found = m_cached.find(std::string(sql));
-    if (found != m_cached.end()) {
-        sqlite3_stmt *statement = found->second;
-        m_cached.erase(found);
+    auto found = m_cached.find(sql);
+    if (found == m_cached.end())
+        found = m_cached.emplace(std::string(sql), std::vector<sqlite3_stmt *>()).first;
+    if (!found->second.empty()) {
+        sqlite3_stmt *statement = found->second.back();
+        found->second.pop_back();
+        shelf = &found->second;
         return statement;
     }
     sqlite3_stmt *statement = nullptr;
     if (sqlite3_prepare_v3(m_db, sql.data(), int(sql.size()), SQLITE_PREPARE_PERSISTENT, &statement,
                            nullptr) != SQLITE_OK)
         fail(m_db, "prepare");
+    // Room for every statement of this text on its shelf, so the way back cannot fail.
+    found->second.reserve(found->second.capacity() + 1);
+    shelf = &found->second;
     return statement;
-}
-
-void Database::giveBack(sqlite3_stmt *statement)
-{
-    sqlite3_reset(statement);
-    sqlite3_clear_bindings(statement);
-    m_cached.emplace(sqlite3_sql(statement), statement);
 }
 
 void Database::execute(std::string_view sql)
@@ -300,15 +320,15 @@ void Transaction::commit()
     m_open = false;
 }
 
-std::string TableLayout::selectList() const
+TableLayout::TableLayout(std::string_view name, std::vector<std::string_view> columns)
+    : name(name)
+    , columns(std::move(columns))
 {
-    std::string out;
-    for (const auto column : columns) {
-        if (!out.empty())
-            out += ", ";
-        out += column;
+    for (const auto column : this->columns) {
+        if (!m_selectList.empty())
+            m_selectList += ", ";
+        m_selectList += column;
     }
-    return out;
 }
 
 std::string_view TableLayout::column(std::string_view column) const
@@ -355,28 +375,43 @@ const TableLayout &experiment()
 
 } // namespace Tables
 
-std::string fixedText(double value, int decimals)
+namespace {
+
+std::string_view fixedText(double value, int decimals, NumberText &text)
 {
     // to_chars never uses the process locale, so the decimal mark is always '.'.
-    char buffer[64];
-    const auto result =
-        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals);
-    return std::string(buffer, result.ptr);
+    const auto result = std::to_chars(text.data(), text.data() + text.size(), value,
+                                      std::chars_format::fixed, std::min(decimals, 40));
+    return {text.data(), size_t(result.ptr - text.data())};
+}
+
+} // namespace
+
+std::string fixedText(double value, int decimals)
+{
+    NumberText text;
+    return std::string(fixedText(value, decimals, text));
+}
+
+std::string_view decimalText(double value, int decimals, NumberText &text)
+{
+    std::string_view digits = fixedText(value, decimals, text);
+    if (digits.find('.') != std::string_view::npos) {
+        while (digits.back() == '0')
+            digits.remove_suffix(1);
+        if (digits.back() == '.')
+            digits.remove_suffix(1);
+    }
+    return digits;
 }
 
 std::string decimalText(double value, int decimals)
 {
-    std::string text = fixedText(value, decimals);
-    if (text.find('.') != std::string::npos) {
-        while (text.back() == '0')
-            text.pop_back();
-        if (text.back() == '.')
-            text.pop_back();
-    }
-    return text;
+    NumberText text;
+    return std::string(decimalText(value, decimals, text));
 }
 
 std::string formatDayNumber(double day)
 {
-    return decimalText(day, 8);
+    return decimalText(day, dayNumberDecimals);
 }

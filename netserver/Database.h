@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <array>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -17,6 +18,10 @@ public:
 };
 
 class Database;
+
+// Room for a number in text: the longest double in fixed notation (309 digits) with a sign
+// and up to 40 decimals.
+using NumberText = std::array<char, 360>;
 
 // One prepared SQL statement; values are bound as parameters, never spliced into the text.
 class Statement
@@ -54,16 +59,18 @@ public:
 
     int columnCount() const;
     // The wire text of a cell: "(NULL)" for a NULL or empty value, day numbers (REAL) with
-    // up to eight decimals and no trailing zeros.
-    void appendCell(int column, std::string &out) const;
+    // up to eight decimals and no trailing zeros. A number is written into `scratch`; a text
+    // is SQLite's own, valid until the next step.
+    std::string_view cell(int column, NumberText &scratch) const;
     std::string text(int column) const;
     long long integer(int column) const;
     double real(int column) const;
 
 private:
     sqlite3 *m_db = nullptr;
-    sqlite3_stmt *m_statement = nullptr;
-    Database *m_cache = nullptr;
+    // Where the statement goes back to when it came from the cache.
+    std::vector<sqlite3_stmt *> *m_shelf = nullptr;
+    sqlite3_stmt *m_statement = nullptr; // after m_shelf, which taking it sets
 };
 
 // One connection to the server's database file. Each thread opens its own.
@@ -83,12 +90,24 @@ public:
 
 private:
     friend class Statement;
-    sqlite3_stmt *takeCached(std::string_view sql);
-    void giveBack(sqlite3_stmt *statement);
+    // A prepared statement of `sql` and the shelf it goes back to.
+    sqlite3_stmt *takeCached(std::string_view sql, std::vector<sqlite3_stmt *> *&shelf);
+
+    // Looks texts up by a view, without a string made for each look-up.
+    struct TextHash
+    {
+        using is_transparent = void;
+        size_t operator()(std::string_view text) const
+        {
+            return std::hash<std::string_view>()(text);
+        }
+    };
 
     sqlite3 *m_db = nullptr;
-    // Prepared statements not in use, by their SQL text.
-    std::unordered_multimap<std::string, sqlite3_stmt *> m_cached;
+    // Prepared statements not in use, by their SQL text; a shelf stays when its last
+    // statement is taken, so giving it back needs no look-up and allocates nothing.
+    std::unordered_map<std::string, std::vector<sqlite3_stmt *>, TextHash, std::equal_to<>>
+        m_cached;
 };
 
 // A write transaction that rolls back unless committed, so no half-written row remains.
@@ -109,11 +128,17 @@ private:
 // The columns of a table as the client reads them, in cell order.
 struct TableLayout
 {
+    TableLayout(std::string_view name, std::vector<std::string_view> columns);
+
     std::string_view name;
     std::vector<std::string_view> columns;
-    std::string selectList() const; // "col0, col1, ..."
+    // "col0, col1, ...", made once.
+    const std::string &selectList() const { return m_selectList; }
     // The list's own spelling of `column`, or an empty view when the table has none such.
     std::string_view column(std::string_view column) const;
+
+private:
+    std::string m_selectList;
 };
 
 namespace Tables {
@@ -127,10 +152,12 @@ const TableLayout &measure();
 const TableLayout &experiment();
 } // namespace Tables
 
-// A number with exactly `decimals` decimals and always '.' as the decimal mark.
+// A number with exactly `decimals` decimals (at most 40) and always '.' as the decimal mark.
 std::string fixedText(double value, int decimals);
 // A number with at most `decimals` decimals, no trailing zeros, and always '.' as the
 // decimal mark.
 std::string decimalText(double value, int decimals);
+// The same written into `text`.
+std::string_view decimalText(double value, int decimals, NumberText &text);
 // Formats a day number (days since 30 December 1899, the time of day as fraction).
 std::string formatDayNumber(double day);

@@ -134,54 +134,67 @@ void Dbapi::answer(const Request &request, SecretBytes &text)
 
 template <typename... Values>
 void Dbapi::sendRowSet(const TableLayout &table,
-                       const std::string &from,
+                       std::string_view where,
                        std::string_view orderBy,
                        const Values &...values)
 {
-    Transaction snapshot(m_db, false);
-    Statement count(m_db, "SELECT COUNT(*)" + from);
-    std::string select = "SELECT " + table.selectList() + from;
-    if (!orderBy.empty())
-        select += " ORDER BY " + std::string(orderBy);
-    Statement rows(m_db, select);
-    count.bindAll(values...);
+    // The text is made in one piece, as it is made for every request.
+    const auto sql = [&](std::string_view what, std::string_view order) {
+        std::string text;
+        text.reserve(what.size() + table.name.size() + where.size() + order.size() + 40);
+        text.append("SELECT ").append(what).append(" FROM ").append(table.name);
+        if (!where.empty())
+            text.append(" WHERE ").append(where);
+        if (!order.empty())
+            text.append(" ORDER BY ").append(order);
+        return text;
+    };
+    Statement rows(m_db, sql(table.selectList(), orderBy));
     rows.bindAll(values...);
-    if (!count.step())
-        throw DatabaseError("no row count");
-    const long long total = count.integer(0);
-    if (total > INT_MAX)
-        throw Refusal{DbapiCode::fault};
-    m_connection.writeInteger(std::int32_t(total));
-    if (total > 0) {
-        const int columns = rows.columnCount();
-        m_connection.writeInteger(columns);
-        std::string cell;
-        long long written = 0;
-        while (written < total && rows.step()) {
-            for (int column = 0; column < columns; ++column) {
-                cell.clear();
-                rows.appendCell(column, cell);
-                m_connection.writeText(cell);
+    const int columns = rows.columnCount();
+    // The row count goes first. A reply that fits in one part is counted as it is written;
+    // a longer one is counted by the database before its first part goes. While `rows` is
+    // being stepped its read transaction stays open, so the count sees the same rows.
+    const size_t countAt = m_connection.reserveInteger();
+    long long total = -1;
+    long long written = 0;
+    NumberText scratch;
+    while ((total < 0 || written < total) && rows.step()) {
+        if (written == 0)
+            m_connection.writeInteger(columns);
+        for (int column = 0; column < columns; ++column)
+            m_connection.writeText(rows.cell(column, scratch));
+        ++written;
+        if (m_connection.partFull()) {
+            if (total < 0) {
+                Statement count(m_db, sql("COUNT(*)", {}));
+                count.bindAll(values...);
+                if (!count.step())
+                    throw DatabaseError("no row count");
+                total = count.integer(0);
+                if (total > INT_MAX)
+                    throw Refusal{DbapiCode::fault};
+                m_connection.fillInteger(countAt, std::int32_t(total));
             }
-            ++written;
+            m_connection.sendPart();
         }
-        if (written != total)
-            throw DatabaseError("rows changed while they were read");
     }
-    snapshot.commit();
+    if (total < 0)
+        m_connection.fillInteger(countAt, std::int32_t(written));
+    else if (written != total)
+        throw DatabaseError("rows changed while they were read");
 }
 
 void Dbapi::experimentList()
 {
-    sendRowSet(Tables::experiment(), " FROM experiment_tbl WHERE state IN ('stopped', 'finished')",
-               "datecreated, recordid");
+    sendRowSet(Tables::experiment(), "state IN ('stopped', 'finished')", "datecreated, recordid");
 }
 
 void Dbapi::experimentRecord(const std::string &id)
 {
     if (id.empty())
         throw Refusal{DbapiCode::badFields};
-    sendRowSet(Tables::experiment(), " FROM experiment_tbl WHERE experimentid = ?1", {}, id);
+    sendRowSet(Tables::experiment(), "experimentid = ?1", {}, id);
 }
 
 void Dbapi::summaryField(const std::string &id)
@@ -215,8 +228,7 @@ void Dbapi::measurements(const Request &request, SecretBytes &passPhrase)
         m_connection.writeInteger(0);
         return;
     }
-    sendRowSet(Tables::measure(),
-               " FROM xpmeasure_tbl WHERE experimentid = ?1 AND deviceid = ?2 AND channel = ?3",
+    sendRowSet(Tables::measure(), "experimentid = ?1 AND deviceid = ?2 AND channel = ?3",
                "measureid", request.id, request.xtra1[0] - '0', request.xtra2);
 }
 
@@ -227,17 +239,16 @@ void Dbapi::openCall(const Request &request)
     const std::string_view countField = table ? table->column(request.countField) : "";
     if (countField.empty())
         throw Refusal{DbapiCode::badFields};
-    const std::string from = " FROM " + std::string(table->name);
     const std::string orderBy = std::string(countField) + ", rowid";
     if (request.kind == Request::Kind::OpenCall0) {
-        sendRowSet(*table, from, orderBy);
+        sendRowSet(*table, {}, orderBy);
         return;
     }
     const std::string_view key = table->column(request.key);
     const std::string condition(unquote(request.condition));
     if (key.empty() || condition.empty() || (key == "deviceid" && !isDeviceNumber(condition)))
         throw Refusal{DbapiCode::badFields};
-    const std::string keyed = from + " WHERE " + std::string(key) + " = ?1";
+    const std::string keyed = std::string(key) + " = ?1";
     if (key == "deviceid")
         sendRowSet(*table, keyed, orderBy, condition[0] - '0');
     else

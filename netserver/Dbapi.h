@@ -57,13 +57,13 @@ private:
     // fault. The phrase is wiped on every path.
     bool opens(const std::string &id, const ExperimentAccess &access, SecretBytes &passPhrase);
 
-    // A RowSetReply of the cells of `table` in the rows `from` (a FROM clause with its
-    // conditions) selects, counted first; `values` are bound to both statements, which run
-    // in one read transaction so they see the same data. An empty `orderBy` leaves the order
-    // to the database.
+    // A RowSetReply of the cells of the rows of `table` that `where` selects (all when it is
+    // empty), its row count first; `values` are bound to the query, and to the count of a
+    // reply too long to wait for its end. An empty `orderBy` leaves the order to the
+    // database.
     template <typename... Values>
     void sendRowSet(const TableLayout &table,
-                    const std::string &from,
+                    std::string_view where,
                     std::string_view orderBy,
                     const Values &...values);
 

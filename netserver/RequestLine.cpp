@@ -3,7 +3,7 @@
 #include "netserver/Dbapi.h"
 
 #include <array>
-#include <vector>
+#include <span>
 
 namespace {
 
@@ -24,25 +24,33 @@ constexpr std::array<RequestName, 7> requestNames{{
     {"UPDATE_STATUS", "PUT", Request::Kind::UpdateStatus},
 }};
 
-std::vector<std::pair<std::string_view, std::string *>> fieldsOf(Request &request)
+// A keyword of a request line and the member its value goes to.
+struct Field
 {
-    switch (request.kind) {
+    std::string_view keyword;
+    std::string Request::*value;
+};
+
+constexpr Field updateFields[] = {
+    {" ID=", &Request::id}, {" XTRA1=", &Request::xtra1}, {" XTRA2=", &Request::xtra2}};
+// The fields of OPENCALL1; OPENCALL0 has the first six, every other request the first four.
+constexpr Field openCallFields[] = {
+    {" ID=", &Request::id},       {" PW=", &Request::pw},
+    {" XTRA1=", &Request::xtra1}, {" XTRA2=", &Request::xtra2},
+    {" TBL=", &Request::table},   {" COUNTFLD=", &Request::countField},
+    {" KEY=", &Request::key},     {" CONDITION=", &Request::condition}};
+
+std::span<const Field> fieldsOf(Request::Kind kind)
+{
+    switch (kind) {
     case Request::Kind::UpdateStatus:
-        return {{" ID=", &request.id}, {" XTRA1=", &request.xtra1}, {" XTRA2=", &request.xtra2}};
+        return updateFields;
     case Request::Kind::OpenCall0:
-        return {{" ID=", &request.id},       {" PW=", &request.pw},
-                {" XTRA1=", &request.xtra1}, {" XTRA2=", &request.xtra2},
-                {" TBL=", &request.table},   {" COUNTFLD=", &request.countField}};
+        return std::span(openCallFields).first(6);
     case Request::Kind::OpenCall1:
-        return {{" ID=", &request.id},       {" PW=", &request.pw},
-                {" XTRA1=", &request.xtra1}, {" XTRA2=", &request.xtra2},
-                {" TBL=", &request.table},   {" COUNTFLD=", &request.countField},
-                {" KEY=", &request.key},     {" CONDITION=", &request.condition}};
+        return openCallFields;
     default:
-        return {{" ID=", &request.id},
-                {" PW=", &request.pw},
-                {" XTRA1=", &request.xtra1},
-                {" XTRA2=", &request.xtra2}};
+        return std::span(openCallFields).first(4);
     }
 }
 
@@ -50,16 +58,16 @@ std::vector<std::pair<std::string_view, std::string *>> fieldsOf(Request &reques
 // them; the blank that ends some lines belongs to no value.
 bool splitFields(std::string_view rest, Request &request)
 {
-    const auto fields = fieldsOf(request);
+    const auto fields = fieldsOf(request.kind);
     size_t at = 0;
     for (size_t i = 0; i < fields.size(); ++i) {
-        const std::string_view keyword = fields[i].first;
+        const std::string_view keyword = fields[i].keyword;
         if (rest.substr(at, keyword.size()) != keyword)
             return false;
         at += keyword.size();
         size_t end = rest.size();
         if (i + 1 < fields.size()) {
-            end = rest.find(fields[i + 1].first, at);
+            end = rest.find(fields[i + 1].keyword, at);
             if (end == std::string_view::npos)
                 return false;
         }
@@ -68,7 +76,7 @@ bool splitFields(std::string_view rest, Request &request)
             while (!value.empty() && value.back() == ' ')
                 value.remove_suffix(1);
         }
-        fields[i].second->assign(value);
+        (request.*fields[i].value).assign(value);
         at = end;
     }
     return true;

@@ -1,5 +1,6 @@
 // Throughput of the stand-in server over loopback: one large measurement reply, many small
-// requests from fifty clients at once, logons and secure measurement requests with the
+// requests from fifty clients at once, each against a bare server replaying the same bytes in
+// the same run; logons and secure measurement requests with the
 // interactive password hashing; logons and pass-phrase checks while one machine floods the
 // server with wrong passwords, against the same without the flood; a crowd of 200 logging on
 // at the same moment. Prints its figures, the last line as key=value pairs.
@@ -8,6 +9,8 @@
 #include "netserver/Secrets.h"
 #include "netserver/Server.h"
 #include "tests/support/Wire.h"
+
+#include "ReplayServer.h"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -21,6 +24,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -44,7 +48,7 @@ void report(const char *key, double value)
 constexpr int measurementRows = 10000;
 constexpr int valuesPerRow = 200;
 constexpr int clients = 50;
-constexpr int requestsPerClient = 2000;
+constexpr int requestsPerClient = 1000;
 const QByteArray password = "bench-password";
 const QByteArray passPhrase = "bench pass phrase of the secure plate, 0123456789";
 
@@ -97,20 +101,21 @@ public:
         return readInteger() == 0;
     }
 
+    // Every byte read from now on is also appended to `into`, until recordInto(nullptr).
+    void recordInto(std::string *into) { m_record = into; }
+
     std::int32_t readInteger()
     {
         need(4);
         const auto *b = reinterpret_cast<const unsigned char *>(m_buffer.data() + m_pos);
-        m_pos += 4;
-        m_received += 4;
+        taken(4);
         return std::int32_t((std::uint32_t(b[0]) << 24) | (std::uint32_t(b[1]) << 16) |
                             (std::uint32_t(b[2]) << 8) | std::uint32_t(b[3]));
     }
     void skip(size_t bytes)
     {
         need(bytes);
-        m_pos += bytes;
-        m_received += bytes;
+        taken(bytes);
     }
     // Reads a RowSetReply and returns its row count; every cell is read and dropped.
     std::int32_t readRowSet()
@@ -126,6 +131,13 @@ public:
     size_t received() const { return m_received; }
 
 private:
+    void taken(size_t bytes)
+    {
+        if (m_record)
+            m_record->append(m_buffer, m_pos, bytes);
+        m_pos += bytes;
+        m_received += bytes;
+    }
     void need(size_t bytes)
     {
         while (m_buffer.size() - m_pos < bytes) {
@@ -145,6 +157,7 @@ private:
     std::string m_buffer;
     size_t m_pos = 0;
     size_t m_received = 0;
+    std::string *m_record = nullptr;
 };
 
 void fillDatabase(Database &db)
@@ -188,36 +201,80 @@ double seconds(Clock::duration span)
     return std::chrono::duration<double>(span).count();
 }
 
-void largeReply(std::uint16_t port)
-{
-    BenchClient client(port);
-    if (!client.logOn())
-        throw std::runtime_error("logon refused");
-    const QByteArray line = Wire::line(DbapiRequest::measurements("BENCH-1", false, 1, "Primary"));
-    std::vector<double> rates;
-    size_t bytes = 0;
-    for (int run = 0; run < 5; ++run) {
-        const size_t before = client.received();
-        const auto start = Clock::now();
-        client.send(line);
-        if (client.readRowSet() != measurementRows)
-            throw std::runtime_error("wrong row count");
-        const double elapsed = seconds(Clock::now() - start);
-        bytes = client.received() - before;
-        rates.push_back(double(bytes) / elapsed / 1e6);
-    }
-    std::sort(rates.begin(), rates.end());
-    std::printf("MEASUREMENT_RECORDS, %d rows x %d values: reply %.1f MB, "
-                "median %.1f MB/s, best %.1f MB/s (5 runs)\n",
-                measurementRows, valuesPerRow, double(bytes) / 1e6, rates[rates.size() / 2],
-                rates.back());
-    report("large_reply_mb_per_s", rates[rates.size() / 2]);
-}
-
 double median(std::vector<double> values)
 {
     std::sort(values.begin(), values.end());
     return values[values.size() / 2];
+}
+
+// The two servers every throughput figure compares: the stand-in server and the bare replay.
+struct Ports
+{
+    std::uint16_t server;
+    std::uint16_t replay;
+};
+
+const QByteArray largeRequest =
+    Wire::line(DbapiRequest::measurements("BENCH-1", false, 1, "Primary"));
+const QByteArray smallRequest = Wire::line(DbapiRequest::deviceRow("xpstatus_tbl", 1));
+
+// The reply bytes of `request` as the stand-in server sends them, for the replay server.
+std::string recordedReply(std::uint16_t port, const QByteArray &request)
+{
+    BenchClient client(port);
+    if (!client.logOn())
+        throw std::runtime_error("logon refused");
+    std::string reply;
+    client.recordInto(&reply);
+    client.send(request);
+    client.readRowSet();
+    return reply;
+}
+
+std::unique_ptr<BenchClient> loggedOnClient(std::uint16_t port)
+{
+    auto client = std::make_unique<BenchClient>(port);
+    if (!client->logOn())
+        throw std::runtime_error("logon refused");
+    return client;
+}
+
+// MB/s of one large reply on `client`.
+double largeReplyRate(BenchClient &client)
+{
+    const size_t before = client.received();
+    const auto start = Clock::now();
+    client.send(largeRequest);
+    if (client.readRowSet() != measurementRows)
+        throw std::runtime_error("wrong row count");
+    return double(client.received() - before) / seconds(Clock::now() - start) / 1e6;
+}
+
+// The large reply from each server in turn, each going first every other round.
+void largeReply(Ports ports)
+{
+    const auto server = loggedOnClient(ports.server);
+    const auto replay = loggedOnClient(ports.replay);
+    std::vector<double> serverRates;
+    std::vector<double> replayRates;
+    const size_t before = server->received();
+    for (int round = 0; round < 9; ++round) {
+        if (round % 2)
+            replayRates.push_back(largeReplyRate(*replay));
+        serverRates.push_back(largeReplyRate(*server));
+        if (round % 2 == 0)
+            replayRates.push_back(largeReplyRate(*replay));
+    }
+    const double bytes = double(server->received() - before) / 9;
+    const double ratio = median(serverRates) / median(replayRates);
+    std::printf("MEASUREMENT_RECORDS, %d rows x %d values: reply %.1f MB, median %.1f MB/s, "
+                "best %.1f MB/s; replay server median %.1f MB/s; ratio %.2f (9 runs each)\n",
+                measurementRows, valuesPerRow, bytes / 1e6, median(serverRates),
+                *std::max_element(serverRates.begin(), serverRates.end()), median(replayRates),
+                ratio);
+    report("large_reply_mb_per_s", median(serverRates));
+    report("replay_reply_mb_per_s", median(replayRates));
+    report("reply_ratio", ratio);
 }
 
 // Milliseconds of one request and its whole reply; the reply must hold `rows` rows.
@@ -248,8 +305,7 @@ void secureRequests(std::uint16_t port)
         first.push_back(timedRequest(client, secure, 10));
         for (int i = 0; i < 20; ++i) {
             repeated.push_back(timedRequest(client, secure, 10));
-            plain.push_back(
-                timedRequest(client, Wire::line(DbapiRequest::deviceRow("xpstatus_tbl", 1)), 1));
+            plain.push_back(timedRequest(client, smallRequest, 1));
         }
     }
     std::printf("secure MEASUREMENT_RECORDS (10 rows), interactive hashing: first of a "
@@ -260,26 +316,21 @@ void secureRequests(std::uint16_t port)
     report("plain_request_ms", median(plain));
 }
 
-void smallRequests(std::uint16_t port)
+// Requests per second of one round: every client sends its small requests one after the other,
+// all clients at once.
+double smallRound(std::vector<std::unique_ptr<BenchClient>> &connections)
 {
     std::atomic<int> failures{0};
     std::atomic<bool> go{false};
     std::vector<std::thread> threads;
-    std::vector<std::unique_ptr<BenchClient>> connections;
-    for (int c = 0; c < clients; ++c) {
-        connections.push_back(std::make_unique<BenchClient>(port));
-        if (!connections.back()->logOn())
-            throw std::runtime_error("logon refused");
-    }
-    const QByteArray line = Wire::line(DbapiRequest::deviceRow("xpstatus_tbl", 1));
-    for (int c = 0; c < clients; ++c) {
-        threads.emplace_back([&, c] {
+    for (auto &connection : connections) {
+        threads.emplace_back([&, client = connection.get()] {
             while (!go)
                 std::this_thread::yield();
             try {
                 for (int i = 0; i < requestsPerClient; ++i) {
-                    connections[c]->send(line);
-                    if (connections[c]->readRowSet() != 1)
+                    client->send(smallRequest);
+                    if (client->readRowSet() != 1)
                         ++failures;
                 }
             } catch (const std::exception &) {
@@ -292,11 +343,36 @@ void smallRequests(std::uint16_t port)
     for (auto &thread : threads)
         thread.join();
     const double elapsed = seconds(Clock::now() - start);
-    const int total = clients * requestsPerClient;
-    std::printf("small requests (one status row), %d clients x %d requests: %.0f requests/s "
-                "(%.2f s, %d failed)\n",
-                clients, requestsPerClient, total / elapsed, elapsed, failures.load());
-    report("small_requests_per_s", total / elapsed);
+    if (failures)
+        throw std::runtime_error("small requests failed");
+    return double(connections.size()) * requestsPerClient / elapsed;
+}
+
+// Fifty clients of small requests on each server in turn, each going first every other round.
+void smallRequests(Ports ports)
+{
+    std::vector<std::unique_ptr<BenchClient>> server;
+    std::vector<std::unique_ptr<BenchClient>> replay;
+    for (int c = 0; c < clients; ++c) {
+        server.push_back(loggedOnClient(ports.server));
+        replay.push_back(loggedOnClient(ports.replay));
+    }
+    std::vector<double> serverRates;
+    std::vector<double> replayRates;
+    for (int round = 0; round < 5; ++round) {
+        if (round % 2)
+            replayRates.push_back(smallRound(replay));
+        serverRates.push_back(smallRound(server));
+        if (round % 2 == 0)
+            replayRates.push_back(smallRound(replay));
+    }
+    const double ratio = median(serverRates) / median(replayRates);
+    std::printf("small requests (one status row), %d clients x %d requests: median %.0f "
+                "requests/s; replay server median %.0f requests/s; ratio %.2f (5 rounds each)\n",
+                clients, requestsPerClient, median(serverRates), median(replayRates), ratio);
+    report("small_requests_per_s", median(serverRates));
+    report("replay_requests_per_s", median(replayRates));
+    report("small_ratio", ratio);
 }
 
 // Fifty clients logging on at once against a password hashed with the interactive limits,
@@ -497,8 +573,12 @@ int main()
         Server server(config);
         server.start("127.0.0.1", 0);
         std::printf("hardware threads: %u\n", std::thread::hardware_concurrency());
-        largeReply(server.port());
-        smallRequests(server.port());
+        ReplayServer replay(
+            {{largeRequest.toStdString(), recordedReply(server.port(), largeRequest)},
+             {smallRequest.toStdString(), recordedReply(server.port(), smallRequest)}});
+        largeReply({server.port(), replay.port()});
+        smallRequests({server.port(), replay.port()});
+        replay.stop();
         secureRequests(server.port());
         server.stop();
         interactiveLogons(path);

@@ -13,6 +13,9 @@
 #include <unistd.h>
 
 #include <limits>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -65,6 +68,7 @@ private Q_SLOTS:
     void secretsLeaveTheEnvironment();
     void secretsLeaveNoCopyInMemory();
     void killInTheMiddleOfTheDemoLeavesNoHalfWrittenRow();
+    void acknowledgedStatusChangesSurviveAKill();
 };
 
 void TestNetserverProgram::startsOnAFreePortAndServesTheDemo()
@@ -302,6 +306,44 @@ void TestNetserverProgram::killInTheMiddleOfTheDemoLeavesNoHalfWrittenRow()
                                    " OR wells IS NULL OR mtime IS NULL");
     QVERIFY(partial.step());
     QCOMPARE(partial.integer(0), 0);
+}
+
+void TestNetserverProgram::acknowledgedStatusChangesSurviveAKill()
+{
+    NetserverProcess server;
+    QVERIFY(server.start());
+    std::vector<std::string> running;
+    {
+        Database db(server.databasePath().toStdString());
+        Statement query(db.handle(), "SELECT experimentid FROM experiment_tbl"
+                                     " WHERE state = 'running' ORDER BY experimentid");
+        while (query.step())
+            running.push_back(query.text(0));
+    }
+    QVERIFY(running.size() >= 2);
+    const std::string paused = running[0];
+    const std::string stopped = running[1];
+    RawClient client(server.port());
+    QCOMPARE(client.logOn(NetserverProcess::password()), 0);
+    for (const auto &[id, status] : {std::pair{paused, "paused"}, std::pair{stopped, "stopped"}}) {
+        QVERIFY(client.sendLine(DbapiRequest::statusChange(QByteArray::fromStdString(id), status)));
+        QCOMPARE(client.readInteger(), 0);
+    }
+    // Killed the moment the last change is acknowledged, with no chance to tidy up.
+    server.process().kill();
+    QVERIFY(server.process().waitForFinished(5000));
+
+    Database db(server.databasePath().toStdString());
+    Statement states(db.handle(),
+                     "SELECT e.state, s.status FROM experiment_tbl e JOIN xpstatus_tbl"
+                     " s ON s.experimentid = e.experimentid WHERE e.experimentid = ?1");
+    for (const auto &[id, status] : {std::pair{paused, "paused"}, std::pair{stopped, "stopped"}}) {
+        states.reset();
+        states.bind(1, id);
+        QVERIFY(states.step());
+        QCOMPARE(states.text(0), std::string(status));
+        QCOMPARE(states.text(1), std::string(status));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestNetserverProgram)

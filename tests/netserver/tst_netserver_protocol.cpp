@@ -10,6 +10,11 @@
 
 #include <QTest>
 
+#include <atomic>
+#include <cmath>
+#include <limits>
+#include <thread>
+
 using Rows = QList<QList<QByteArray>>;
 
 class TestNetserverProtocol : public QObject
@@ -34,6 +39,9 @@ private Q_SLOTS:
     void errorCodes();
     void databaseFailureAnswersMinus201();
     void updateStatusIsSeenByTheNextRead();
+    void numberCells_data();
+    void numberCells();
+    void longReplyKeepsItsCountWhileRowsArrive();
 
 private:
     // Sends the request and compares the whole reply with `expected`, then checks that
@@ -430,6 +438,114 @@ void TestNetserverProtocol::updateStatusIsSeenByTheNextRead()
     expectReply(*client, Wire::line(DbapiRequest::statusChange("EXP-R", "paused")),
                 Wire::integer(0));
     QCOMPARE(deviceRow("xpstatus_tbl").value(4), QByteArray("stopped"));
+}
+
+void TestNetserverProtocol::numberCells_data()
+{
+    QTest::addColumn<double>("day");
+    QTest::addColumn<qint64>("count");
+    QTest::addColumn<QByteArray>("dayCell");
+    QTest::addColumn<QByteArray>("countCell");
+    QTest::newRow("fraction") << 40197.625 << qint64(7) << QByteArray("40197.625")
+                              << QByteArray("7");
+    QTest::newRow("whole day, no decimals")
+        << 40198.0 << qint64(0) << QByteArray("40198") << QByteArray("0");
+    QTest::newRow("eight decimals at most")
+        << 40197.123456789 << qint64(-12) << QByteArray("40197.12345679") << QByteArray("-12");
+    QTest::newRow("negative") << -0.25 << qint64(2147483648) << QByteArray("-0.25")
+                              << QByteArray("2147483648");
+    // Longer than a buffer of 64 characters: every digit, nothing after them.
+    QTest::newRow("largest values")
+        << std::ldexp(1.0, 200) << std::numeric_limits<qint64>::min()
+        << QByteArray("1606938044258990275541962092341162602522202993782792835301376")
+        << QByteArray("-9223372036854775808");
+}
+
+void TestNetserverProtocol::numberCells()
+{
+    QFETCH(double, day);
+    QFETCH(qint64, count);
+    QFETCH(QByteArray, dayCell);
+    QFETCH(QByteArray, countCell);
+    ServerFixture server;
+    Statement(server.db().handle(),
+              "UPDATE xpstatus_tbl SET started = ?1, measurements = ?2 WHERE deviceid = 1")
+        .bindAll(day, static_cast<long long>(count))
+        .run();
+    auto client = server.logOn();
+    QVERIFY(client);
+    QVERIFY(client->sendLine(DbapiRequest::deviceRow("xpstatus_tbl", 1)));
+    const RawClient::RowSet set = client->readRowSet();
+    QVERIFY(set.ok);
+    QCOMPARE(set.count, 1);
+    QCOMPARE(set.rows.at(0).at(5), dayCell);
+    QCOMPARE(set.rows.at(0).at(11), countCell);
+    expectInStep(*client);
+}
+
+void TestNetserverProtocol::longReplyKeepsItsCountWhileRowsArrive()
+{
+    ServerFixture server;
+    const std::string values(4000, '5');
+    const auto addRows = [&](Database &db, int rows) {
+        Transaction transaction(db);
+        Statement insert(db, "INSERT INTO xpmeasure_tbl(experimentid, deviceid, filter, channel,"
+                             " mdate, mtime, wells, absorbance) VALUES('EXP-A', 3, 2,"
+                             " 'Secondary', 40198, '00:00:00', '101', ?1)");
+        for (int row = 0; row < rows; ++row) {
+            insert.reset();
+            insert.bind(1, values);
+            insert.run();
+        }
+        transaction.commit();
+    };
+    // Far more than the server sends in one piece.
+    addRows(server.db(), 500);
+    // Another writer adds rows to the same list, one at a time, while the replies go out.
+    struct Writer
+    {
+        std::atomic<bool> writing{true};
+        std::atomic<int> added{0};
+        std::atomic<bool> failed{false};
+        std::thread thread;
+        ~Writer()
+        {
+            writing = false;
+            if (thread.joinable())
+                thread.join();
+        }
+    } writer;
+    writer.thread = std::thread([&] {
+        try {
+            Database db(server.databasePath());
+            while (writer.writing) {
+                addRows(db, 1);
+                ++writer.added;
+            }
+        } catch (const std::exception &) {
+            writer.failed = true;
+        }
+    });
+    auto client = server.logOn();
+    QVERIFY(client);
+    QTRY_VERIFY(writer.added > 0 || writer.failed);
+    QVERIFY(!writer.failed);
+    qint32 previous = 0;
+    for (int request = 0; request < 10; ++request) {
+        const int addedBefore = writer.added;
+        QVERIFY(client->sendLine(DbapiRequest::measurements("EXP-A", false, 3, "Secondary")));
+        const RawClient::RowSet set = client->readRowSet();
+        // The count that goes first is the number of rows that follow, all of one moment.
+        QVERIFY(set.ok);
+        QCOMPARE(set.rows.size(), set.count);
+        QVERIFY(set.count >= 500 + addedBefore);
+        QVERIFY(set.count >= previous);
+        previous = set.count;
+        for (qsizetype row = 1; row < set.rows.size(); ++row)
+            QVERIFY(set.rows.at(row).at(0).toLongLong() > set.rows.at(row - 1).at(0).toLongLong());
+    }
+    QVERIFY(!writer.failed);
+    expectInStep(*client);
 }
 
 QTEST_GUILESS_MAIN(TestNetserverProtocol)

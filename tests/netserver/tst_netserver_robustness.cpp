@@ -30,11 +30,11 @@ QString databaseState(Database &db)
     for (const char *table :
          {"config_tbl", "experiment_tbl", "xpsetup_tbl", "xpstatus_tbl", "xpmeasure_tbl"}) {
         Statement rows(db.handle(), std::string("SELECT * FROM ") + table + " ORDER BY rowid");
+        NumberText scratch;
         while (rows.step()) {
             for (int c = 0; c < rows.columnCount(); ++c) {
-                std::string cell;
-                rows.appendCell(c, cell);
-                state += QString::fromStdString(cell) + QLatin1Char('|');
+                const std::string_view cell = rows.cell(c, scratch);
+                state += QString::fromUtf8(cell.data(), qsizetype(cell.size())) + QLatin1Char('|');
             }
             state += QLatin1Char('\n');
         }
