@@ -49,6 +49,9 @@ constexpr int measurementRows = 10000;
 constexpr int valuesPerRow = 200;
 constexpr int clients = 50;
 constexpr int requestsPerClient = 1000;
+// Rounds of each server, taken in turn; the figures are their medians.
+constexpr int largeRounds = 9;
+constexpr int smallRounds = 7;
 const QByteArray password = "bench-password";
 const QByteArray passPhrase = "bench pass phrase of the secure plate, 0123456789";
 
@@ -258,20 +261,20 @@ void largeReply(Ports ports)
     std::vector<double> serverRates;
     std::vector<double> replayRates;
     const size_t before = server->received();
-    for (int round = 0; round < 9; ++round) {
+    for (int round = 0; round < largeRounds; ++round) {
         if (round % 2)
             replayRates.push_back(largeReplyRate(*replay));
         serverRates.push_back(largeReplyRate(*server));
         if (round % 2 == 0)
             replayRates.push_back(largeReplyRate(*replay));
     }
-    const double bytes = double(server->received() - before) / 9;
+    const double bytes = double(server->received() - before) / largeRounds;
     const double ratio = median(serverRates) / median(replayRates);
     std::printf("MEASUREMENT_RECORDS, %d rows x %d values: reply %.1f MB, median %.1f MB/s, "
-                "best %.1f MB/s; replay server median %.1f MB/s; ratio %.2f (9 runs each)\n",
+                "best %.1f MB/s; replay server median %.1f MB/s; ratio %.2f (%d runs each)\n",
                 measurementRows, valuesPerRow, bytes / 1e6, median(serverRates),
                 *std::max_element(serverRates.begin(), serverRates.end()), median(replayRates),
-                ratio);
+                ratio, largeRounds);
     report("large_reply_mb_per_s", median(serverRates));
     report("replay_reply_mb_per_s", median(replayRates));
     report("reply_ratio", ratio);
@@ -359,7 +362,7 @@ void smallRequests(Ports ports)
     }
     std::vector<double> serverRates;
     std::vector<double> replayRates;
-    for (int round = 0; round < 5; ++round) {
+    for (int round = 0; round < smallRounds; ++round) {
         if (round % 2)
             replayRates.push_back(smallRound(replay));
         serverRates.push_back(smallRound(server));
@@ -368,8 +371,9 @@ void smallRequests(Ports ports)
     }
     const double ratio = median(serverRates) / median(replayRates);
     std::printf("small requests (one status row), %d clients x %d requests: median %.0f "
-                "requests/s; replay server median %.0f requests/s; ratio %.2f (5 rounds each)\n",
-                clients, requestsPerClient, median(serverRates), median(replayRates), ratio);
+                "requests/s; replay server median %.0f requests/s; ratio %.2f (%d rounds each)\n",
+                clients, requestsPerClient, median(serverRates), median(replayRates), ratio,
+                smallRounds);
     report("small_requests_per_s", median(serverRates));
     report("replay_requests_per_s", median(replayRates));
     report("small_ratio", ratio);
