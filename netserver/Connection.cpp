@@ -10,6 +10,7 @@
 #include <array>
 #include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <system_error>
 
 SocketTransport::SocketTransport(int socket, const ConnectionLimits &limits)
@@ -217,13 +218,17 @@ std::array<char, 4> netBytes(std::int32_t value)
 
 void Connection::writeInteger(std::int32_t value)
 {
-    m_out.append(netBytes(value).data(), 4);
+    std::memcpy(m_out.extend(4), netBytes(value).data(), 4);
 }
 
 void Connection::writeText(std::string_view text)
 {
-    writeInteger(std::int32_t(text.size()));
-    writeRaw(text);
+    // One look at the room left for the length and the bytes together: a reply of a whole
+    // plate writes 120,000 of them.
+    char *at = m_out.extend(4 + text.size());
+    std::memcpy(at, netBytes(std::int32_t(text.size())).data(), 4);
+    if (!text.empty())
+        std::memcpy(at + 4, text.data(), text.size());
 }
 
 void Connection::writeRaw(std::string_view bytes)
@@ -233,13 +238,13 @@ void Connection::writeRaw(std::string_view bytes)
 
 size_t Connection::reserveInteger()
 {
-    m_out.append(4, '\0');
+    std::memset(m_out.extend(4), 0, 4);
     return m_out.size() - 4;
 }
 
 void Connection::fillInteger(size_t at, std::int32_t value)
 {
-    m_out.replace(at, 4, netBytes(value).data(), 4);
+    m_out.overwrite(at, std::string_view(netBytes(value).data(), 4));
 }
 
 void Connection::sendPart()
@@ -259,7 +264,7 @@ void Connection::sendPart()
     if (m_sender) {
         m_sender->send(m_out);
     } else {
-        m_transport.send(m_out);
+        m_transport.send(m_out.view());
         m_out.clear();
     }
 }
@@ -271,7 +276,7 @@ void Connection::flush()
     if (!m_out.empty()) {
         if (m_markAt < m_out.size())
             m_sentSinceMark = true;
-        m_transport.send(m_out);
+        m_transport.send(m_out.view());
     }
     m_out.clear();
     m_markAt = 0;
@@ -291,5 +296,5 @@ void Connection::mark()
 
 void Connection::discardToMark()
 {
-    m_out.resize(m_markAt);
+    m_out.truncate(m_markAt);
 }

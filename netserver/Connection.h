@@ -1,5 +1,6 @@
 #pragma once
 
+#include "netserver/ReplyBuffer.h"
 #include "netserver/ReplySender.h"
 #include "netserver/SecretBytes.h"
 
@@ -148,7 +149,7 @@ private:
     SecretBytes m_in;
     size_t m_inPos = 0;
     std::chrono::steady_clock::time_point m_deadline;
-    std::string m_out;
+    ReplyBuffer m_out;
     size_t m_markAt = 0;
     bool m_sentSinceMark = false;
     // Started with the first reply long enough to go in parts, and kept for the next ones.

@@ -242,6 +242,10 @@ Database::Database(const std::string &path)
     sqlite3_busy_timeout(m_db, 10000);
     sqlite3_extended_result_codes(m_db, 1);
     execute("PRAGMA foreign_keys = ON");
+    // For a new file only, before its first table: a measurement row of a whole plate takes
+    // 2.3 KB, so pages of 16 KiB hold seven of them where pages of 4 KiB hold one and waste
+    // the rest; a long reply reads far fewer pages.
+    execute("PRAGMA page_size = 16384");
     // Readers never wait for the demo's writer, and a killed server leaves no torn write.
     execute("PRAGMA journal_mode = WAL");
     execute("PRAGMA synchronous = NORMAL");

@@ -27,7 +27,7 @@ void ReplySender::waitIdle(std::unique_lock<std::mutex> &lock)
         std::rethrow_exception(std::exchange(m_failure, nullptr));
 }
 
-void ReplySender::send(std::string &part)
+void ReplySender::send(ReplyBuffer &part)
 {
     {
         std::unique_lock lock(m_mutex);
@@ -60,7 +60,7 @@ void ReplySender::run()
         lock.unlock();
         std::exception_ptr failure;
         try {
-            m_transport.send(m_part);
+            m_transport.send(m_part.view());
         } catch (...) {
             failure = std::current_exception();
         }

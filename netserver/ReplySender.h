@@ -1,9 +1,10 @@
 #pragma once
 
+#include "netserver/ReplyBuffer.h"
+
 #include <condition_variable>
 #include <exception>
 #include <mutex>
-#include <string>
 #include <thread>
 
 class Transport;
@@ -23,7 +24,7 @@ public:
 
     // Waits until the part before has gone, then takes `part` to send; `part` comes back
     // empty with the memory of a part sent before. Throws what the last send threw.
-    void send(std::string &part);
+    void send(ReplyBuffer &part);
     // Waits until every part has gone. Throws what the last send threw.
     void wait();
     bool busy() const;
@@ -35,7 +36,7 @@ private:
     Transport &m_transport;
     mutable std::mutex m_mutex;
     std::condition_variable m_changed;
-    std::string m_part;
+    ReplyBuffer m_part;
     bool m_busy = false;
     bool m_stopping = false;
     std::exception_ptr m_failure;
