@@ -1,5 +1,7 @@
 #include "netserver/Database.h"
 
+#include "netserver/SqliteLocks.h"
+
 #include <algorithm>
 #include <charconv>
 #include <utility>
@@ -230,7 +232,7 @@ Database::Database(const std::string &path)
     // Before the library's first use: without memory statistics, the connections of the
     // client threads allocate without taking one lock of the whole process each time.
     static const bool configured [[maybe_unused]] =
-        sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0) == SQLITE_OK;
+        sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0) == SQLITE_OK && SqliteLocks::install();
     // Each connection belongs to one thread, so SQLite need not lock it.
     const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
     if (sqlite3_open_v2(path.c_str(), &m_db, flags, nullptr) != SQLITE_OK) {
