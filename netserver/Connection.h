@@ -142,7 +142,9 @@ private:
     void startDeadline();
     int msBeforeDeadline() const;
 
-    static constexpr size_t partBytes = 256 * 1024;
+    // Each part is a hand-over to the sender thread: large enough that they are few, small
+    // enough to stay in a core's cache.
+    static constexpr size_t partBytes = 1024 * 1024;
 
     Transport &m_transport;
     ConnectionLimits m_limits;

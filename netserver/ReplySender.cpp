@@ -2,7 +2,23 @@
 
 #include "netserver/Connection.h"
 
+#include <chrono>
 #include <utility>
+
+namespace {
+
+// While a long reply is read, a part comes every few hundred microseconds; waking a sleeping
+// thread for each costs the reading thread more than the sender spends waiting for it awake.
+constexpr auto awakeWait = std::chrono::microseconds(500);
+
+void cpuRelax()
+{
+#if defined(__x86_64__) || defined(__i386__)
+    __builtin_ia32_pause();
+#endif
+}
+
+} // namespace
 
 ReplySender::ReplySender(Transport &transport)
     : m_transport(transport)
@@ -15,6 +31,7 @@ ReplySender::~ReplySender()
         std::unique_lock lock(m_mutex);
         m_changed.wait(lock, [this] { return !m_busy; });
         m_stopping = true;
+        m_signalled.store(true, std::memory_order_release);
     }
     m_changed.notify_all();
     m_thread.join();
@@ -34,6 +51,7 @@ void ReplySender::send(ReplyBuffer &part)
         waitIdle(lock);
         m_part.swap(part);
         m_busy = true;
+        m_signalled.store(true, std::memory_order_release);
     }
     m_changed.notify_all();
 }
@@ -50,11 +68,27 @@ bool ReplySender::busy() const
     return m_busy;
 }
 
+void ReplySender::awaitSignal() const
+{
+    const auto until = std::chrono::steady_clock::now() + awakeWait;
+    for (int spin = 1; !m_signalled.load(std::memory_order_acquire); ++spin) {
+        cpuRelax();
+        if (spin % 64 == 0 && std::chrono::steady_clock::now() >= until)
+            return;
+    }
+}
+
 void ReplySender::run()
 {
     std::unique_lock lock(m_mutex);
     for (;;) {
+        if (!m_busy && !m_stopping) {
+            lock.unlock();
+            awaitSignal();
+            lock.lock();
+        }
         m_changed.wait(lock, [this] { return m_busy || m_stopping; });
+        m_signalled.store(false, std::memory_order_relaxed);
         if (m_stopping)
             return;
         lock.unlock();

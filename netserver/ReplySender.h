@@ -2,6 +2,7 @@
 
 #include "netserver/ReplyBuffer.h"
 
+#include <atomic>
 #include <condition_variable>
 #include <exception>
 #include <mutex>
@@ -32,6 +33,8 @@ public:
 private:
     void run();
     void waitIdle(std::unique_lock<std::mutex> &lock);
+    // Waits awake a moment for the next part or the end.
+    void awaitSignal() const;
 
     Transport &m_transport;
     mutable std::mutex m_mutex;
@@ -39,6 +42,8 @@ private:
     ReplyBuffer m_part;
     bool m_busy = false;
     bool m_stopping = false;
+    // Set with each part and at the end, for the thread waiting awake.
+    std::atomic<bool> m_signalled{false};
     std::exception_ptr m_failure;
     std::thread m_thread;
 };

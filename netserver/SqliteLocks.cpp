@@ -24,7 +24,7 @@ namespace {
 // usually keeps the lock, shorter than sleeping and being woken again costs.
 constexpr int spinLimit = 2000;
 
-void pause()
+void cpuRelax()
 {
 #if defined(__x86_64__) || defined(__i386__)
     __builtin_ia32_pause();
@@ -39,7 +39,7 @@ void lock(std::atomic<int> &state)
             state.compare_exchange_weak(expected, 1, std::memory_order_acquire,
                                         std::memory_order_relaxed))
             return;
-        pause();
+        cpuRelax();
     }
     // Marked as waited for, so the holder wakes a sleeper when it lets go.
     while (state.exchange(2, std::memory_order_acquire) != 0)
