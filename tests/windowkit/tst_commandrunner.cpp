@@ -120,7 +120,8 @@ private Q_SLOTS:
             // The event loop runs under the command until a call queued behind the delete
             // has come through.
             QTimer::singleShot(0, m_button, [&] { loopRan = true; });
-            QTest::qWaitFor([&] { return loopRan; });
+            const bool queuedCallRan = QTest::qWaitFor([&] { return loopRan; });
+            Q_UNUSED(queuedCallRan) // checked through loopRan below, outside the command
             aliveAtTheEnd = !window.isNull() && WindowGuard::isRunning(window);
         });
         m_button->click();
