@@ -15,6 +15,7 @@ public:
     QString text(double value) const override { return m_pattern.text(value); }
     double shownValue(double value) const override { return m_pattern.shownValue(value); }
     QString spreadsheetPattern() const override { return m_pattern.pattern(); }
+    std::optional<qint64> textKey(double value) const override { return m_pattern.textKey(value); }
 
 private:
     DigitPattern m_pattern;

@@ -101,6 +101,32 @@ int fractionMsecs(const QString &digits)
     return value < 0 ? -1 : value * (digits.size() == 1 ? 100 : digits.size() == 2 ? 10 : 1);
 }
 
+// The form the server writes its times in, "hh:mm:ss" or "h:mm" (one or two digits in each
+// part, ':' between them, nothing else), read without the locale: such a text holds no day
+// half marker and no fraction, so the lenient reading below comes to the same time. None
+// for any other text.
+std::optional<QTime> readPlainTime(const QString &text)
+{
+    int parts[3] = {0, 0, 0};
+    int part = 0;
+    int digits = 0;
+    for (const QChar c : text) {
+        if (c >= u'0' && c <= u'9') {
+            if (++digits > 2)
+                return std::nullopt;
+            parts[part] = parts[part] * 10 + (c.unicode() - u'0');
+        } else if (c == u':' && digits > 0 && part < 2) {
+            ++part;
+            digits = 0;
+        } else {
+            return std::nullopt;
+        }
+    }
+    if (part == 0 || digits == 0)
+        return std::nullopt;
+    return QTime(parts[0], parts[1], parts[2]); // invalid for 24:00, 12:60 ...
+}
+
 // Takes an AM or PM marker off either end of text: 0 none, 1 AM, 2 PM.
 int takeDayHalfMarker(QString &text, const QLocale &locale)
 {
@@ -214,17 +240,24 @@ DigitPattern::DigitPattern(const QString &pattern, const QLocale &locale)
     m_scale = std::pow(10.0, m_maxDecimals);
 }
 
+std::optional<qint64> DigitPattern::textKey(double value) const
+{
+    const std::optional<double> scaled = roundedScaled(value, m_scale);
+    return scaled ? std::optional<qint64>(qint64(*scaled)) : std::nullopt;
+}
+
 QString DigitPattern::text(double value) const
 {
     if (!std::isfinite(value))
         return nonFiniteText(value);
-    const std::optional<double> scaled = roundedScaled(value, m_scale);
-    if (!scaled) {
+    const std::optional<qint64> key = textKey(value);
+    if (!key) {
         // Too large for exact rounding: all digits, as the C library writes them.
         QString text = QString::number(value, 'f', m_maxDecimals);
         return text.replace(u'.', m_point);
     }
-    const qint64 rounded = qint64(*scaled);
+    // The text is written from the key alone.
+    const qint64 rounded = *key;
     quint64 magnitude = quint64(rounded < 0 ? -rounded : rounded);
     // The digits, lowest first, at least one before the decimal mark.
     char digits[24];
@@ -303,6 +336,8 @@ double replaceTimeOfDay(double dayNumber, const QTime &time)
 
 QTime parseTimeOfDay(const QString &text, const QLocale &locale)
 {
+    if (const std::optional<QTime> plain = readPlainTime(text))
+        return *plain;
     QString rest = text.trimmed();
     const int half = takeDayHalfMarker(rest, locale);
     rest = rest.trimmed();

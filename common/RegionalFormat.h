@@ -6,6 +6,8 @@
 #include <QString>
 #include <QTime>
 
+#include <optional>
+
 // Dates, times and numbers as the workstation's regional settings write them. Every helper
 // takes the locale to use; by default QLocale(), which is the system locale unless a test
 // has set another default.
@@ -51,6 +53,10 @@ public:
     QString text(double value) const;
     // The value as its text shows it: rounded to the pattern's decimals.
     double shownValue(double value) const;
+    // The value's digits as one whole number (the value times ten to the pattern's decimals,
+    // rounded): values with the same key have the same text. None for a value too large for
+    // exact rounding, infinite or not a number.
+    std::optional<qint64> textKey(double value) const;
     const QString &pattern() const { return m_pattern; }
 
 private:

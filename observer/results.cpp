@@ -187,6 +187,9 @@ bool TResultForm::loadRows()
         shownBefore.reset();
         showLoadedRows();
     };
+    // The rows go into the new table as one load: sized once for the rows the reply
+    // announces, shown in batches while they come.
+    std::optional<GridRowLoad> rowLoad;
     MeasurementFailure failure;
     bool loaded = false;
     try {
@@ -199,14 +202,17 @@ bool TResultForm::loadRows()
                     shownBefore = ResultGrid1->model()->takeContents();
                     BuildResultHeader(row);
                     RebuildHeader = false;
+                    rowLoad.emplace(*ResultGrid1->model(), row.replyRows);
                 }
                 AddMeasurementRow(row);
             },
             &failure);
     } catch (...) {
+        rowLoad.reset();
         giveBack();
         throw;
     }
+    rowLoad.reset();
     if (failure.connectionLost)
         giveBack();
     return loaded;

@@ -41,6 +41,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 TWorkshopForm *WorkshopForm = nullptr;
 
@@ -496,9 +497,18 @@ void TWorkshopForm::LoadDataSheet(const QString &channelWord)
 
 bool TWorkshopForm::LoadMeasurementRecords()
 {
+    // Both sheets take the rows as one load each: sized once for the rows the reply
+    // announces, shown in batches while they come.
+    std::optional<GridRowLoad> dataRows;
+    std::optional<GridRowLoad> workRows;
     return ::LoadMeasurementRecords(
-        Session::connection(), m_query,
-        [this](const TMeasurementRecord &row) { AddMeasurementRow(row); });
+        Session::connection(), m_query, [&](const TMeasurementRecord &row) {
+            if (!dataRows) {
+                dataRows.emplace(*ResultGrid1->model(), row.replyRows);
+                workRows.emplace(*m_workSheet->grid()->model(), row.replyRows);
+            }
+            AddMeasurementRow(row);
+        });
 }
 
 void TWorkshopForm::AddMeasurementRow(const TMeasurementRecord &row)

@@ -1,6 +1,9 @@
 #pragma once
 
 #include <QString>
+#include <QtGlobal>
+
+#include <optional>
 
 // What the numbers of a value column stand for.
 enum class GridValueKind {
@@ -29,4 +32,8 @@ public:
     // Dates and times use the spreadsheet's own regional date and time formats and answer an
     // empty text.
     virtual QString spreadsheetPattern() const = 0;
+    // A number that names the value's text: values with the same key are written alike, so
+    // what is learnt of one of them (the width of its text) holds for all. None where the
+    // format has no such number, and for values it writes another way (the default: none).
+    virtual std::optional<qint64> textKey(double) const { return std::nullopt; }
 };

@@ -1,5 +1,7 @@
 #include "platform/grid/GridModel.h"
 
+#include <QTimerEvent>
+
 #include <cmath>
 #include <limits>
 #include <utility>
@@ -75,6 +77,7 @@ GridRowEditor::GridRowEditor(GridRowEditor &&other) noexcept
 
 GridRowEditor::~GridRowEditor()
 {
+    // A row that a load still holds back reaches the views whole when it is published.
     if (m_model && m_first >= 0 && m_row < m_model->rowCount()) {
         Q_EMIT m_model->dataChanged(m_model->index(m_row, m_first), m_model->index(m_row, m_last));
     }
@@ -82,7 +85,7 @@ GridRowEditor::~GridRowEditor()
 
 void GridRowEditor::setText(int column, const QString &text)
 {
-    if (!m_model || !m_model->contains(m_row, column) || !m_model->isTextColumn(column))
+    if (!m_model || !m_model->holds(m_row, column) || !m_model->isTextColumn(column))
         return;
     m_model->storeText(m_row, column, text);
     m_first = m_first < 0 ? column : qMin(m_first, column);
@@ -91,7 +94,7 @@ void GridRowEditor::setText(int column, const QString &text)
 
 void GridRowEditor::setValue(int column, double value)
 {
-    if (!m_model || !m_model->contains(m_row, column) || m_model->isTextColumn(column))
+    if (!m_model || !m_model->holds(m_row, column) || m_model->isTextColumn(column))
         return;
     m_model->storeValue(m_row, column, value);
     m_first = m_first < 0 ? column : qMin(m_first, column);
@@ -133,6 +136,7 @@ void GridModel::setColumns(const QList<GridColumn> &columns)
 {
     beginResetModel();
     m_rows = 0;
+    m_held = 0;
     m_columns.clear();
     m_columns.reserve(columns.size());
     for (const GridColumn &column : columns) {
@@ -146,8 +150,10 @@ void GridModel::setColumns(const QList<GridColumn> &columns)
 
 GridContents GridModel::takeContents()
 {
+    publishRows();
     beginResetModel();
     GridContents contents{std::exchange(m_columns, {}), std::exchange(m_rows, 0)};
+    m_held = 0;
     endResetModel();
     return contents;
 }
@@ -157,11 +163,13 @@ void GridModel::restoreContents(GridContents contents)
     beginResetModel();
     m_columns = std::move(contents.columns);
     m_rows = contents.rows;
+    m_held = contents.rows;
     endResetModel();
 }
 
 void GridModel::setRowCount(int rows)
 {
+    publishRows();
     rows = qMax(0, rows);
     if (rows == m_rows)
         return;
@@ -171,6 +179,7 @@ void GridModel::setRowCount(int rows)
         beginInsertRows(QModelIndex(), m_rows, rows - 1);
     const bool growing = rows > m_rows;
     m_rows = rows;
+    m_held = rows;
     for (GridColumn &column : m_columns)
         fitToRows(column);
     if (growing)
@@ -181,20 +190,81 @@ void GridModel::setRowCount(int rows)
 
 GridRowEditor GridModel::appendRow()
 {
-    const int row = m_rows;
-    setRowCount(m_rows + 1);
+    if (!m_loading) {
+        const int row = m_rows;
+        setRowCount(m_rows + 1);
+        return GridRowEditor(this, row);
+    }
+    // Held back from the views until the next batch; the columns have their room already.
+    const int row = m_held++;
+    for (GridColumn &column : m_columns) {
+        if (column.isText())
+            column.m_texts.emplace_back();
+        else
+            column.m_values.push_back(emptyValue());
+    }
     return GridRowEditor(this, row);
+}
+
+void GridModel::beginRowLoad(int expectedRows)
+{
+    m_loading = true;
+    reserveRows(qBound(0, expectedRows, maxRowsAhead));
+    m_publishTimer.start(publishIntervalMs, this);
+}
+
+void GridModel::endRowLoad()
+{
+    m_publishTimer.stop();
+    publishRows();
+    m_loading = false;
+}
+
+void GridModel::timerEvent(QTimerEvent *event)
+{
+    if (event->timerId() == m_publishTimer.timerId()) {
+        publishRows();
+        return;
+    }
+    QAbstractTableModel::timerEvent(event);
+}
+
+void GridModel::publishRows()
+{
+    if (m_held == m_rows)
+        return;
+    beginInsertRows(QModelIndex(), m_rows, m_held - 1);
+    m_rows = m_held;
+    endInsertRows();
+}
+
+void GridModel::reserveRows(int rows)
+{
+    const qsizetype room = qsizetype(m_held) + rows;
+    for (GridColumn &column : m_columns) {
+        if (column.isText())
+            column.m_texts.reserve(room);
+        else
+            column.m_values.reserve(size_t(room));
+    }
 }
 
 GridColumn GridModel::column(int column) const
 {
     if (column < 0 || column >= columnCount())
         return GridColumn();
-    return m_columns[size_t(column)];
+    GridColumn copy = m_columns[size_t(column)];
+    // Rows a load still holds back are not the grid's yet.
+    if (m_held != m_rows) {
+        copy.m_texts.resize(copy.isText() ? m_rows : 0);
+        copy.m_values.resize(copy.isText() ? 0 : size_t(m_rows));
+    }
+    return copy;
 }
 
 void GridModel::insertColumn(int position, GridColumn column)
 {
+    publishRows();
     position = qBound(0, position, columnCount());
     fitToRows(column);
     beginInsertColumns(QModelIndex(), position, position);
@@ -211,6 +281,7 @@ void GridModel::replaceColumn(int position, GridColumn column)
 {
     if (position < 0 || position >= columnCount())
         return;
+    publishRows();
     fitToRows(column);
     m_columns[size_t(position)] = std::move(column);
     Q_EMIT headerDataChanged(Qt::Horizontal, position, position);
@@ -222,6 +293,7 @@ bool GridModel::removeColumns(int column, int count, const QModelIndex &parent)
 {
     if (parent.isValid() || column < 0 || count <= 0 || column + count > columnCount())
         return false;
+    publishRows();
     beginRemoveColumns(QModelIndex(), column, column + count - 1);
     m_columns.erase(m_columns.begin() + column, m_columns.begin() + column + count);
     endRemoveColumns();
@@ -372,14 +444,19 @@ bool GridModel::contains(int row, int column) const
     return row >= 0 && row < m_rows && column >= 0 && column < columnCount();
 }
 
+bool GridModel::holds(int row, int column) const
+{
+    return row >= 0 && row < m_held && column >= 0 && column < columnCount();
+}
+
 void GridModel::fitToRows(GridColumn &column) const
 {
     if (column.isText()) {
         column.m_values.clear();
-        column.m_texts.resize(m_rows);
+        column.m_texts.resize(m_held);
     } else {
         column.m_texts.clear();
-        column.m_values.resize(size_t(m_rows), emptyValue());
+        column.m_values.resize(size_t(m_held), emptyValue());
     }
 }
 
@@ -391,4 +468,16 @@ void GridModel::storeText(int row, int column, const QString &text)
 void GridModel::storeValue(int row, int column, double value)
 {
     m_columns[size_t(column)].m_values[size_t(row)] = value;
+}
+
+GridRowLoad::GridRowLoad(GridModel &model, int expectedRows)
+    : m_model(&model)
+{
+    model.beginRowLoad(expectedRows);
+}
+
+GridRowLoad::~GridRowLoad()
+{
+    if (m_model)
+        m_model->endRowLoad();
 }

@@ -3,7 +3,9 @@
 #include "platform/grid/GridCellFormat.h"
 
 #include <QAbstractTableModel>
+#include <QBasicTimer>
 #include <QList>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 
@@ -102,6 +104,22 @@ public:
     void setRowCount(int rows);
     // Appends an empty row; fill it through the editor.
     GridRowEditor appendRow();
+
+    // A load: rows appended in bulk as a reply brings them (GridRowLoad opens and ends one).
+    // Every column is sized once for the rows the load expects. The rows appended meanwhile
+    // are held at once but reach the views in batches, every publishIntervalMs (on a timer,
+    // so rows that came before a stall in the reply show during it) and when the load ends:
+    // a view on the screen repaints a few times a second rather than at every pass of the
+    // event loop, and the user still sees the rows come in. Until a row has reached the
+    // views it is not counted by rowCount() nor read by any other function. A change of
+    // shape meanwhile (new columns, a row count, contents taken out) first passes the rows
+    // held on to the views. expectedRows may be 0 when unknown; columns are sized ahead for
+    // at most maxRowsAhead rows, so a count that is wrong costs no memory the rows do not.
+    static constexpr int publishIntervalMs = 100;
+    static constexpr int maxRowsAhead = 1 << 16;
+    void beginRowLoad(int expectedRows);
+    void endRowLoad();
+    bool rowLoadOpen() const { return m_loading; }
     // Moves every column and row out, leaving the grid empty; restoreContents puts them back
     // in place of what the grid then holds. Neither copies a cell.
     GridContents takeContents();
@@ -150,15 +168,43 @@ public:
     headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
     Qt::ItemFlags flags(const QModelIndex &index) const override;
 
+protected:
+    void timerEvent(QTimerEvent *event) override;
+
 private:
     friend class GridRowEditor;
 
     bool contains(int row, int column) const;
-    // Gives the column as many cells as the grid has rows.
+    // The same for the rows held, those of a load that the views have not seen included.
+    bool holds(int row, int column) const;
+    // Gives the column as many cells as the grid holds rows.
     void fitToRows(GridColumn &column) const;
+    // Makes room in every column for `rows` more rows.
+    void reserveRows(int rows);
+    // Tells the views of the rows a load holds that they have not seen.
+    void publishRows();
     void storeText(int row, int column, const QString &text);
     void storeValue(int row, int column, double value);
 
     std::vector<GridColumn> m_columns;
+    // The rows the views know; the columns hold m_held >= m_rows cells, more only while a
+    // load holds rows back.
     int m_rows = 0;
+    int m_held = 0;
+    bool m_loading = false;
+    QBasicTimer m_publishTimer;
+};
+
+// Opens a load of a grid's rows for its lifetime (GridModel::beginRowLoad): on every way
+// out, the rows it held reach the views.
+class GridRowLoad
+{
+public:
+    GridRowLoad(GridModel &model, int expectedRows);
+    ~GridRowLoad();
+    GridRowLoad(const GridRowLoad &) = delete;
+    GridRowLoad &operator=(const GridRowLoad &) = delete;
+
+private:
+    QPointer<GridModel> m_model;
 };

@@ -1,8 +1,7 @@
 #include "platform/grid/GridStyle.h"
 
+#include "platform/grid/GridCellFormat.h"
 #include "platform/grid/GridModel.h"
-
-#include <QFontMetricsF>
 
 namespace {
 
@@ -52,11 +51,37 @@ QLinearGradient verticalGradient(const QRectF &rect, const QColor &top, const QC
     return gradient;
 }
 
+CellWidths::CellWidths(const QFont &font)
+    : m_metrics(font)
+{}
+
+qreal CellWidths::width(const GridModel &model, int row, int column)
+{
+    if (model.isEmpty(row, column))
+        return 0;
+    const GridCellFormat *format = model.format(column);
+    const std::optional<qint64> key =
+        format ? format->textKey(model.value(row, column)) : std::nullopt;
+    if (!key)
+        return m_metrics.horizontalAdvance(model.text(row, column));
+    auto known = m_byKey.constFind({format, *key});
+    if (known == m_byKey.cend())
+        known =
+            m_byKey.insert({format, *key}, m_metrics.horizontalAdvance(model.text(row, column)));
+    return *known;
+}
+
+qreal CellWidths::widestCell(const GridModel &model, int column)
+{
+    qreal widest = 0;
+    for (const int row : sampleRows(model.rowCount()))
+        widest = qMax(widest, width(model, row, column));
+    return widest;
+}
+
 qreal widestCell(const GridModel &model, int column, const QFont &font)
 {
-    const QFontMetricsF metrics(font);
-    return widestCell(model, column,
-                      [&](const QString &text) { return metrics.horizontalAdvance(text); });
+    return CellWidths(font).widestCell(model, column);
 }
 
 qreal widestCell(const GridModel &model,

@@ -2,12 +2,16 @@
 
 #include <QColor>
 #include <QFont>
+#include <QFontMetricsF>
+#include <QHash>
 #include <QLinearGradient>
 #include <QRectF>
 #include <QString>
 
 #include <functional>
+#include <utility>
 
+class GridCellFormat;
 class GridModel;
 
 // The look the program's grids share, on screen and on paper.
@@ -30,6 +34,24 @@ inline const QColor Highlight(255, 255, 0); // the search footer's highlighted o
 
 // A vertical gradient over rect from top to bottom.
 QLinearGradient verticalGradient(const QRectF &rect, const QColor &top, const QColor &bottom);
+
+// Measures the cells of grids in one font and remembers what it measured: the columns of a
+// large table repeat the same few thousand texts many times over. A value cell whose format
+// names its text by a number (GridCellFormat::textKey) is found again without being written.
+class CellWidths
+{
+public:
+    explicit CellWidths(const QFont &font);
+
+    // The width of the cell's text; 0 for an empty cell.
+    qreal width(const GridModel &model, int row, int column);
+    // The widest cell of the column's sample rows (see widestCell).
+    qreal widestCell(const GridModel &model, int column);
+
+private:
+    QFontMetricsF m_metrics;
+    QHash<std::pair<const GridCellFormat *, qint64>, qreal> m_byKey;
+};
 
 // The widest text of the column's sample rows, measured in `font`: all the rows of a small
 // grid; the first and last rows and an even spread between them of a large one, so sizing

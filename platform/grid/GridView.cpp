@@ -6,6 +6,7 @@
 #include <QFontMetrics>
 #include <QHeaderView>
 #include <QPainter>
+#include <QScopeGuard>
 #include <QStyledItemDelegate>
 
 #include <cmath>
@@ -197,8 +198,19 @@ void GridView::sizeColumnToContents(int column)
 void GridView::sizeColumnsToContents()
 {
     const int columns = model() ? model()->columnCount() : 0;
+    GridStyle::CellWidths widths(cellFont());
+    m_widths = &widths;
+    const auto forget = qScopeGuard([this] { m_widths = nullptr; });
     for (int column = 0; column < columns; ++column)
         resizeColumnToContents(column);
+}
+
+QFont GridView::cellFont() const
+{
+    // The focused cell is drawn bold: leave it room.
+    QFont bold = font();
+    bold.setBold(true);
+    return bold;
 }
 
 int GridView::sizeHintForColumn(int column) const
@@ -206,9 +218,7 @@ int GridView::sizeHintForColumn(int column) const
     const GridModel *grid = gridModel();
     if (!grid)
         return QTableView::sizeHintForColumn(column);
-    // The focused cell is drawn bold: leave it room.
-    QFont bold = font();
-    bold.setBold(true);
-    const qreal widest = GridStyle::widestCell(*grid, column, bold);
+    const qreal widest = m_widths ? m_widths->widestCell(*grid, column)
+                                  : GridStyle::widestCell(*grid, column, cellFont());
     return int(std::ceil(widest)) + 2 * GridStyle::CellPadding + 1;
 }

@@ -3,6 +3,9 @@
 #include <QTableView>
 
 class GridModel;
+namespace GridStyle {
+class CellWidths;
+}
 
 // The table part of a grid: a fixed header row with a gradient, rows 21 pixels high in
 // alternate bands, the focused cell bold on its gradient, numbers right-aligned, cells that
@@ -33,5 +36,10 @@ protected:
     int sizeHintForColumn(int column) const override;
 
 private:
+    // The font a cell's width is measured in.
+    QFont cellFont() const;
+
     QString m_highlight;
+    // While every column is sized at once: the cells measured so far, for all the columns.
+    GridStyle::CellWidths *m_widths = nullptr;
 };

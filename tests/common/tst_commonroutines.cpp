@@ -18,6 +18,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include <charconv>
 #include <clocale>
 #include <cmath>
 #include <cstring>
@@ -46,6 +47,7 @@ private Q_SLOTS:
     void parseDecimal();
     void parseDecimalIgnoresLocale();
     void parseDecimalLeavesTextAlone();
+    void parseDecimalReadsPlainNumbersExactly();
     void splitDelimited_data();
     void splitDelimited();
     void splitDelimitedReplacesList();
@@ -125,6 +127,67 @@ void TestCommonRoutines::parseDecimalLeavesTextAlone()
     char text[] = "40197,5";
     QCOMPARE(ParseDecimal(text), 40197.5);
     QCOMPARE(std::strcmp(text, "40197,5"), 0);
+}
+
+// The plain decimals of a reply ("0.1234", "-12.5") must read to the very double the
+// correctly rounding reader gives, the sign of a zero included, whatever their number of
+// digits and decimals; a table would otherwise show and write numbers one unit off.
+void TestCommonRoutines::parseDecimalReadsPlainNumbersExactly()
+{
+    const auto exact = [](const QByteArray &text) {
+        const char *first = text.constData();
+        const char *last = first + text.size();
+        const bool negative = *first == '-';
+        if (*first == '-' || *first == '+')
+            ++first;
+        double value = 0;
+        std::from_chars(first, last, value);
+        return negative ? -value : value;
+    };
+    const auto same = [](double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; };
+
+    QList<QByteArray> texts = {"0",
+                               "-0",
+                               "+0.0",
+                               "0.000",
+                               "-0.000",
+                               "5.",
+                               "00012",
+                               "1.5",
+                               "-0.1",
+                               "0.3",
+                               "2.675",
+                               "999999999999999",
+                               "0.1",
+                               "1e-3",
+                               "1.",
+                               "+7.25",
+                               "4.35",
+                               "9007199254740993",
+                               "9.007199254740993",
+                               "0.000000000000001"};
+    // Every count of digits up to past the double's precision, each with every place of the
+    // point, from a fixed sequence of digits.
+    quint64 seed = 0x9E3779B97F4A7C15ull;
+    for (int digits = 1; digits <= 19; ++digits) {
+        for (int decimals = 0; decimals <= digits; ++decimals) {
+            for (int sample = 0; sample < 8; ++sample) {
+                QByteArray text = sample % 3 == 0 ? "-" : "";
+                for (int d = 0; d < digits; ++d) {
+                    seed = seed * 6364136223846793005ull + 1442695040888963407ull;
+                    if (d == digits - decimals && decimals > 0)
+                        text += '.';
+                    text += char('0' + (seed >> 33) % 10);
+                }
+                texts.append(text);
+            }
+        }
+    }
+    for (const QByteArray &text : texts) {
+        const std::optional<double> read = ReadDecimal(text.toStdString());
+        QVERIFY2(read && same(*read, exact(text)), text.constData());
+        QVERIFY2(same(ParseDecimal(text), exact(text)), text.constData());
+    }
 }
 
 void TestCommonRoutines::splitDelimited_data()

@@ -265,6 +265,9 @@ void TestRegionalFormat::timeOfDay_data()
     QTest::newRow("four parts") << german << "1:2:3:4" << QTime();
     QTest::newRow("null marker") << german << "(NULL)" << QTime();
     QTest::newRow("trailing colon") << german << "12:30:" << QTime();
+    QTest::newRow("leading colon") << german << ":12:30" << QTime();
+    QTest::newRow("empty minutes") << german << "12::30" << QTime();
+    QTest::newRow("midnight") << us << "0:00" << QTime(0, 0);
 }
 
 void TestRegionalFormat::timeOfDay()

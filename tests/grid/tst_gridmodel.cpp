@@ -14,6 +14,9 @@ class TestGridModel : public QObject
 private Q_SLOTS:
     void shapeOperations();
     void rowEditorUpdatesViewsOnce();
+    void rowLoadReachesTheViewsInBatches();
+    void changesOfShapeDuringALoad_data();
+    void changesOfShapeDuringALoad();
     void cellsOfTheOtherKindOrOutsideAreIgnored();
     void columnsMoveBetweenGrids();
     void cellTexts_data();
@@ -84,6 +87,114 @@ void TestGridModel::rowEditorUpdatesViewsOnce()
     model.appendRow();
     QCOMPARE(changed.count(), 1);
     QCOMPARE(model.rowCount(), 2);
+}
+
+// A load holds the rows it is given back from the views until a batch falls due on the
+// event loop, then tells of them in one insertion; until then they are neither counted nor
+// read. Its end brings the rest. More rows than the reply announced are no trouble.
+void TestGridModel::rowLoadReachesTheViewsInBatches()
+{
+    GridModel model;
+    fillMeasurements(model, britishLocale());
+    const int before = model.rowCount();
+    const QList<QStringList> shownBefore = modelRows(model);
+    QSignalSpy inserted(&model, &QAbstractItemModel::rowsInserted);
+    QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
+    const auto fillRow = [&](int i) {
+        GridRowEditor row = model.appendRow();
+        QCOMPARE(row.row(), before + i);
+        row.setText(0, QStringLiteral("row %1").arg(i));
+        row.setValue(3, i + 0.25);
+    };
+    {
+        GridRowLoad load(model, 3);
+        fillRow(0);
+        fillRow(1);
+        QCOMPARE(model.rowCount(), before);
+        QCOMPARE(inserted.count(), 0);
+        QVERIFY(model.isEmpty(before, 0));
+        QVERIFY(model.text(before, 3).isEmpty());
+
+        QTRY_COMPARE(inserted.count(), 1);
+        QCOMPARE(model.rowCount(), before + 2);
+        QCOMPARE(model.text(before + 1, 0), QStringLiteral("row 1"));
+        QCOMPARE(model.text(before + 1, 3), QStringLiteral("1.250"));
+        for (int i = 2; i < 5; ++i)
+            fillRow(i);
+        QCOMPARE(model.rowCount(), before + 2);
+    }
+    QCOMPARE(inserted.count(), 2);
+    const QList<QVariant> last = inserted.at(1);
+    QCOMPARE((QList<int>{last.at(1).toInt(), last.at(2).toInt()}),
+             (QList<int>{before + 2, before + 4}));
+    // The rows came whole with their insertion, never cell by cell.
+    QCOMPARE(changed.count(), 0);
+    QCOMPARE(model.rowCount(), before + 5);
+    QCOMPARE(modelRows(model).mid(0, before + 1), shownBefore);
+    for (int i = 0; i < 5; ++i) {
+        QCOMPARE(model.text(before + i, 0), QStringLiteral("row %1").arg(i));
+        QCOMPARE(model.value(before + i, 3), i + 0.25);
+        QVERIFY(model.isEmpty(before + i, 4));
+    }
+    // Without a load, a row reaches the views at once again.
+    model.appendRow();
+    QCOMPARE(inserted.count(), 3);
+}
+
+// A change of shape while a load holds rows back first hands them to the views: nothing the
+// load was given is lost or lands in the wrong place, and the load goes on after it.
+void TestGridModel::changesOfShapeDuringALoad_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<int>("rowsAfter"); // once the load has ended
+    QTest::addColumn<int>("columnsAfter");
+    // The fixture's 5 rows of 9 columns, 2 rows held when the change comes, 1 more after it.
+    QTest::newRow("row count") << "rows" << 9 << 9;
+    QTest::newRow("contents taken out and back") << "contents" << 8 << 9;
+    QTest::newRow("column inserted") << "insert" << 8 << 10;
+    QTest::newRow("column replaced") << "replace" << 8 << 9;
+    QTest::newRow("column removed") << "remove" << 8 << 8;
+}
+
+void TestGridModel::changesOfShapeDuringALoad()
+{
+    QFETCH(QString, change);
+    QFETCH(int, rowsAfter);
+    QFETCH(int, columnsAfter);
+    GridModel model;
+    fillMeasurements(model, britishLocale());
+    const int before = model.rowCount();
+    GridModel other;
+    fillMeasurements(other, britishLocale());
+    {
+        GridRowLoad load(model, 100);
+        for (int i = 0; i < 2; ++i)
+            model.appendRow().setText(0, QStringLiteral("held %1").arg(i));
+        if (change == u"rows") {
+            model.setRowCount(before + 3);
+            QCOMPARE(model.rowCount(), before + 3);
+        } else if (change == u"contents") {
+            GridContents contents = model.takeContents();
+            QCOMPARE(contents.rows, before + 2);
+            QCOMPARE(model.rowCount(), 0);
+            model.restoreContents(std::move(contents));
+        } else if (change == u"insert") {
+            model.insertColumn(0, other.column(3));
+            QVERIFY(model.isEmpty(before + 1, 0));
+            QCOMPARE(model.text(0, 0), other.text(0, 3));
+        } else if (change == u"replace") {
+            model.replaceColumn(3, other.column(0));
+        } else {
+            QVERIFY(model.removeColumn(8));
+        }
+        model.appendRow().setText(change == u"insert" ? 1 : 0, QStringLiteral("after"));
+    }
+    QCOMPARE(model.rowCount(), rowsAfter);
+    QCOMPARE(model.columnCount(), columnsAfter);
+    const int text = change == u"insert" ? 1 : 0;
+    QCOMPARE(model.text(before, text), QStringLiteral("held 0"));
+    QCOMPARE(model.text(before + 1, text), QStringLiteral("held 1"));
+    QCOMPARE(model.text(rowsAfter - 1, text), QStringLiteral("after"));
 }
 
 void TestGridModel::cellsOfTheOtherKindOrOutsideAreIgnored()

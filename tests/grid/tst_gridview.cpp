@@ -70,6 +70,7 @@ private Q_SLOTS:
     void look();
     void paintsBandsFocusAndHeader();
     void columnsSizeToContents();
+    void columnsSizedTogetherAsAlone();
     void rangeSelection();
     void searchFooterParts();
     void searchFooterFinds();
@@ -152,6 +153,40 @@ void TestGridView::columnsSizeToContents()
         QVERIFY2(view->columnWidth(c) <= widest + 4 * GridStyle::CellPadding,
                  qPrintable(model->header(c)));
     }
+}
+
+// Sizing every column at once remembers the widths of the texts it has measured, across
+// columns that share a format; each column must still get exactly the width it gets when
+// sized alone, whatever values round to the same text or have no exact rounding at all.
+void TestGridView::columnsSizedTogetherAsAlone()
+{
+    GridModel model;
+    fillWells(model, 0, 4, britishLocale());
+    const QList<QList<double>> rows = {
+        {0.0005, 1.0, 123456.789, 1e17},
+        {0.0014, -0.0004, 7.0, -2.5},
+        {888.888, 0.0, 0.1 + 0.2, 0.0005},
+        {-1e18, 88.8884, 0.0014, 11.1},
+    };
+    for (const QList<double> &values : rows) {
+        GridRowEditor row = model.appendRow();
+        for (int c = 0; c < values.size(); ++c)
+            row.setValue(c, values.at(c));
+    }
+    GridView view;
+    view.setModel(&model);
+    view.sizeColumnsToContents();
+    QList<int> together;
+    for (int c = 0; c < model.columnCount(); ++c)
+        together << view.columnWidth(c);
+    QList<int> alone;
+    for (int c = model.columnCount() - 1; c >= 0; --c) {
+        view.setColumnWidth(c, 1);
+        view.sizeColumnToContents(c);
+        alone.prepend(view.columnWidth(c));
+    }
+    QCOMPARE(together, alone);
+    QVERIFY(together.at(0) > together.at(1));
 }
 
 void TestGridView::rangeSelection()

@@ -35,6 +35,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <memory>
 
@@ -520,6 +521,46 @@ private Q_SLOTS:
         QCOMPARE(model->rowCount(), 1);
         QCOMPARE(rowTexts(model, 0).mid(6),
                  QStringList({QStringLiteral("7.000"), QStringLiteral("8.000")}));
+    }
+
+    // A Refresh of a shown table whose reply comes slowly: the rows that have come show under
+    // the new header while the rest are awaited, and the rows shown before are gone.
+    void refreshShowsTheRowsThatHaveCome()
+    {
+        QList<QList<QByteArray>> rows;
+        for (int row = 0; row < 6; ++row)
+            rows << measurementRow(QByteArray::number(row) + ";1", "103;104");
+        const QByteArray answer = reply(rows);
+        // The reply stops a few bytes into its fourth row.
+        const qsizetype cut = reply(rows.mid(0, 3)).size() + 5;
+        TableFixture fixture;
+        fixture.scriptLoad();
+        fixture.server.expectLine(primaryLine).send(answer.left(cut)).hold().send(answer.mid(cut));
+        auto form = fixture.open();
+        form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+        const GridModel *model = table(form.get());
+
+        QStringList seen;
+        QTimer meanwhile;
+        meanwhile.setInterval(1);
+        QObject::connect(&meanwhile, &QTimer::timeout, [&] {
+            if (!fixture.server.holding() || model->rowCount() < 3)
+                return;
+            meanwhile.stop();
+            seen = model->headers().mid(6);
+            for (int row = 0; row < model->rowCount(); ++row)
+                seen << model->text(row, 6);
+            fixture.server.release();
+        });
+        meanwhile.start();
+        component<QPushButton>(form.get(), "btnRefresh")->click();
+        VERIFY_SCRIPT_PLAYED(fixture.server);
+        QCOMPARE(seen, QStringList({QStringLiteral("Well 3"), QStringLiteral("Well 4"),
+                                    QStringLiteral("0.000"), QStringLiteral("1.000"),
+                                    QStringLiteral("2.000")}));
+        QCOMPARE(model->rowCount(), 6);
+        QCOMPARE(model->text(5, 6), QStringLiteral("5.000"));
     }
 
     void exportItemsNeedWellColumns_data()
