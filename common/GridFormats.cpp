@@ -60,6 +60,23 @@ public:
         }
     }
     QString spreadsheetPattern() const override { return QString(); }
+    std::optional<qint64> textKey(double value) const override
+    {
+        // The text shows the date, the time of day or both, and nothing else of the value.
+        const QDateTime at = dateTimeFromDayNumber(value);
+        if (!at.isValid())
+            return std::nullopt;
+        const qint64 day = at.date().toJulianDay();
+        const qint64 time = at.time().msecsSinceStartOfDay();
+        switch (m_kind) {
+        case GridValueKind::Date:
+            return day;
+        case GridValueKind::Time:
+            return time;
+        default:
+            return day * 86400000 + time;
+        }
+    }
 
 private:
     GridValueKind m_kind;

@@ -30,6 +30,23 @@ bool IsRowWithoutValues(std::string_view valuesCell)
 void ReadDecimalList(std::string_view text, std::vector<double> &values)
 {
     values.clear();
+    // A list of plain decimals between single ';' (what the server sends) is read in one
+    // pass; anything else in it (a blank, a quote, an empty item, a comma for the point)
+    // sends the whole list the general way.
+    const char *at = text.data();
+    const char *const end = at + text.size();
+    while (at != end) {
+        double value = 0;
+        at = ReadPlainDecimal(at, end, value);
+        if (!at || (at != end && (*at != ';' || at + 1 == end))) {
+            values.clear();
+            break;
+        }
+        values.push_back(value);
+        if (at == end)
+            return;
+        ++at;
+    }
     ForEachDelimitedItem(text, ';', [&](std::string_view item) {
         values.push_back(ReadDecimal(item).value_or(std::numeric_limits<double>::quiet_NaN()));
     });

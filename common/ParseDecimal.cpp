@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <cstdint>
 #include <limits>
 #include <string>
 
@@ -54,48 +53,13 @@ size_t numberLength(std::string_view text, size_t start)
     return i - start;
 }
 
-// The texts the server sends nearly always: a sign perhaps, then a digit, digits and at most
-// one '.' among them, and nothing else ("0.1234", "-12.5"). Read without a copy as the whole
-// number of their digits over the power of ten of their decimals: where both are exact in a
-// double (at most 15 digits), the quotient is the correctly rounded number, as from_chars
-// reads it. None for any other text, which takes the general way.
-std::optional<double> readPlainDecimal(std::string_view text)
-{
-    static constexpr double powersOfTen[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                             1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
-    constexpr size_t MaxDigits = 15;
-    size_t i = 0;
-    const bool negative = !text.empty() && text[0] == '-';
-    if (!text.empty() && (text[0] == '-' || text[0] == '+'))
-        ++i;
-    if (i == text.size() || !isDigit(text[i]))
-        return std::nullopt;
-    std::int64_t whole = 0;
-    size_t digits = 0;
-    size_t decimals = 0;
-    bool point = false;
-    for (; i < text.size(); ++i) {
-        const char c = text[i];
-        if (isDigit(c)) {
-            if (++digits > MaxDigits)
-                return std::nullopt;
-            whole = whole * 10 + (c - '0');
-            decimals += point;
-        } else if (c == '.' && !point) {
-            point = true;
-        } else {
-            return std::nullopt;
-        }
-    }
-    const double value = double(whole) / powersOfTen[decimals];
-    return negative ? -value : value;
-}
-
 } // namespace
 
 std::optional<double> ReadDecimal(std::string_view text)
 {
-    if (const std::optional<double> plain = readPlainDecimal(text))
+    double plain = 0;
+    const char *const textEnd = text.data() + text.size();
+    if (!text.empty() && ReadPlainDecimal(text.data(), textEnd, plain) == textEnd)
         return plain;
     // The text ends at its first NUL, as a C string would.
     text = text.substr(0, text.find('\0'));

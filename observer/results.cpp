@@ -28,7 +28,6 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
-#include <cmath>
 #include <optional>
 
 TResultForm *ResultForm = nullptr;
@@ -284,9 +283,7 @@ void TResultForm::AddMeasurementRow(const TMeasurementRecord &row)
     cells.setValue(CoverColumn, row.coverTemperature);
     cells.setValue(CassetteColumn, row.cassetteTemperature);
     // An item that holds no number reads as 0; values past the last well column are dropped.
-    int column = FirstWellColumn;
-    for (double value : row.values)
-        cells.setValue(column++, std::isnan(value) ? 0.0 : value);
+    cells.setValues(FirstWellColumn, row.values.data(), qsizetype(row.values.size()), 0.0);
 }
 
 void TResultForm::btnRefreshClick()

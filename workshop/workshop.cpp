@@ -523,11 +523,8 @@ void TWorkshopForm::AddMeasurementRow(const TMeasurementRecord &row)
     cells.setValue(0, at);
     // Values belong to the wells by position; an item without a number reads as 0, and
     // values past the last well are not shown.
-    const int last = qMin(int(row.values.size()), int(WellCount));
-    for (int i = 0; i < last; ++i) {
-        const double value = row.values[size_t(i)];
-        cells.setValue(i + 1, std::isnan(value) ? 0.0 : value);
-    }
+    const qsizetype last = qMin(qsizetype(row.values.size()), qsizetype(WellCount));
+    cells.setValues(1, row.values.data(), last, 0.0);
 }
 
 void TWorkshopForm::btnNewWorkClick()

@@ -85,20 +85,31 @@ GridRowEditor::~GridRowEditor()
 
 void GridRowEditor::setText(int column, const QString &text)
 {
-    if (!m_model || !m_model->holds(m_row, column) || !m_model->isTextColumn(column))
+    GridColumn *cells = cellColumn(column);
+    if (!cells || !cells->isText())
         return;
-    m_model->storeText(m_row, column, text);
-    m_first = m_first < 0 ? column : qMin(m_first, column);
-    m_last = qMax(m_last, column);
+    cells->m_texts[m_row] = text;
+    touched(column);
 }
 
-void GridRowEditor::setValue(int column, double value)
+void GridRowEditor::setValues(int column, const double *values, qsizetype count, double noNumber)
 {
-    if (!m_model || !m_model->holds(m_row, column) || m_model->isTextColumn(column))
+    if (!cellColumn(column))
         return;
-    m_model->storeValue(m_row, column, value);
-    m_first = m_first < 0 ? column : qMin(m_first, column);
-    m_last = qMax(m_last, column);
+    const qsizetype end = qMin(column + count, qsizetype(m_model->m_columns.size()));
+    bool set = false;
+    for (qsizetype c = column; c < end; ++c) {
+        GridColumn &cells = m_model->m_columns[size_t(c)];
+        if (cells.isText())
+            continue;
+        const double value = values[c - column];
+        cells.m_values[size_t(m_row)] = std::isnan(value) ? noNumber : value;
+        set = true;
+    }
+    if (set) {
+        touched(column);
+        touched(int(end - 1));
+    }
 }
 
 double GridModel::emptyValue()
@@ -137,6 +148,7 @@ void GridModel::setColumns(const QList<GridColumn> &columns)
     beginResetModel();
     m_rows = 0;
     m_held = 0;
+    m_filled = 0;
     m_columns.clear();
     m_columns.reserve(columns.size());
     for (const GridColumn &column : columns) {
@@ -150,10 +162,11 @@ void GridModel::setColumns(const QList<GridColumn> &columns)
 
 GridContents GridModel::takeContents()
 {
-    publishRows();
+    settleRows();
     beginResetModel();
     GridContents contents{std::exchange(m_columns, {}), std::exchange(m_rows, 0)};
     m_held = 0;
+    m_filled = 0;
     endResetModel();
     return contents;
 }
@@ -164,12 +177,13 @@ void GridModel::restoreContents(GridContents contents)
     m_columns = std::move(contents.columns);
     m_rows = contents.rows;
     m_held = contents.rows;
+    m_filled = contents.rows;
     endResetModel();
 }
 
 void GridModel::setRowCount(int rows)
 {
-    publishRows();
+    settleRows();
     rows = qMax(0, rows);
     if (rows == m_rows)
         return;
@@ -180,6 +194,7 @@ void GridModel::setRowCount(int rows)
     const bool growing = rows > m_rows;
     m_rows = rows;
     m_held = rows;
+    m_filled = rows;
     for (GridColumn &column : m_columns)
         fitToRows(column);
     if (growing)
@@ -195,28 +210,31 @@ GridRowEditor GridModel::appendRow()
         setRowCount(m_rows + 1);
         return GridRowEditor(this, row);
     }
-    // Held back from the views until the next batch; the columns have their room already.
-    const int row = m_held++;
-    for (GridColumn &column : m_columns) {
-        if (column.isText())
-            column.m_texts.emplace_back();
-        else
-            column.m_values.push_back(emptyValue());
+    // Held back from the views until the next batch. The columns get their empty cells a
+    // stretch of rows at a time rather than column by column for every row.
+    if (m_held == m_filled) {
+        // Up to the rows the load expects, for which the columns have their memory already.
+        m_filled = m_held < m_expectedEnd ? qMin(m_held + LoadStretch, m_expectedEnd)
+                                          : m_held + LoadStretch;
+        for (GridColumn &column : m_columns)
+            fitToRows(column, m_filled);
     }
-    return GridRowEditor(this, row);
+    return GridRowEditor(this, m_held++);
 }
 
 void GridModel::beginRowLoad(int expectedRows)
 {
     m_loading = true;
-    reserveRows(qBound(0, expectedRows, maxRowsAhead));
+    const int ahead = qBound(0, expectedRows, maxRowsAhead);
+    m_expectedEnd = m_held + ahead;
+    reserveRows(ahead);
     m_publishTimer.start(publishIntervalMs, this);
 }
 
 void GridModel::endRowLoad()
 {
     m_publishTimer.stop();
-    publishRows();
+    settleRows();
     m_loading = false;
 }
 
@@ -238,6 +256,16 @@ void GridModel::publishRows()
     endInsertRows();
 }
 
+void GridModel::settleRows()
+{
+    publishRows();
+    if (m_filled == m_held)
+        return;
+    m_filled = m_held;
+    for (GridColumn &column : m_columns)
+        fitToRows(column);
+}
+
 void GridModel::reserveRows(int rows)
 {
     const qsizetype room = qsizetype(m_held) + rows;
@@ -255,16 +283,14 @@ GridColumn GridModel::column(int column) const
         return GridColumn();
     GridColumn copy = m_columns[size_t(column)];
     // Rows a load still holds back are not the grid's yet.
-    if (m_held != m_rows) {
-        copy.m_texts.resize(copy.isText() ? m_rows : 0);
-        copy.m_values.resize(copy.isText() ? 0 : size_t(m_rows));
-    }
+    if (m_filled != m_rows)
+        fitToRows(copy, m_rows);
     return copy;
 }
 
 void GridModel::insertColumn(int position, GridColumn column)
 {
-    publishRows();
+    settleRows();
     position = qBound(0, position, columnCount());
     fitToRows(column);
     beginInsertColumns(QModelIndex(), position, position);
@@ -281,7 +307,7 @@ void GridModel::replaceColumn(int position, GridColumn column)
 {
     if (position < 0 || position >= columnCount())
         return;
-    publishRows();
+    settleRows();
     fitToRows(column);
     m_columns[size_t(position)] = std::move(column);
     Q_EMIT headerDataChanged(Qt::Horizontal, position, position);
@@ -293,7 +319,7 @@ bool GridModel::removeColumns(int column, int count, const QModelIndex &parent)
 {
     if (parent.isValid() || column < 0 || count <= 0 || column + count > columnCount())
         return false;
-    publishRows();
+    settleRows();
     beginRemoveColumns(QModelIndex(), column, column + count - 1);
     m_columns.erase(m_columns.begin() + column, m_columns.begin() + column + count);
     endRemoveColumns();
@@ -444,19 +470,19 @@ bool GridModel::contains(int row, int column) const
     return row >= 0 && row < m_rows && column >= 0 && column < columnCount();
 }
 
-bool GridModel::holds(int row, int column) const
+void GridModel::fitToRows(GridColumn &column) const
 {
-    return row >= 0 && row < m_held && column >= 0 && column < columnCount();
+    fitToRows(column, m_filled);
 }
 
-void GridModel::fitToRows(GridColumn &column) const
+void GridModel::fitToRows(GridColumn &column, int rows)
 {
     if (column.isText()) {
         column.m_values.clear();
-        column.m_texts.resize(m_held);
+        column.m_texts.resize(rows);
     } else {
         column.m_texts.clear();
-        column.m_values.resize(size_t(m_held), emptyValue());
+        column.m_values.resize(size_t(rows), emptyValue());
     }
 }
 

@@ -33,6 +33,7 @@ public:
 
 private:
     friend class GridModel;
+    friend class GridRowEditor;
 
     QString m_header;
     std::shared_ptr<const GridCellFormat> m_format;
@@ -64,11 +65,23 @@ public:
 
     int row() const { return m_row; }
     void setText(int column, const QString &text);
-    void setValue(int column, double value);
+    // Inline: a load of a large table sets millions of them.
+    inline void setValue(int column, double value);
+    // The value cells from `column` on, in order, from `count` values: a NaN among them (an
+    // item that held no number) is set as `noNumber`. Text columns keep their cells; values
+    // past the last column are dropped.
+    void setValues(int column, const double *values, qsizetype count, double noNumber);
 
 private:
     friend class GridModel;
     GridRowEditor(GridModel *model, int row);
+    // The column of a cell this editor may set, null for none.
+    inline GridColumn *cellColumn(int column) const;
+    void touched(int column)
+    {
+        m_first = m_first < 0 ? column : qMin(m_first, column);
+        m_last = qMax(m_last, column);
+    }
 
     GridModel *m_model = nullptr;
     int m_row = 0;
@@ -175,25 +188,51 @@ private:
     friend class GridRowEditor;
 
     bool contains(int row, int column) const;
-    // The same for the rows held, those of a load that the views have not seen included.
-    bool holds(int row, int column) const;
-    // Gives the column as many cells as the grid holds rows.
+    // Gives the column a cell for every row the grid has room for (or for `rows`).
     void fitToRows(GridColumn &column) const;
+    static void fitToRows(GridColumn &column, int rows);
     // Makes room in every column for `rows` more rows.
     void reserveRows(int rows);
     // Tells the views of the rows a load holds that they have not seen.
     void publishRows();
+    // The same, and the columns give up the room made for rows that have not come: the grid
+    // is as it would be without a load, ready for a change of shape.
+    void settleRows();
+
+    // The rows a load gives the columns room for at a time.
+    static constexpr int LoadStretch = 256;
     void storeText(int row, int column, const QString &text);
     void storeValue(int row, int column, double value);
 
     std::vector<GridColumn> m_columns;
-    // The rows the views know; the columns hold m_held >= m_rows cells, more only while a
-    // load holds rows back.
+    // The rows the views know (m_rows), the rows given to the grid (m_held: more only while a
+    // load holds rows back) and the rows every column has a cell for (m_filled: more only
+    // while a load has made room ahead).
     int m_rows = 0;
     int m_held = 0;
+    int m_filled = 0;
+    // The row count at which the open load expects its rows to end.
+    int m_expectedEnd = 0;
     bool m_loading = false;
     QBasicTimer m_publishTimer;
 };
+
+GridColumn *GridRowEditor::cellColumn(int column) const
+{
+    if (!m_model || column < 0 || size_t(column) >= m_model->m_columns.size() ||
+        m_row >= m_model->m_held)
+        return nullptr;
+    return &m_model->m_columns[size_t(column)];
+}
+
+void GridRowEditor::setValue(int column, double value)
+{
+    GridColumn *cells = cellColumn(column);
+    if (!cells || cells->isText())
+        return;
+    cells->m_values[size_t(m_row)] = value;
+    touched(column);
+}
 
 // Opens a load of a grid's rows for its lifetime (GridModel::beginRowLoad): on every way
 // out, the rows it held reach the views.

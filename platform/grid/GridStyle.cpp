@@ -3,6 +3,11 @@
 #include "platform/grid/GridCellFormat.h"
 #include "platform/grid/GridModel.h"
 
+#include <iterator>
+#include <optional>
+#include <string>
+#include <string_view>
+
 namespace {
 
 // The rows whose texts decide a column's width.
@@ -28,9 +33,64 @@ QList<int> sampleRows(int rowCount)
     return rows;
 }
 
+// The characters numbers, dates and times are written in.
+constexpr char16_t NumberMarks[] = u"0123456789.,:/-+ ";
+
+bool isNumberMark(char16_t c)
+{
+    return c < 128 &&
+           std::char_traits<char16_t>::find(NumberMarks, std::size(NumberMarks) - 1, c) != nullptr;
+}
+
+// The widths of the marks in a font, if their widths add up: no pair of them is laid out
+// narrower or wider than its two characters apart. Measured once for each font.
+const std::array<qreal, 128> *markWidths(const QFont &font)
+{
+    static QHash<QString, std::optional<std::array<qreal, 128>>> fonts;
+    // Everything that changes how a font lays out text, kerning included.
+    const QString key = font.toString() + u',' + font.styleName() + u',' +
+                        QString::number(int(font.kerning())) + u',' +
+                        QString::number(int(font.hintingPreference()));
+    auto known = fonts.constFind(key);
+    if (known == fonts.cend()) {
+        const QFontMetricsF metrics(font);
+        std::array<qreal, 128> widths{};
+        for (const char16_t c : std::u16string_view(NumberMarks))
+            widths[c] = metrics.horizontalAdvance(QChar(c));
+        bool additive = true;
+        for (const char16_t a : std::u16string_view(NumberMarks)) {
+            for (const char16_t b : std::u16string_view(NumberMarks)) {
+                const QChar pair[] = {QChar(a), QChar(b)};
+                if (metrics.horizontalAdvance(QString(pair, 2)) != widths[a] + widths[b])
+                    additive = false;
+            }
+        }
+        known = fonts.insert(key, additive ? std::optional(widths) : std::nullopt);
+    }
+    return *known ? &**known : nullptr;
+}
+
 } // namespace
 
 namespace GridStyle {
+
+TextWidths::TextWidths(const QFont &font)
+    : m_metrics(font)
+    , m_marks(markWidths(font))
+{}
+
+qreal TextWidths::of(const QString &text) const
+{
+    if (!m_marks)
+        return m_metrics.horizontalAdvance(text);
+    qreal width = 0;
+    for (const QChar c : text) {
+        if (!isNumberMark(c.unicode()))
+            return m_metrics.horizontalAdvance(text);
+        width += (*m_marks)[c.unicode()];
+    }
+    return width;
+}
 
 QFont font()
 {
@@ -52,7 +112,7 @@ QLinearGradient verticalGradient(const QRectF &rect, const QColor &top, const QC
 }
 
 CellWidths::CellWidths(const QFont &font)
-    : m_metrics(font)
+    : m_texts(font)
 {}
 
 qreal CellWidths::width(const GridModel &model, int row, int column)
@@ -63,11 +123,10 @@ qreal CellWidths::width(const GridModel &model, int row, int column)
     const std::optional<qint64> key =
         format ? format->textKey(model.value(row, column)) : std::nullopt;
     if (!key)
-        return m_metrics.horizontalAdvance(model.text(row, column));
+        return m_texts.of(model.text(row, column));
     auto known = m_byKey.constFind({format, *key});
     if (known == m_byKey.cend())
-        known =
-            m_byKey.insert({format, *key}, m_metrics.horizontalAdvance(model.text(row, column)));
+        known = m_byKey.insert({format, *key}, m_texts.of(model.text(row, column)));
     return *known;
 }
 

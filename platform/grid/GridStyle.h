@@ -8,6 +8,7 @@
 #include <QRectF>
 #include <QString>
 
+#include <array>
 #include <functional>
 #include <utility>
 
@@ -35,6 +36,24 @@ inline const QColor Highlight(255, 255, 0); // the search footer's highlighted o
 // A vertical gradient over rect from top to bottom.
 QLinearGradient verticalGradient(const QRectF &rect, const QColor &top, const QColor &bottom);
 
+// Widths of texts in one font, as QFontMetricsF::horizontalAdvance gives them. Numbers,
+// dates and times are written in digits and a few marks; where the font kerns no pair of
+// those (checked once for each font), such a text's width adds up from its characters',
+// each measured once, and laying the text out is left out. Other texts are measured whole.
+class TextWidths
+{
+public:
+    explicit TextWidths(const QFont &font);
+
+    qreal of(const QString &text) const;
+
+private:
+    QFontMetricsF m_metrics;
+    // The widths of the marks by character code, for a font that does not kern them; null
+    // for one that does.
+    const std::array<qreal, 128> *m_marks = nullptr;
+};
+
 // Measures the cells of grids in one font and remembers what it measured: the columns of a
 // large table repeat the same few thousand texts many times over. A value cell whose format
 // names its text by a number (GridCellFormat::textKey) is found again without being written.
@@ -49,7 +68,7 @@ public:
     qreal widestCell(const GridModel &model, int column);
 
 private:
-    QFontMetricsF m_metrics;
+    TextWidths m_texts;
     QHash<std::pair<const GridCellFormat *, qint64>, qreal> m_byKey;
 };
 

@@ -47,6 +47,10 @@ protected:
         painter->restore();
     }
 
+    // The header row is one row high whatever its sections hold, so no section needs to be
+    // asked: a table of 200 columns would ask them all at every change of its geometry.
+    QSize sizeHint() const override { return QSize(defaultSectionSize(), GridStyle::RowHeight); }
+
     QSize sectionSizeFromContents(int logicalIndex) const override
     {
         const QString text =

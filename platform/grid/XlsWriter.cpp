@@ -11,7 +11,6 @@
 #include <QList>
 #include <QtEndian>
 
-#include <array>
 #include <cmath>
 #include <cstring>
 #include <utility>
@@ -395,45 +394,6 @@ SheetPlan planSheet(const GridModel &model)
     return plan;
 }
 
-// Widths of texts in one font. Numbers, dates and times are written in digits and a few marks
-// that do not kern, so their widths add up from their characters', each measured once; other
-// texts are measured whole. Sizing the columns then costs little next to writing the cells,
-// where measuring every sampled text whole took most of the time of a small table's file.
-class TextWidths
-{
-public:
-    explicit TextWidths(const QFont &font)
-        : m_metrics(font)
-    {
-        m_known.fill(-1);
-    }
-
-    qreal of(const QString &text)
-    {
-        qreal width = 0;
-        for (const QChar c : text) {
-            const char16_t code = c.unicode();
-            if (!isDigitOrMark(code))
-                return m_metrics.horizontalAdvance(text);
-            qreal &known = m_known[code];
-            if (known < 0)
-                known = m_metrics.horizontalAdvance(c);
-            width += known;
-        }
-        return width;
-    }
-
-private:
-    static bool isDigitOrMark(char16_t c)
-    {
-        return (c >= u'0' && c <= u'9') || c == u'.' || c == u',' || c == u':' || c == u'/' ||
-               c == u'-' || c == u'+' || c == u' ';
-    }
-
-    QFontMetricsF m_metrics;
-    std::array<qreal, 128> m_known;
-};
-
 // The sheet's records before its cells: column widths and dimensions.
 QByteArray sheetHead(const GridModel &model)
 {
@@ -443,7 +403,7 @@ QByteArray sheetHead(const GridModel &model)
 
     const QFont font = GridStyle::font();
     const QFontMetricsF metrics(font);
-    TextWidths widths(font);
+    const GridStyle::TextWidths widths(font);
     const qreal digit = qMax<qreal>(1, metrics.horizontalAdvance(QLatin1Char('0')));
     for (int column = 0; column < columns; ++column) {
         const qreal widest = qMax(metrics.horizontalAdvance(model.header(column)),

@@ -333,6 +333,19 @@ void TestExperimentRecord::measurementLists_data()
     QTest::newRow("blank splits an item")
         << QByteArray("1 2") << std::vector<double>{1, 2} << std::vector<int>{1, 2};
     QTest::newRow("empty") << QByteArray() << std::vector<double>{} << std::vector<int>{};
+    // Lists that start as plain decimals and turn otherwise later on: every item still
+    // reads by the general rules.
+    QTest::newRow("comma item after plain ones")
+        << QByteArray("1.5;2.25;1,5;3") << std::vector<double>{1.5, 2.25, 1.5, 3}
+        << std::vector<int>{NotAnInteger, NotAnInteger, NotAnInteger, 3};
+    QTest::newRow("second point after plain ones")
+        << QByteArray("0.5;-0.25;1.5.3;2") << std::vector<double>{0.5, -0.25, 1.5, 2}
+        << std::vector<int>{NotAnInteger, NotAnInteger, NotAnInteger, 2};
+    QTest::newRow("more digits than a double holds")
+        << QByteArray("0.1;12345678901234567;7") << std::vector<double>{0.1, 12345678901234567.0, 7}
+        << std::vector<int>{NotAnInteger, NotAnInteger, 7};
+    QTest::newRow("blank after plain ones")
+        << QByteArray("4;5 ;6") << std::vector<double>{4, 5, 6} << std::vector<int>{4, 5, 6};
 }
 
 void TestExperimentRecord::measurementLists()

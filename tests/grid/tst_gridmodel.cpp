@@ -199,6 +199,28 @@ void TestGridModel::changesOfShapeDuringALoad()
 
 void TestGridModel::cellsOfTheOtherKindOrOutsideAreIgnored()
 {
+    {
+        // A run of values from the text column on, one more than there are columns: the text
+        // keeps its cell, an item without a number takes the number asked for, and the views
+        // hear of the row once.
+        GridModel model;
+        fillMeasurements(model, britishLocale());
+        QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
+        const double nan = GridModel::emptyValue();
+        const double values[] = {5.0, 40197.0, nan, 0.25, 1.0, nan, 2.0, 3.0, 4.0, 99.0};
+        {
+            GridRowEditor row = model.appendRow();
+            row.setValues(0, values, 10, -1.0);
+        }
+        const int last = model.rowCount() - 1;
+        QVERIFY(model.isEmpty(last, 0));
+        QList<double> stored;
+        for (int c = 1; c < model.columnCount(); ++c)
+            stored << model.value(last, c);
+        QCOMPARE(stored, QList<double>({40197.0, -1.0, 0.25, 1.0, -1.0, 2.0, 3.0, 4.0}));
+        QCOMPARE(changed.count(), 1);
+    }
+
     GridModel model;
     fillMeasurements(model, britishLocale());
     {

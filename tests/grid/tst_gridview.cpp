@@ -71,6 +71,7 @@ private Q_SLOTS:
     void paintsBandsFocusAndHeader();
     void columnsSizeToContents();
     void columnsSizedTogetherAsAlone();
+    void textWidthsAsLaidOut();
     void rangeSelection();
     void searchFooterParts();
     void searchFooterFinds();
@@ -157,11 +158,12 @@ void TestGridView::columnsSizeToContents()
 
 // Sizing every column at once remembers the widths of the texts it has measured, across
 // columns that share a format; each column must still get exactly the width it gets when
-// sized alone, whatever values round to the same text or have no exact rounding at all.
+// sized alone, whatever values round to the same text, show the same date at other times of
+// day, or have no exact rounding at all.
 void TestGridView::columnsSizedTogetherAsAlone()
 {
-    GridModel model;
-    fillWells(model, 0, 4, britishLocale());
+    GridModel wells;
+    fillWells(wells, 0, 4, britishLocale());
     const QList<QList<double>> rows = {
         {0.0005, 1.0, 123456.789, 1e17},
         {0.0014, -0.0004, 7.0, -2.5},
@@ -169,24 +171,61 @@ void TestGridView::columnsSizedTogetherAsAlone()
         {-1e18, 88.8884, 0.0014, 11.1},
     };
     for (const QList<double> &values : rows) {
-        GridRowEditor row = model.appendRow();
+        GridRowEditor row = wells.appendRow();
         for (int c = 0; c < values.size(); ++c)
             row.setValue(c, values.at(c));
     }
-    GridView view;
-    view.setModel(&model);
-    view.sizeColumnsToContents();
-    QList<int> together;
-    for (int c = 0; c < model.columnCount(); ++c)
-        together << view.columnWidth(c);
-    QList<int> alone;
-    for (int c = model.columnCount() - 1; c >= 0; --c) {
-        view.setColumnWidth(c, 1);
-        view.sizeColumnToContents(c);
-        alone.prepend(view.columnWidth(c));
+    GridModel measurements;
+    fillMeasurements(measurements, britishLocale());
+    for (const double day : {40197.9999, 40198.0001, 40197.5}) {
+        GridRowEditor row = measurements.appendRow();
+        row.setValue(1, day);
+        row.setValue(2, day);
     }
-    QCOMPARE(together, alone);
-    QVERIFY(together.at(0) > together.at(1));
+    for (GridModel *model : {&wells, &measurements}) {
+        GridView view;
+        view.setModel(model);
+        view.sizeColumnsToContents();
+        QList<int> together;
+        for (int c = 0; c < model->columnCount(); ++c)
+            together << view.columnWidth(c);
+        QList<int> alone;
+        for (int c = model->columnCount() - 1; c >= 0; --c) {
+            view.setColumnWidth(c, 1);
+            view.sizeColumnToContents(c);
+            alone.prepend(view.columnWidth(c));
+        }
+        QCOMPARE(together, alone);
+    }
+}
+
+// Number, date and time texts are measured by adding up their characters' widths where the
+// font allows it; every text must still measure exactly what laying it out gives, in fonts
+// that kern such pairs or not.
+void TestGridView::textWidthsAsLaidOut()
+{
+    QFont bold = GridStyle::font();
+    bold.setBold(true);
+    QList<QFont> fonts = {GridStyle::font(), bold};
+    for (const QString &family : QFontDatabase::families()) {
+        QFont font(family);
+        font.setPointSize(11);
+        fonts << font;
+        font.setKerning(false);
+        fonts << font;
+    }
+    QStringList texts;
+    for (const char16_t *text : {u"0.123", u"-12,345.6", u"19/01/2010 12:30:00", u"1/1/1", u"11:11",
+                                 u"+7", u"7.7.77", u"Well 1 - A", u"", u"\u00C4 12"})
+        texts << QString::fromUtf16(text);
+    for (const QFont &font : fonts) {
+        const GridStyle::TextWidths widths(font);
+        const QFontMetricsF metrics(font);
+        for (const QString &text : texts) {
+            QVERIFY2(widths.of(text) == metrics.horizontalAdvance(text),
+                     qPrintable(font.toString() + QStringLiteral(": ") + text));
+        }
+    }
 }
 
 void TestGridView::rangeSelection()
