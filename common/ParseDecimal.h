@@ -33,13 +33,15 @@ inline const char *ReadPlainDecimal(const char *at, const char *end, double &val
     static constexpr double powersOfTen[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
                                              1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
     constexpr std::ptrdiff_t MaxDigits = 15;
-    const auto digit = [](char c) { return unsigned(c - '0') < 10u; };
     const bool negative = at != end && *at == '-';
     if (at != end && (*at == '-' || *at == '+'))
         ++at;
+    const auto digit = [](char c) { return unsigned(c - '0') < 10u; };
     if (at == end || !digit(*at))
         return nullptr;
     // Unsigned, so that digits past what a double holds wrap harmlessly before they count.
+    // Digit by digit: the end of a number is then guessed ahead by the processor, so the
+    // numbers of a list are read side by side.
     std::uint64_t whole = 0;
     const char *const digits = at;
     while (at != end && digit(*at))

@@ -166,10 +166,6 @@ void TGraphDataForm::buildWindow()
         bar->addWidget(button);
 
     SaveDialog1 = new GridSaveDialog(this);
-    SaveDialog1->setWindowTitle(QStringLiteral("Save CSV "));
-    SaveDialog1->setDefaultSuffix(QStringLiteral("csv"));
-    // The dialog matches the pattern in either case, so "DATA.CSV" is listed too.
-    SaveDialog1->setNameFilter(QStringLiteral("CSV files (*.csv)"));
 
     auto *root = new QVBoxLayout(this);
     root->setContentsMargins(0, 0, 0, 0);
@@ -184,11 +180,16 @@ void TGraphDataForm::buildWindow()
 
 void TGraphDataForm::btnExportClick()
 {
-    SaveDialog1->setDirectory(DataSheetFolder(programFolder()));
-    SaveDialog1->selectFile(QStringLiteral("DataSheet.csv"));
-    if (SaveDialog1->exec() != QDialog::Accepted)
+    QFileDialog &dialog = SaveDialog1->dialog();
+    dialog.setWindowTitle(QStringLiteral("Save CSV "));
+    dialog.setDefaultSuffix(QStringLiteral("csv"));
+    // The dialog matches the pattern in either case, so "DATA.CSV" is listed too.
+    dialog.setNameFilter(QStringLiteral("CSV files (*.csv)"));
+    dialog.setDirectory(DataSheetFolder(programFolder()));
+    dialog.selectFile(QStringLiteral("DataSheet.csv"));
+    if (dialog.exec() != QDialog::Accepted)
         return;
-    const QString path = SaveDialog1->selectedFiles().value(0);
+    const QString path = dialog.selectedFiles().value(0);
     if (path.isEmpty())
         return;
     runSave([this, &path] { saveSeriesDataText(*SourceChart, path); });

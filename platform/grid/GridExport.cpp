@@ -52,6 +52,36 @@ QAction *addItem(QMenu *menu, const QString &name, const QString &text)
     return action;
 }
 
+// The file dialog of GridSaveDialog: a name that names no file yet is created only when the
+// user says so, in a folder that exists.
+class SaveFileDialog : public QFileDialog
+{
+public:
+    explicit SaveFileDialog(QWidget *parent)
+        : QFileDialog(parent)
+    {}
+
+    void accept() override
+    {
+        const QString path = selectedFiles().value(0);
+        const QFileInfo file(path);
+        if (!path.isEmpty() && !file.exists()) {
+            const QString name = QDir::toNativeSeparators(path);
+            if (!file.dir().exists()) {
+                MessageBox(QStringLiteral("%1\nPath does not exist.\nCheck the path and try again.")
+                               .arg(name),
+                           windowTitle(), MB_ICONEXCLAMATION);
+                return;
+            }
+            if (MessageBox(
+                    QStringLiteral("%1\nThis file does not exist.\nCreate the file?").arg(name),
+                    windowTitle(), MB_YESNO | MB_ICONEXCLAMATION) != IDYES)
+                return;
+        }
+        QFileDialog::accept();
+    }
+};
+
 } // namespace
 
 namespace GridExport {
@@ -105,9 +135,10 @@ void write(GridExportFormat format, const QString &path, const Grid &grid, const
 
 void run(GridExportFormat format,
          const Grid &grid,
-         QFileDialog &saveDialog,
+         GridSaveDialog &saveDialogComponent,
          const QString &sheetName)
 {
+    QFileDialog &saveDialog = saveDialogComponent.dialog();
     saveDialog.setNameFilter(filter(format));
     saveDialog.setDefaultSuffix(extension(format));
     saveDialog.selectFile(QString());
@@ -160,34 +191,29 @@ void setSaveDialogHook(SaveDialogHook hook)
 
 } // namespace GridExport
 
-GridSaveDialog::GridSaveDialog(QWidget *parent)
-    : QFileDialog(parent)
+GridSaveDialog::GridSaveDialog(QWidget *window)
+    : QObject(window)
+    , m_window(window)
 {
     setObjectName(QStringLiteral("SaveDialog1"));
-    setWindowTitle(QStringLiteral("Save "));
-    setAcceptMode(QFileDialog::AcceptSave);
-    setFileMode(QFileDialog::AnyFile);
-    // Our own dialog on every desktop, so that the questions below are always asked.
-    setOption(QFileDialog::DontUseNativeDialog);
-    setOption(QFileDialog::DontConfirmOverwrite, false);
-    setSizeGripEnabled(true);
 }
 
-void GridSaveDialog::accept()
+GridSaveDialog::~GridSaveDialog()
 {
-    const QString path = selectedFiles().value(0);
-    const QFileInfo file(path);
-    if (!path.isEmpty() && !file.exists()) {
-        const QString name = QDir::toNativeSeparators(path);
-        if (!file.dir().exists()) {
-            MessageBox(
-                QStringLiteral("%1\nPath does not exist.\nCheck the path and try again.").arg(name),
-                windowTitle(), MB_ICONEXCLAMATION);
-            return;
-        }
-        if (MessageBox(QStringLiteral("%1\nThis file does not exist.\nCreate the file?").arg(name),
-                       windowTitle(), MB_YESNO | MB_ICONEXCLAMATION) != IDYES)
-            return;
+    delete m_dialog.data();
+}
+
+QFileDialog &GridSaveDialog::dialog()
+{
+    if (!m_dialog) {
+        m_dialog = new SaveFileDialog(m_window);
+        m_dialog->setWindowTitle(QStringLiteral("Save "));
+        m_dialog->setAcceptMode(QFileDialog::AcceptSave);
+        m_dialog->setFileMode(QFileDialog::AnyFile);
+        // Our own dialog on every desktop, so that the questions below are always asked.
+        m_dialog->setOption(QFileDialog::DontUseNativeDialog);
+        m_dialog->setOption(QFileDialog::DontConfirmOverwrite, false);
+        m_dialog->setSizeGripEnabled(true);
     }
-    QFileDialog::accept();
+    return *m_dialog;
 }

@@ -2,11 +2,13 @@
 
 #include <QFileDialog>
 #include <QList>
+#include <QPointer>
 #include <QString>
 
 #include <functional>
 
 class Grid;
+class GridSaveDialog;
 class QAction;
 class QMenu;
 
@@ -42,7 +44,7 @@ void write(GridExportFormat format,
 // One export command: steps 1 to 4 above. Nothing is written when the dialog is cancelled.
 void run(GridExportFormat format,
          const Grid &grid,
-         QFileDialog &saveDialog,
+         GridSaveDialog &saveDialog,
          const QString &sheetName);
 
 // Adds the six items to an export menu, in order ("Excel Format...", "CSV Format...",
@@ -61,16 +63,24 @@ void setSaveDialogHook(SaveDialogHook hook);
 
 } // namespace GridExport
 
-// The save dialog that a window's export commands share: title "Save ", asks before an
-// existing file is replaced and before a new file is created, refuses a folder that does not
-// exist; each command sets its filter and extension.
-class GridSaveDialog : public QFileDialog
+// The save dialog that a window's export commands share, one of the window's components:
+// title "Save ", asks before an existing file is replaced and before a new file is created,
+// refuses a folder that does not exist; each command sets its filter and extension. The file
+// dialog itself is made when a command first needs it and kept for the next one, in the
+// folder the user chose last: made with the window, it would read the folder and draw its
+// icons while the window opens, for a dialog most openings never show.
+class GridSaveDialog : public QObject
 {
     Q_OBJECT
 
 public:
-    explicit GridSaveDialog(QWidget *parent = nullptr);
+    explicit GridSaveDialog(QWidget *window = nullptr);
+    ~GridSaveDialog() override;
 
-public Q_SLOTS:
-    void accept() override;
+    // The file dialog, made on first use, a child of the window.
+    QFileDialog &dialog();
+
+private:
+    QPointer<QWidget> m_window;
+    QPointer<QFileDialog> m_dialog;
 };

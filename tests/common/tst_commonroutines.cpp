@@ -1,6 +1,7 @@
 #include "common/Filters.h"
 #include "common/LoadFailed.h"
 #include "common/Markers.h"
+#include "common/MeasurementRecord.h"
 #include "common/ParseDecimal.h"
 #include "platform/system/ProgramFolder.h"
 #include "common/SplitDelimited.h"
@@ -187,6 +188,14 @@ void TestCommonRoutines::parseDecimalReadsPlainNumbersExactly()
         const std::optional<double> read = ReadDecimal(text.toStdString());
         QVERIFY2(read && same(*read, exact(text)), text.constData());
         QVERIFY2(same(ParseDecimal(text), exact(text)), text.constData());
+        // In a measurement list, with more of the list after it and as its last item.
+        const QByteArray list = text + ";" + text + ";0.25;" + text;
+        std::vector<double> values;
+        ReadDecimalList(std::string_view(list.constData(), size_t(list.size())), values);
+        QVERIFY2(values.size() == 4 && same(values[0], exact(text)) &&
+                     same(values[1], exact(text)) && values[2] == 0.25 &&
+                     same(values[3], exact(text)),
+                 list.constData());
     }
 }
 

@@ -142,6 +142,7 @@ private Q_SLOTS:
     void saveFlow_data();
     void saveFlow();
     void saveFlowCancelsAndViewerFailure();
+    void saveDialogMadeWhenFirstNeeded();
     void saveDialogAsksBeforeCreating();
     void menus();
 
@@ -780,6 +781,33 @@ void TestGridExport::saveFlowCancelsAndViewerFailure()
     QCOMPARE(m_boxes->last().title, QStringLiteral("Error"));
     QCOMPARE(m_boxes->last().flags, 0x10u);
     QVERIFY(QFile::exists(chosen));
+}
+
+// A window's save dialog is not made while the window opens; the first export makes it, as
+// a child of the window, and the next export shows the same dialog in the folder chosen last.
+void TestGridExport::saveDialogMadeWhenFirstNeeded()
+{
+    Grid grid;
+    fillMeasurements(*grid.model(), britishLocale());
+    QWidget window;
+    GridSaveDialog component(&window);
+    QCOMPARE(component.objectName(), QStringLiteral("SaveDialog1"));
+    QVERIFY(!window.findChild<QFileDialog *>());
+    QList<QFileDialog *> shown;
+    QStringList folders;
+    GridExport::setSaveDialogHook([&](QFileDialog &dialog) {
+        shown << &dialog;
+        folders << dialog.directory().absolutePath();
+        dialog.setDirectory(m_dir->path());
+        return QString();
+    });
+    GridExport::run(GridExportFormat::Csv, grid, component, QString());
+    GridExport::run(GridExportFormat::Html, grid, component, QString());
+    QCOMPARE(shown.size(), 2);
+    QCOMPARE(shown.at(1), shown.at(0));
+    QCOMPARE(shown.at(0)->parentWidget(), &window);
+    QCOMPARE(shown.at(0)->windowTitle(), QStringLiteral("Save "));
+    QCOMPARE(folders.at(1), QDir(m_dir->path()).absolutePath());
 }
 
 void TestGridExport::saveDialogAsksBeforeCreating()
