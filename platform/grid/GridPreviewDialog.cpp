@@ -216,10 +216,16 @@ private:
 GridPreviewDialog::GridPreviewDialog(Grid *grid, QObject *parent)
     : QObject(parent ? parent : grid)
     , m_grid(grid)
-    , m_printer(std::make_unique<QPrinter>(QPrinter::HighResolution))
 {}
 
 GridPreviewDialog::~GridPreviewDialog() = default;
+
+QPrinter *GridPreviewDialog::printer() const
+{
+    if (!m_printer)
+        m_printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    return m_printer.get();
+}
 
 void GridPreviewDialog::execute()
 {

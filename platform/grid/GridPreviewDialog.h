@@ -24,8 +24,9 @@ public:
 
     void execute();
 
-    // The printer that Print prints on and Printer Setup... chooses.
-    QPrinter *printer() const { return m_printer.get(); }
+    // The printer that Print prints on and Printer Setup... chooses; made when first asked
+    // for, as making one looks for the system's printers.
+    QPrinter *printer() const;
     Grid *grid() const { return m_grid; }
 
     QString caption = QStringLiteral("Preview");
@@ -33,5 +34,5 @@ public:
 
 private:
     Grid *m_grid;
-    std::unique_ptr<QPrinter> m_printer;
+    mutable std::unique_ptr<QPrinter> m_printer;
 };

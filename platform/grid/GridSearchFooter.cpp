@@ -11,6 +11,9 @@
 
 namespace {
 
+// The property that keeps a button's standard icon until the bar is first shown.
+constexpr char IconProperty[] = "standardIcon";
+
 QToolButton *makeButton(QWidget *parent,
                         const QString &name,
                         const QString &caption,
@@ -21,7 +24,7 @@ QToolButton *makeButton(QWidget *parent,
     button->setObjectName(name);
     button->setText(caption);
     button->setToolTip(hint);
-    button->setIcon(parent->style()->standardIcon(icon));
+    button->setProperty(IconProperty, int(icon));
     button->setToolButtonStyle(caption.isEmpty() ? Qt::ToolButtonIconOnly
                                                  : Qt::ToolButtonTextBesideIcon);
     button->setAutoRaise(true);
@@ -77,6 +80,20 @@ GridSearchFooter::GridSearchFooter(GridView *view, QWidget *parent)
     });
     connect(m_edit, &QLineEdit::returnPressed, this, &GridSearchFooter::findNext);
     hide();
+}
+
+void GridSearchFooter::showEvent(QShowEvent *event)
+{
+    // The icons are read when the bar is first shown: most grids never show it, and their
+    // windows need not wait for its pictures as they open.
+    for (QToolButton *button : findChildren<QToolButton *>()) {
+        const QVariant icon = button->property(IconProperty);
+        if (icon.isValid()) {
+            button->setIcon(style()->standardIcon(QStyle::StandardPixmap(icon.toInt())));
+            button->setProperty(IconProperty, QVariant());
+        }
+    }
+    QWidget::showEvent(event);
 }
 
 void GridSearchFooter::open()

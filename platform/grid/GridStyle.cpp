@@ -117,11 +117,13 @@ CellWidths::CellWidths(const QFont &font)
 
 qreal CellWidths::width(const GridModel &model, int row, int column)
 {
-    if (model.isEmpty(row, column))
-        return 0;
     const GridCellFormat *format = model.format(column);
-    const std::optional<qint64> key =
-        format ? format->textKey(model.value(row, column)) : std::nullopt;
+    if (!format)
+        return model.isEmpty(row, column) ? 0 : m_texts.of(model.text(row, column));
+    const double value = model.value(row, column);
+    if (GridModel::isEmptyValue(value))
+        return 0;
+    const std::optional<qint64> key = format->textKey(value);
     if (!key)
         return m_texts.of(model.text(row, column));
     auto known = m_byKey.constFind({format, *key});

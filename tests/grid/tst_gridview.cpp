@@ -264,6 +264,7 @@ void TestGridView::searchFooterParts()
         QVERIFY2(button && button->isVisible(), qPrintable(name));
         QCOMPARE(button->text(), caption);
         QCOMPARE(button->toolTip(), hint);
+        QVERIFY2(!button->icon().isNull(), qPrintable(name));
     }
     const QList<QCheckBox *> boxes = footer->findChildren<QCheckBox *>();
     QCOMPARE(boxes.size(), 1); // no match-case box
