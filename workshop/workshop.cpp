@@ -491,8 +491,11 @@ void TWorkshopForm::LoadDataSheet(const QString &channelWord)
     for (Grid *grid : {ResultGrid1, m_workSheet->grid()}) {
         if (grid->model()->rowCount() < 1)
             grid->model()->setRowCount(1);
-        grid->view()->sizeColumnsToContents();
     }
+    ResultGrid1->view()->sizeColumnsToContents();
+    // The Work Sheet holds the Data Sheet's time column alone, the same rows in the same
+    // font: it takes the width measured there.
+    m_workSheet->grid()->view()->setColumnWidth(0, ResultGrid1->view()->columnWidth(0));
 }
 
 bool TWorkshopForm::LoadMeasurementRecords()

@@ -120,23 +120,54 @@ qreal CellWidths::width(const GridModel &model, int row, int column)
     const GridCellFormat *format = model.format(column);
     if (!format)
         return model.isEmpty(row, column) ? 0 : m_texts.of(model.text(row, column));
-    const double value = model.value(row, column);
+    return width(model, row, column, format, model.value(row, column));
+}
+
+qreal CellWidths::width(
+    const GridModel &model, int row, int column, const GridCellFormat *format, double value)
+{
     if (GridModel::isEmptyValue(value))
         return 0;
     const std::optional<qint64> key = format->textKey(value);
     if (!key)
         return m_texts.of(model.text(row, column));
-    auto known = m_byKey.constFind({format, *key});
-    if (known == m_byKey.cend())
-        known = m_byKey.insert({format, *key}, m_texts.of(model.text(row, column)));
+    if (format != m_lastFormat) {
+        m_last = &m_byFormat[format];
+        m_lastFormat = format;
+    }
+    // Most values' keys are small whole numbers (the digits of a measured value): a table
+    // finds them faster than a hash.
+    if (*key >= 0 && *key < NearKeys) {
+        if (m_last->nearKeys.empty())
+            m_last->nearKeys.assign(NearKeys, -1);
+        qreal &known = m_last->nearKeys[size_t(*key)];
+        if (known < 0)
+            known = m_texts.of(model.text(row, column));
+        return known;
+    }
+    auto known = m_last->farKeys.constFind(*key);
+    if (known == m_last->farKeys.cend())
+        known = m_last->farKeys.insert(*key, m_texts.of(model.text(row, column)));
     return *known;
 }
 
 qreal CellWidths::widestCell(const GridModel &model, int column)
 {
+    const QList<int> rows = sampleRows(model.rowCount());
     qreal widest = 0;
-    for (const int row : sampleRows(model.rowCount()))
-        widest = qMax(widest, width(model, row, column));
+    const GridCellFormat *format = model.format(column);
+    if (!format) {
+        for (const int row : rows)
+            widest = qMax(widest, width(model, row, column));
+        return widest;
+    }
+    // The values first, in a loop of their own: the rows lie far apart in a large table, and
+    // the processor then fetches many of them at once rather than one after the other.
+    m_values.resize(rows.size());
+    for (qsizetype i = 0; i < rows.size(); ++i)
+        m_values[i] = model.value(rows.at(i), column);
+    for (qsizetype i = 0; i < rows.size(); ++i)
+        widest = qMax(widest, width(model, rows.at(i), column, format, m_values.at(i)));
     return widest;
 }
 

@@ -11,6 +11,7 @@
 #include <array>
 #include <functional>
 #include <utility>
+#include <vector>
 
 class GridCellFormat;
 class GridModel;
@@ -68,8 +69,24 @@ public:
     qreal widestCell(const GridModel &model, int column);
 
 private:
+    // The width of a value cell's text, its format and value looked up already.
+    qreal
+    width(const GridModel &model, int row, int column, const GridCellFormat *format, double value);
+
+    // The widths known for the text keys of one format.
+    struct KnownWidths
+    {
+        std::vector<qreal> nearKeys; // by key, for keys from 0 to NearKeys; -1 unknown
+        QHash<qint64, qreal> farKeys;
+    };
+    static constexpr qint64 NearKeys = 1 << 14;
+
     TextWidths m_texts;
-    QHash<std::pair<const GridCellFormat *, qint64>, qreal> m_byKey;
+    QHash<const GridCellFormat *, KnownWidths> m_byFormat;
+    const GridCellFormat *m_lastFormat = nullptr;
+    KnownWidths *m_last = nullptr;
+    // The values of the column being measured.
+    QList<double> m_values;
 };
 
 // The widest text of the column's sample rows, measured in `font`: all the rows of a small

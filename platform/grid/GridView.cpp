@@ -205,8 +205,12 @@ void GridView::sizeColumnsToContents()
     GridStyle::CellWidths widths(cellFont());
     m_widths = &widths;
     const auto forget = qScopeGuard([this] { m_widths = nullptr; });
+    // One repaint for all the columns rather than one for each.
+    const bool updates = updatesEnabled();
+    setUpdatesEnabled(false);
     for (int column = 0; column < columns; ++column)
         resizeColumnToContents(column);
+    setUpdatesEnabled(updates);
 }
 
 QFont GridView::cellFont() const
