@@ -1,4 +1,6 @@
 #include "app/zel.h"
+#include "bench/reference/OpenRounds.h"
+#include "net/netio.h"
 #include "observer/results.h"
 #include "platform/ExceptionLog.h"
 #include "platform/connection/TcpClient.h"
@@ -21,17 +23,30 @@
 #include <algorithm>
 #include <cstdio>
 #include <memory>
+#include <vector>
 
 // The measurement table of the demo's whole plate (VX-2026-0137 on device 5: 200 wells,
 // 10,000 rows, 206 columns), loaded from the stand-in server it starts: the time from the
-// window's construction to the window shown and painted, the process's peak memory, the
-// time of a page of scrolling, of a Refresh, the times to write the table as .xls and .csv,
-// and the peak memory of each of the six exports against the peak once the table was shown.
-// Prints on its last line: load_ms=N peak_mb=N xls_ms=N csv_ms=N shown_peak_mb=N
-// export_peak_mb=N (the highest of the exports) export_peak_ratio=N (that over shown_peak_mb)
+// window's construction to the window shown and painted, against the bare table of the same
+// reply (bench/reference) opened in turn with it; the process's peak memory; the time of a
+// page of scrolling; a Refresh of the shown table to painted against a Refresh of the same
+// window hidden; the times to write the table as .xls and .csv; and the peak memory of each
+// of the six exports against the peak once the table was shown. Opens and refreshes run
+// eleven times each, in turn; their figures are medians.
+// Prints on its last line: load_ms=N bare_ms=N open_ratio=N (load over bare)
+// refresh_shown_ms=N refresh_hidden_ms=N refresh_shown_ratio=N (shown over hidden) peak_mb=N
+// xls_ms=N csv_ms=N shown_peak_mb=N export_peak_mb=N (the highest of the exports)
+// export_peak_ratio=N (that over shown_peak_mb)
 // Usage: bench_results [--rows N] [folder for the files]
 // --rows gives the plate N rows (1 to 65,535) before the table is opened: its first rows, or
 // its rows again, a week later each time, after its own.
+
+namespace {
+
+// Opens and refreshes timed, each; their medians are the figures.
+constexpr int Rounds = 11;
+
+} // namespace
 
 int main(int argc, char **argv)
 {
@@ -56,23 +71,31 @@ int main(int argc, char **argv)
         return 1;
     if (plateRows != DemoPlateRows && !resizeDemoPlate(server.databasePath(), plateRows))
         return 1;
-    const double before = statusMegabytes("VmRSS:");
-
-    QElapsedTimer clock;
-    clock.start();
-    const QString experimentId = QStringLiteral("VX-2026-0137");
-    std::unique_ptr<TResultForm> form(
-        new TResultForm(&zel, false, QString(), 0, experimentId, QStringLiteral("5")));
-    if (form->LoadFailed)
+    BareTable bare;
+    if (!bare.connect(server.port(), NetserverProcess::password()))
         return 1;
-    const double constructed = milliseconds(clock);
+    const QString experimentId = QStringLiteral("VX-2026-0137");
+    const QByteArray request =
+        DbapiRequest::measurements(experimentId.toLatin1(), false, "5", "Primary");
+
+    // The window and the bare table take turns; the last window stays for the rest.
+    OpenRounds opens;
+    std::unique_ptr<TResultForm> form;
+    if (!timeOpensInTurn(
+            bare, request, plateRows, 206, Rounds, opens, [&] { form.reset(); },
+            [&]() -> QAbstractItemView * {
+                form.reset(
+                    new TResultForm(&zel, false, QString(), 0, experimentId, QStringLiteral("5")));
+                if (form->LoadFailed)
+                    return nullptr;
+                return form->findChild<Grid *>(QStringLiteral("ResultGrid1"))->view();
+            }))
+        return 1;
+    const double before = opens.memoryBefore;
+    const double shownPeak = statusMegabytes("VmHWM:");
     Grid *grid = form->findChild<Grid *>(QStringLiteral("ResultGrid1"));
     GridView *view = grid->view();
-    PaintWatch watch(view->viewport());
-    form->show();
-    watch.waitForPaint();
-    const double loadMs = milliseconds(clock);
-    const double shownPeak = statusMegabytes("VmHWM:");
+    QElapsedTimer clock;
     const int rows = grid->model()->rowCount();
     const int columns = grid->model()->columnCount();
     if (rows != plateRows || columns != 206) {
@@ -90,12 +113,28 @@ int main(int argc, char **argv)
     }
     const double scrollMs = milliseconds(clock) / Steps;
 
-    // Refresh of the shown window: the same rows again, the header rebuilt by the first.
-    clock.restart();
-    form->findChild<QAbstractButton *>(QStringLiteral("btnRefresh"))->click();
-    const double refreshMs = milliseconds(clock);
-    if (grid->model()->rowCount() != rows)
-        return 1;
+    // Refresh: the same rows again, the header rebuilt by the first; of the shown window to
+    // the table painted, and of the same window hidden, which paints nothing.
+    auto *refresh = form->findChild<QAbstractButton *>(QStringLiteral("btnRefresh"));
+    std::vector<double> shownRefreshes;
+    std::vector<double> hiddenRefreshes;
+    for (int round = 0; round < Rounds; ++round) {
+        drainPaints(view->viewport());
+        clock.restart();
+        refresh->click();
+        drainPaints(view->viewport());
+        shownRefreshes.push_back(milliseconds(clock));
+        if (grid->model()->rowCount() != rows)
+            return 1;
+        form->hide();
+        clock.restart();
+        refresh->click();
+        hiddenRefreshes.push_back(milliseconds(clock));
+        form->show();
+        if (grid->model()->rowCount() != rows)
+            return 1;
+    }
+    drainPaints(view->viewport());
 
     const QString xls = folder + QStringLiteral("/results.xls");
     clock.restart();
@@ -125,18 +164,28 @@ int main(int argc, char **argv)
         exportPeak = std::max(exportPeak, peak);
     }
 
+    const double loadMs = medianOf(opens.window);
+    const double bareMs = medianOf(opens.bare);
+    const double shownRefreshMs = medianOf(shownRefreshes);
+    const double hiddenRefreshMs = medianOf(hiddenRefreshes);
     std::printf("table: %d rows x %d columns; memory before construction %.0f MB\n", rows, columns,
                 before);
-    std::printf("construction (request, reply, rows into the table): %.0f ms\n", constructed);
+    printOpens("construction to painted (request, reply, rows into the table, first paint)", opens);
     std::printf("peak memory once shown: %.0f MB\n", shownPeak);
     std::printf("scrolling: %.1f ms per page step and repaint (%d steps)\n", scrollMs, Steps);
-    std::printf("refresh of the shown table: %.0f ms\n", refreshMs);
+    std::printf("refresh, median of %d: %.0f ms shown (to painted), %.0f ms hidden\n", Rounds,
+                shownRefreshMs, hiddenRefreshMs);
+    std::printf("  shown:  %s\n  hidden: %s\n", qPrintable(roundFigures(shownRefreshes)),
+                qPrintable(roundFigures(hiddenRefreshes)));
     std::printf("files: %.1f MB .xls, %.1f MB .csv\n", QFileInfo(xls).size() / 1048576.0,
                 QFileInfo(csv).size() / 1048576.0);
     std::printf("peak memory of each export: %s\n", qPrintable(exportPeaks.join(u", ")));
-    std::printf("load_ms=%.0f peak_mb=%.0f xls_ms=%.0f csv_ms=%.0f shown_peak_mb=%.0f "
-                "export_peak_mb=%.0f export_peak_ratio=%.2f\n",
-                loadMs, peakMb, xlsMs, csvMs, shownPeak, exportPeak, exportPeak / shownPeak);
+    std::printf("load_ms=%.0f bare_ms=%.0f open_ratio=%.2f refresh_shown_ms=%.0f "
+                "refresh_hidden_ms=%.0f refresh_shown_ratio=%.2f peak_mb=%.0f xls_ms=%.0f "
+                "csv_ms=%.0f shown_peak_mb=%.0f export_peak_mb=%.0f export_peak_ratio=%.2f\n",
+                loadMs, bareMs, loadMs / bareMs, shownRefreshMs, hiddenRefreshMs,
+                shownRefreshMs / hiddenRefreshMs, peakMb, xlsMs, csvMs, shownPeak, exportPeak,
+                exportPeak / shownPeak);
     std::fflush(stdout);
     form.reset();
     return 0;

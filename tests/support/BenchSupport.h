@@ -8,7 +8,9 @@
 #include <QObject>
 #include <QWidget>
 
+#include <algorithm>
 #include <cstdio>
+#include <vector>
 
 // Small pieces of the benchmarks that time windows against the stand-in server.
 
@@ -34,6 +36,29 @@ protected:
         return false;
     }
 };
+
+// Runs the event loop until a pass of it paints the widget no more: whatever a change left to
+// draw has been drawn.
+inline void drainPaints(QWidget *widget)
+{
+    PaintWatch watch(widget);
+    do {
+        watch.painted = false;
+        QCoreApplication::processEvents();
+    } while (watch.painted);
+}
+
+// The middle of a benchmark's repeated figures (the mean of the two middle ones for an even
+// count); 0 for none. A machine shared with other work makes single figures jump, and the
+// median of a few runs side by side is what their ratios compare.
+inline double medianOf(std::vector<double> figures)
+{
+    if (figures.empty())
+        return 0;
+    std::sort(figures.begin(), figures.end());
+    const size_t half = figures.size() / 2;
+    return figures.size() % 2 ? figures[half] : (figures[half - 1] + figures[half]) / 2;
+}
 
 // Benchmarks draw off the screen unless another window system is asked for.
 inline void preferOffscreen()
