@@ -288,6 +288,9 @@ void TResultForm::AddMeasurementRow(const TMeasurementRecord &row)
 
 void TResultForm::btnRefreshClick()
 {
+    // The table shown is painted again once the first new rows are in, or once the Refresh
+    // is over.
+    const GridRepaintHold repaintHold(ResultGrid1->view());
     RebuildHeader = true;
     bool loaded = false;
     try {

@@ -459,6 +459,9 @@ void TWorkshopForm::LoadDataSheet(const QString &channelWord)
     DragColumn = -1;
     m_query.channelWord = channelWord;
     SheetLabel1->setText(channelWord);
+    // The sheets shown are painted again only once the first rows of the new ones are in.
+    const GridRepaintHold dataSheetHold(ResultGrid1->view());
+    const GridRepaintHold workSheetHold(m_workSheet->grid()->view());
 
     // Both sheets start again: the Data Sheet with a column per well, the Work Sheet with the
     // time alone.

@@ -120,8 +120,12 @@ int main(int argc, char **argv)
     std::vector<double> hiddenRefreshes;
     for (int round = 0; round < Rounds; ++round) {
         drainPaints(view->viewport());
+        // To the table painted with the new rows, and painted again for whatever the Refresh
+        // left to draw.
+        PaintWatch painted(view->viewport());
         clock.restart();
         refresh->click();
+        painted.waitForPaint();
         drainPaints(view->viewport());
         shownRefreshes.push_back(milliseconds(clock));
         if (grid->model()->rowCount() != rows)

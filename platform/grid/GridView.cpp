@@ -8,6 +8,7 @@
 #include <QPainter>
 #include <QScopeGuard>
 #include <QStyledItemDelegate>
+#include <QTimer>
 
 #include <cmath>
 
@@ -229,4 +230,36 @@ int GridView::sizeHintForColumn(int column) const
     const qreal widest = m_widths ? m_widths->widestCell(*grid, column)
                                   : GridStyle::widestCell(*grid, column, cellFont());
     return int(std::ceil(widest)) + 2 * GridStyle::CellPadding + 1;
+}
+
+GridRepaintHold::GridRepaintHold(GridView *view)
+{
+    // A view held already (or not painting for another reason) is left as it is.
+    if (!view || !view->updatesEnabled())
+        return;
+    m_view = view;
+    view->setUpdatesEnabled(false);
+    if (QAbstractItemModel *model = view->model()) {
+        m_firstRows =
+            QObject::connect(model, &QAbstractItemModel::rowsInserted, view, [this] { release(); });
+    }
+}
+
+GridRepaintHold::~GridRepaintHold()
+{
+    release();
+}
+
+void GridRepaintHold::release()
+{
+    QObject::disconnect(m_firstRows);
+    if (m_view) {
+        // The view paints again once the work its changes left pending (its layout, sizing
+        // its columns, showing or hiding its scroll bars) is done, each of which would
+        // otherwise paint it once more.
+        m_view->doItemsLayout();
+        QTimer::singleShot(0, m_view.data(),
+                           [view = m_view.data()] { view->setUpdatesEnabled(true); });
+    }
+    m_view = nullptr;
 }

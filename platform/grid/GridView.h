@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPointer>
 #include <QTableView>
 
 class GridModel;
@@ -42,4 +43,24 @@ private:
     QString m_highlight;
     // While every column is sized at once: the cells measured so far, for all the columns.
     GridStyle::CellWidths *m_widths = nullptr;
+};
+
+// Holds a grid view's repaints while a load replaces its rows: the view shows what it showed
+// until the load's first batch of rows reaches it (so a long load still shows its rows
+// coming) or the hold ends, and is then painted once. A quick Refresh thus paints the new
+// table once, rather than an empty one first.
+class GridRepaintHold
+{
+public:
+    explicit GridRepaintHold(GridView *view);
+    ~GridRepaintHold();
+    GridRepaintHold(const GridRepaintHold &) = delete;
+    GridRepaintHold &operator=(const GridRepaintHold &) = delete;
+
+    // Lets the view paint again.
+    void release();
+
+private:
+    QPointer<GridView> m_view;
+    QMetaObject::Connection m_firstRows;
 };

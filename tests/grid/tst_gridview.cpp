@@ -4,6 +4,7 @@
 #include "platform/grid/GridStyle.h"
 #include "platform/grid/GridView.h"
 #include "tests/grid/GridFixture.h"
+#include "tests/support/EventCounter.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -79,6 +80,8 @@ private Q_SLOTS:
     void copiesWholeGrid();
     void columnDropsFollowTheRules();
     void columnDragStartsOnlyInsideAHeaderSection();
+    void repaintHold_data();
+    void repaintHold();
 };
 
 void TestGridView::look()
@@ -455,6 +458,50 @@ void TestGridView::columnDragStartsOnlyInsideAHeaderSection()
     dragFrom(edge);
     QCOMPARE(started.count(), 1);
     QCOMPARE(header->sectionSize(3), widthBefore + 40);
+}
+
+// A hold over a change of a shown grid's rows: the view shows its old rows while held, and
+// is painted once with the new rows when the hold ends, or as soon as the first new rows
+// reach it, the hold still open (a long load shows its rows coming).
+void TestGridView::repaintHold_data()
+{
+    QTest::addColumn<bool>("rowsFirst");
+    QTest::newRow("released at its end") << false;
+    QTest::newRow("released by the first rows") << true;
+}
+
+void TestGridView::repaintHold()
+{
+    QFETCH(bool, rowsFirst);
+    ShownGrid shown;
+    GridView *view = shown.grid.view();
+    GridModel *model = shown.grid.model();
+    int paints = 0;
+    EventCounter counter(view->viewport(), QEvent::Paint, &paints);
+    QTest::qWait(50);
+    paints = 0;
+    {
+        const GridRepaintHold hold(view);
+        QVERIFY(!view->updatesEnabled());
+        model->setRowCount(0);
+        QTest::qWait(50);
+        QCOMPARE(paints, 0);
+        if (rowsFirst) {
+            fillWells(*model, 40, 3, britishLocale());
+            QTRY_VERIFY(view->updatesEnabled());
+            QTRY_COMPARE(paints, 1);
+        } else {
+            fillWells(*model, 40, 3, britishLocale());
+            view->resizeColumnsToContents();
+        }
+    }
+    QTRY_VERIFY(view->updatesEnabled());
+    QTRY_COMPARE(paints, 1);
+    QTest::qWait(50);
+    QCOMPARE(paints, 1);
+    const QImage image = view->viewport()->grab().toImage();
+    QCOMPARE(image.pixelColor(view->visualRect(model->index(1, 1)).topLeft() + QPoint(1, 10)),
+             QColor(GridStyle::Band));
 }
 
 QTEST_MAIN(TestGridView)

@@ -18,11 +18,13 @@
 #include "tests/support/PassPhraseDialog.h"
 #include "tests/support/TestFiles.h"
 #include "tests/support/Component.h"
+#include "tests/support/EventCounter.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
 #include <QDate>
+#include <QDeadlineTimer>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QJsonArray>
@@ -540,12 +542,23 @@ private Q_SLOTS:
         form->show();
         QVERIFY(QTest::qWaitForWindowExposed(form.get()));
         const GridModel *model = table(form.get());
+        QWidget *tableRows = component<Grid>(form.get(), "ResultGrid1")->view()->viewport();
+        int paints = 0;
+        EventCounter counter(tableRows, QEvent::Paint, &paints);
 
+        // Once the first rows are in, the table is painted with them while the rest are
+        // awaited (a time-out lets the reply go on should it never be).
+        int paintsWhenRowsCame = -1;
+        QObject::connect(model, &QAbstractItemModel::rowsInserted, tableRows,
+                         [&] { paintsWhenRowsCame = paints; });
         QStringList seen;
+        QDeadlineTimer deadline(5000);
         QTimer meanwhile;
         meanwhile.setInterval(1);
         QObject::connect(&meanwhile, &QTimer::timeout, [&] {
             if (!fixture.server.holding() || model->rowCount() < 3)
+                return;
+            if (paints == paintsWhenRowsCame && !deadline.hasExpired())
                 return;
             meanwhile.stop();
             seen = model->headers().mid(6);
@@ -559,6 +572,7 @@ private Q_SLOTS:
         QCOMPARE(seen, QStringList({QStringLiteral("Well 3"), QStringLiteral("Well 4"),
                                     QStringLiteral("0.000"), QStringLiteral("1.000"),
                                     QStringLiteral("2.000")}));
+        QVERIFY2(!deadline.hasExpired(), "the rows that came were not painted");
         QCOMPARE(model->rowCount(), 6);
         QCOMPARE(model->text(5, 6), QStringLiteral("5.000"));
     }
