@@ -18,13 +18,10 @@
 
 namespace {
 
-// The standard height of a linear symbol's bars, in modules, before a caller sets one.
-constexpr double StandardBarHeight = 50;
 // Bearer bars of Interleaved 2 of 5, in modules.
 constexpr int BearerWidth = 3;
 // MaxiCode's printed width by its standard, in millimetres.
 constexpr double MaxiCodeWidthMm = 28.14;
-constexpr double MillimetresPerInch = 25.4;
 constexpr int Margin = 4;
 
 bool isLinear(BarcodeKind kind)
