@@ -4,7 +4,7 @@
 #include "platform/grid/GridStyle.h"
 #include "platform/grid/GridView.h"
 #include "tests/grid/GridFixture.h"
-#include "tests/support/EventCounter.h"
+#include "tests/support/Paints.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -476,29 +476,28 @@ void TestGridView::repaintHold()
     ShownGrid shown;
     GridView *view = shown.grid.view();
     GridModel *model = shown.grid.model();
-    int paints = 0;
-    EventCounter counter(view->viewport(), QEvent::Paint, &paints);
-    QTest::qWait(50);
-    paints = 0;
+    EventCounter paints(view->viewport(), QEvent::Paint);
+    drainPaints(view->viewport());
+    paints.reset();
     {
         const GridRepaintHold hold(view);
         QVERIFY(!view->updatesEnabled());
         model->setRowCount(0);
-        QTest::qWait(50);
-        QCOMPARE(paints, 0);
+        drainPaints(view->viewport());
+        QCOMPARE(paints.count(), 0);
         if (rowsFirst) {
             fillWells(*model, 40, 3, britishLocale());
             QTRY_VERIFY(view->updatesEnabled());
-            QTRY_COMPARE(paints, 1);
+            QTRY_COMPARE(paints.count(), 1);
         } else {
             fillWells(*model, 40, 3, britishLocale());
             view->resizeColumnsToContents();
         }
     }
     QTRY_VERIFY(view->updatesEnabled());
-    QTRY_COMPARE(paints, 1);
-    QTest::qWait(50);
-    QCOMPARE(paints, 1);
+    QTRY_COMPARE(paints.count(), 1);
+    drainPaints(view->viewport());
+    QCOMPARE(paints.count(), 1);
     const QImage image = view->viewport()->grab().toImage();
     QCOMPARE(image.pixelColor(view->visualRect(model->index(1, 1)).topLeft() + QPoint(1, 10)),
              QColor(GridStyle::Band));

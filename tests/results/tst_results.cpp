@@ -18,7 +18,7 @@
 #include "tests/support/PassPhraseDialog.h"
 #include "tests/support/TestFiles.h"
 #include "tests/support/Component.h"
-#include "tests/support/EventCounter.h"
+#include "tests/support/Paints.h"
 
 #include <QAction>
 #include <QApplication>
@@ -543,14 +543,13 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowExposed(form.get()));
         const GridModel *model = table(form.get());
         QWidget *tableRows = component<Grid>(form.get(), "ResultGrid1")->view()->viewport();
-        int paints = 0;
-        EventCounter counter(tableRows, QEvent::Paint, &paints);
+        const EventCounter paints(tableRows, QEvent::Paint);
 
         // Once the first rows are in, the table is painted with them while the rest are
         // awaited (a time-out lets the reply go on should it never be).
         int paintsWhenRowsCame = -1;
         QObject::connect(model, &QAbstractItemModel::rowsInserted, tableRows,
-                         [&] { paintsWhenRowsCame = paints; });
+                         [&] { paintsWhenRowsCame = paints.count(); });
         QStringList seen;
         QDeadlineTimer deadline(5000);
         QTimer meanwhile;
@@ -558,7 +557,7 @@ private Q_SLOTS:
         QObject::connect(&meanwhile, &QTimer::timeout, [&] {
             if (!fixture.server.holding() || model->rowCount() < 3)
                 return;
-            if (paints == paintsWhenRowsCame && !deadline.hasExpired())
+            if (paints.count() == paintsWhenRowsCame && !deadline.hasExpired())
                 return;
             meanwhile.stop();
             seen = model->headers().mid(6);

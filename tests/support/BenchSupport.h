@@ -1,52 +1,16 @@
 #pragma once
 
 #include "tests/support/NetserverProcess.h"
+#include "tests/support/Paints.h"
 
-#include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QEvent>
-#include <QObject>
-#include <QWidget>
+#include <QtGlobal>
 
 #include <algorithm>
 #include <cstdio>
 #include <vector>
 
 // Small pieces of the benchmarks that time windows against the stand-in server.
-
-// Notes the first paint of a widget it watches; waitForPaint runs the event loop until then.
-class PaintWatch : public QObject
-{
-public:
-    explicit PaintWatch(QWidget *widget) { widget->installEventFilter(this); }
-
-    bool painted = false;
-
-    void waitForPaint()
-    {
-        while (!painted)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-    }
-
-protected:
-    bool eventFilter(QObject *, QEvent *event) override
-    {
-        if (event->type() == QEvent::Paint)
-            painted = true;
-        return false;
-    }
-};
-
-// Runs the event loop until a pass of it paints the widget no more: whatever a change left to
-// draw has been drawn.
-inline void drainPaints(QWidget *widget)
-{
-    PaintWatch watch(widget);
-    do {
-        watch.painted = false;
-        QCoreApplication::processEvents();
-    } while (watch.painted);
-}
 
 // The middle of a benchmark's repeated figures (the mean of the two middle ones for an even
 // count); 0 for none. A machine shared with other work makes single figures jump, and the
