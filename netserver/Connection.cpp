@@ -231,11 +231,6 @@ void Connection::writeText(std::string_view text)
         std::memcpy(at + 4, text.data(), text.size());
 }
 
-void Connection::writeRaw(std::string_view bytes)
-{
-    m_out.append(bytes);
-}
-
 size_t Connection::reserveInteger()
 {
     std::memset(m_out.extend(4), 0, 4);

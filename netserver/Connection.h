@@ -115,7 +115,6 @@ public:
 
     void writeInteger(std::int32_t value);
     void writeText(std::string_view text);
-    void writeRaw(std::string_view bytes);
     // Room for an integer written later by fillInteger(), before the next part is sent.
     size_t reserveInteger();
     void fillInteger(size_t at, std::int32_t value);

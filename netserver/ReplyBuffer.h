@@ -24,11 +24,6 @@ public:
         m_size += bytes;
         return at;
     }
-    void append(std::string_view bytes)
-    {
-        if (!bytes.empty())
-            std::memcpy(extend(bytes.size()), bytes.data(), bytes.size());
-    }
     // Overwrites bytes written before, from `offset`.
     void overwrite(size_t offset, std::string_view bytes)
     {
