@@ -65,23 +65,22 @@ Dbapi::Dbapi(Database &db,
     , m_check(check)
 {}
 
-bool Dbapi::opens(const std::string &id, const ExperimentAccess &access, SecretBytes &passPhrase)
+bool Dbapi::opens(const std::string &id,
+                  const ExperimentAccess &access,
+                  std::string_view passPhrase)
 {
-    const auto result = [&] {
-        if (!access.secure)
-            return Secrets::CheckResult::Match;
-        // A phrase this connection has proved costs a keyed hash; any other the full check.
-        if (m_verified.contains(id, access.passHash, passPhrase.view()))
-            return Secrets::CheckResult::Match;
-        const auto checked = m_check(passPhrase.view(), access.passHash);
-        if (checked == Secrets::CheckResult::Match)
-            m_verified.remember(id, access.passHash, passPhrase.view());
-        return checked;
-    }();
-    passPhrase.clear();
+    if (!access.secure)
+        return true;
+    // A phrase this connection has proved costs a keyed hash; any other the full check.
+    if (m_verified.contains(id, access.passHash, passPhrase))
+        return true;
+    const auto result = m_check(passPhrase, access.passHash);
     if (result == Secrets::CheckResult::Failed)
         throw Refusal{DbapiCode::fault};
-    return result == Secrets::CheckResult::Match;
+    if (result != Secrets::CheckResult::Match)
+        return false;
+    m_verified.remember(id, access.passHash, passPhrase);
+    return true;
 }
 
 void Dbapi::answer(const Request &request, SecretBytes &text)
@@ -110,10 +109,10 @@ void Dbapi::answer(const Request &request, SecretBytes &text)
             updateStatus(request);
             break;
         case Request::Kind::PassCheck:
-            passCheck(request.id, text);
+            passCheck(request.id, text.view());
             break;
         }
-        text.clear(); // also when no request above needed it
+        text.clear(); // before any byte of the reply leaves, whatever the request
         m_connection.flush();
         return;
     } catch (const ConnectionClosed &) {
@@ -222,7 +221,8 @@ void Dbapi::measurements(const Request &request, SecretBytes &passPhrase)
     // Without the right pass phrase a protected experiment has no rows to show.
     const bool open =
         access.found &&
-        (!access.secure || (request.pw == "YES" && opens(request.id, access, passPhrase)));
+        (!access.secure || (request.pw == "YES" && opens(request.id, access, passPhrase.view())));
+    // Gone before the first part of a long reply can leave.
     passPhrase.clear();
     if (!open) {
         m_connection.writeInteger(0);
@@ -294,12 +294,11 @@ void Dbapi::updateStatus(const Request &request)
     m_connection.writeInteger(DbapiCode::done);
 }
 
-void Dbapi::passCheck(const std::string &id, SecretBytes &passPhrase)
+void Dbapi::passCheck(const std::string &id, std::string_view passPhrase)
 {
     if (passPhrase.empty())
         throw Refusal{DbapiCode::emptyPassPhrase};
     const ExperimentAccess access = lookUpExperiment(m_db, id);
     const bool open = access.found && opens(id, access, passPhrase);
-    passPhrase.clear();
     m_connection.writeInteger(open ? DbapiCode::done : DbapiCode::rejected);
 }

@@ -51,11 +51,11 @@ private:
     void measurements(const Request &request, SecretBytes &passPhrase);
     void openCall(const Request &request);
     void updateStatus(const Request &request);
-    void passCheck(const std::string &id, SecretBytes &passPhrase);
+    void passCheck(const std::string &id, std::string_view passPhrase);
     // Whether `passPhrase` opens the experiment: always for one that is not secure,
     // otherwise when it matches the stored hash. A stored hash that cannot be checked is a
-    // fault. The phrase is wiped on every path.
-    bool opens(const std::string &id, const ExperimentAccess &access, SecretBytes &passPhrase);
+    // fault.
+    bool opens(const std::string &id, const ExperimentAccess &access, std::string_view passPhrase);
 
     // A RowSetReply of the cells of the rows of `table` that `where` selects (all when it is
     // empty), its row count first; `values` are bound to the query, and to the count of a
