@@ -1,6 +1,7 @@
 #include "netserver/ReplySender.h"
 
 #include "netserver/Connection.h"
+#include "netserver/CpuRelax.h"
 
 #include <chrono>
 #include <utility>
@@ -10,13 +11,6 @@ namespace {
 // While a long reply is read, a part comes every few hundred microseconds; waking a sleeping
 // thread for each costs the reading thread more than the sender spends waiting for it awake.
 constexpr auto awakeWait = std::chrono::microseconds(500);
-
-void cpuRelax()
-{
-#if defined(__x86_64__) || defined(__i386__)
-    __builtin_ia32_pause();
-#endif
-}
 
 } // namespace
 

@@ -1,5 +1,7 @@
 #include "netserver/SqliteLocks.h"
 
+#include "netserver/CpuRelax.h"
+
 #include <sqlite3.h>
 
 #include <pthread.h>
@@ -23,13 +25,6 @@ namespace {
 // About 20 to 100 microseconds, depending on the processor's pause: longer than a holder
 // usually keeps the lock, shorter than sleeping and being woken again costs.
 constexpr int spinLimit = 2000;
-
-void cpuRelax()
-{
-#if defined(__x86_64__) || defined(__i386__)
-    __builtin_ia32_pause();
-#endif
-}
 
 void lock(std::atomic<int> &state)
 {
