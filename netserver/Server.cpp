@@ -66,8 +66,9 @@ void Server::wake()
 {
     // A full pipe already holds a wake-up.
     const char byte = 1;
-    if (m_wakePipe[1] >= 0) [[maybe_unused]]
-        const auto ignored = ::write(m_wakePipe[1], &byte, 1);
+    if (m_wakePipe[1] >= 0) {
+        [[maybe_unused]] const auto ignored = ::write(m_wakePipe[1], &byte, 1);
+    }
 }
 
 void Server::stop()
