@@ -221,25 +221,23 @@ const QByteArray largeRequest =
     Wire::line(DbapiRequest::measurements("BENCH-1", false, 1, "Primary"));
 const QByteArray smallRequest = Wire::line(DbapiRequest::deviceRow("xpstatus_tbl", 1));
 
-// The reply bytes of `request` as the stand-in server sends them, for the replay server.
-std::string recordedReply(std::uint16_t port, const QByteArray &request)
+std::unique_ptr<BenchClient> loggedOnClient(std::uint16_t port, const char *from = nullptr)
 {
-    BenchClient client(port);
-    if (!client.logOn())
-        throw std::runtime_error("logon refused");
-    std::string reply;
-    client.recordInto(&reply);
-    client.send(request);
-    client.readRowSet();
-    return reply;
-}
-
-std::unique_ptr<BenchClient> loggedOnClient(std::uint16_t port)
-{
-    auto client = std::make_unique<BenchClient>(port);
+    auto client = std::make_unique<BenchClient>(port, from);
     if (!client->logOn())
         throw std::runtime_error("logon refused");
     return client;
+}
+
+// The reply bytes of `request` as the stand-in server sends them, for the replay server.
+std::string recordedReply(std::uint16_t port, const QByteArray &request)
+{
+    const auto client = loggedOnClient(port);
+    std::string reply;
+    client->recordInto(&reply);
+    client->send(request);
+    client->readRowSet();
+    return reply;
 }
 
 // MB/s of one large reply on `client`.
@@ -302,13 +300,11 @@ void secureRequests(std::uint16_t port)
     std::vector<double> repeated;
     std::vector<double> plain;
     for (int connection = 0; connection < 5; ++connection) {
-        BenchClient client(port);
-        if (!client.logOn())
-            throw std::runtime_error("logon refused");
-        first.push_back(timedRequest(client, secure, 10));
+        const auto client = loggedOnClient(port);
+        first.push_back(timedRequest(*client, secure, 10));
         for (int i = 0; i < 20; ++i) {
-            repeated.push_back(timedRequest(client, secure, 10));
-            plain.push_back(timedRequest(client, smallRequest, 1));
+            repeated.push_back(timedRequest(*client, secure, 10));
+            plain.push_back(timedRequest(*client, smallRequest, 1));
         }
     }
     std::printf("secure MEASUREMENT_RECORDS (10 rows), interactive hashing: first of a "
@@ -379,14 +375,22 @@ void smallRequests(Ports ports)
     report("small_ratio", ratio);
 }
 
-// Fifty clients logging on at once against a password hashed with the interactive limits,
-// as the program hashes it without --fast-hash.
-void interactiveLogons(const std::string &path)
+// A server of the database at `path` whose password is hashed with the interactive limits, as
+// the program hashes it without --fast-hash. The hash is made once for the whole run.
+ServerConfig interactiveConfig(const std::string &path)
 {
+    static const std::string hash =
+        Secrets::hash(password.toStdString(), Secrets::HashCost::Interactive);
     ServerConfig config;
     config.databasePath = path;
-    config.passwordHash = Secrets::hash(password.toStdString(), Secrets::HashCost::Interactive);
-    Server server(config);
+    config.passwordHash = hash;
+    return config;
+}
+
+// Fifty clients logging on at once against a password hashed with the interactive limits.
+void interactiveLogons(const std::string &path)
+{
+    Server server(interactiveConfig(path));
     server.start("127.0.0.1", 0);
     std::atomic<int> refused{0};
     std::vector<std::thread> threads;
@@ -421,9 +425,7 @@ double milliseconds(Clock::duration span)
 double timedLogOn(std::uint16_t port, const char *from)
 {
     const auto start = Clock::now();
-    BenchClient client(port, from);
-    if (!client.logOn())
-        throw std::runtime_error("logon refused");
+    const auto client = loggedOnClient(port, from);
     return milliseconds(Clock::now() - start);
 }
 
@@ -443,18 +445,12 @@ double timedPassCheck(BenchClient &client)
 // answered. Both are measured from the moment the flood starts, its first seconds included.
 void logonsUnderFlood(const std::string &path)
 {
-    ServerConfig config;
-    config.databasePath = path;
-    config.passwordHash = Secrets::hash(password.toStdString(), Secrets::HashCost::Interactive);
-    Server server(config);
+    Server server(interactiveConfig(path));
     server.start("127.0.0.1", 0);
     constexpr int samples = 15;
     std::vector<std::unique_ptr<BenchClient>> checking;
-    for (int i = 0; i < 2 * samples; ++i) {
-        checking.push_back(std::make_unique<BenchClient>(server.port(), "127.0.0.4"));
-        if (!checking.back()->logOn())
-            throw std::runtime_error("logon refused");
-    }
+    for (int i = 0; i < 2 * samples; ++i)
+        checking.push_back(loggedOnClient(server.port(), "127.0.0.4"));
     std::vector<double> quietLogons;
     std::vector<double> quietChecks;
     for (int i = 0; i < samples; ++i) {
@@ -511,9 +507,7 @@ void logonsUnderFlood(const std::string &path)
 // 200; each has one attempt, as the client has. Seconds until the last is logged on.
 void crowdLogsOn(const std::string &path)
 {
-    ServerConfig config;
-    config.databasePath = path;
-    config.passwordHash = Secrets::hash(password.toStdString(), Secrets::HashCost::Interactive);
+    const ServerConfig config = interactiveConfig(path);
     for (const bool oneMachine : {true, false}) {
         Server server(config);
         server.start("127.0.0.1", 0);
