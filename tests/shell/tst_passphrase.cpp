@@ -6,6 +6,7 @@
 #include "tests/support/Component.h"
 #include "tests/support/DialogScript.h"
 #include "tests/support/MessageBoxRecorder.h"
+#include "tests/support/PassPhraseDialog.h"
 #include "tests/support/ScriptedServer.h"
 #include "tests/support/Wire.h"
 
@@ -198,11 +199,7 @@ void TestPassPhrase::rejectionKeepsTheText()
     QStringList second;
     // The same dialog is shown again after the refusal.
     DialogScript script;
-    script
-        .expect<TSecureForm>([&](TSecureForm *d) {
-            component<QLineEdit>(d, "PWEdit1")->setText(Phrase);
-            component<QPushButton>(d, "btnOk")->click();
-        })
+    script.expect<TSecureForm>([](TSecureForm *d) { typePassPhrase(d, Phrase); })
         .expect<TSecureForm>([&](TSecureForm *d) {
             second = {component<QLineEdit>(d, "PWEdit1")->text(),
                       component<QLabel>(d, "CountLabel1")->text(),
@@ -229,13 +226,8 @@ void TestPassPhrase::serverErrorThenCancel()
     server.startAndConnect(m_form->connection());
     MessageBoxRecorder boxes;
     DialogScript script;
-    script
-        .expect<TSecureForm>([&](TSecureForm *d) {
-            component<QLineEdit>(d, "PWEdit1")->setText(Phrase);
-            component<QPushButton>(d, "btnOk")->click();
-        })
-        .expect<TSecureForm>(
-            [](TSecureForm *d) { component<QPushButton>(d, "btnCancel")->click(); });
+    script.expect<TSecureForm>([](TSecureForm *d) { typePassPhrase(d, Phrase); })
+        .expect<TSecureForm>(cancelPassPhrase);
     QString accepted = QStringLiteral("untouched");
     QVERIFY(!AskExperimentPassPhrase(m_form, QStringLiteral("E9"), &accepted));
     QCOMPARE(accepted, QStringLiteral("untouched"));
