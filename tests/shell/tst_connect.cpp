@@ -8,6 +8,7 @@
 #include "tests/shell/ShellTestMain.h"
 #include "tests/support/Component.h"
 #include "tests/support/MessageBoxRecorder.h"
+#include "tests/support/Paints.h"
 #include "tests/support/ScriptedServer.h"
 #include "tests/support/Wire.h"
 
@@ -729,19 +730,10 @@ void TestConnect::firstShowOpensTheDialogOverThePaintedWindow()
 {
     // The dialog comes up by itself on the first show, over a window the user already sees
     // painted, never over an empty frame; showing the window again opens none.
-    struct PaintCount : QObject
-    {
-        int paints = 0;
-        bool eventFilter(QObject *, QEvent *event) override
-        {
-            paints += event->type() == QEvent::Paint;
-            return false;
-        }
-    } background;
-    component<QLabel>(m_form, "Image1")->installEventFilter(&background);
+    EventCounter background(component<QLabel>(m_form, "Image1"), QEvent::Paint);
     int paintsBeforeDialog = -1;
     LoginScript script({[&](TLoginForm *d) {
-        paintsBeforeDialog = background.paints;
+        paintsBeforeDialog = background.count();
         component<QPushButton>(d, "btnCancel")->click();
     }});
     m_form->show();
@@ -749,9 +741,9 @@ void TestConnect::firstShowOpensTheDialogOverThePaintedWindow()
     QVERIFY(paintsBeforeDialog > 0);
 
     m_form->hide();
-    const int paints = background.paints;
+    const int paints = background.count();
     m_form->show();
-    QTRY_VERIFY(background.paints > paints);
+    QTRY_VERIFY(background.count() > paints);
     QCoreApplication::sendPostedEvents();
     QCOMPARE(script.shown(), 1);
     VERIFY_DIALOGS(script);
