@@ -661,7 +661,8 @@ void TestConnect::connectNotStartedTwice()
     // Messages run while the logon waits for its answer: File offers no second Connect, and
     // the command run again meanwhile opens no second dialog.
     ScriptedServer server;
-    server.expectString("pw").expectString("").stall(300).sendInteger(0);
+    // The answer is held until the checks below have run.
+    server.expectString("pw").expectString("").hold().sendInteger(0);
     server.start();
     bool checked = false;
     bool connectOffered = true;
@@ -679,6 +680,7 @@ void TestConnect::connectNotStartedTwice()
                 ->isEnabled();
         m_form->ConnecttoVessalyteCNetworkServer1Click();
         dialogsDuringLogon = script.shown();
+        server.release();
     });
     duringLogon.start(5);
     m_form->ConnecttoVessalyteCNetworkServer1Click();
