@@ -1,7 +1,6 @@
 // The unit of TZelForm, the main window.
 #include "app/zel.h"
 
-#include "common/LoadFailed.h"
 #include "common/RegionalFormat.h"
 #include "dialogs/about.h"
 #include "dialogs/charmap.h"
@@ -23,7 +22,6 @@
 #include "platform/files/ShellOpen.h"
 #include "platform/help/Help.h"
 #include "platform/system/ProgramFolder.h"
-#include "platform/text/AnsiText.h"
 #include "platform/widgets/NavPanelButton.h"
 #include "platform/widgets/NavPanelHeader.h"
 #include "windowkit/commandrunner.h"
@@ -44,7 +42,6 @@
 #include <QDateTime>
 #include <QGuiApplication>
 #include <QLabel>
-#include <QLineEdit>
 #include <QLocale>
 #include <QMenuBar>
 #include <QPaintEvent>

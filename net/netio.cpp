@@ -6,7 +6,6 @@
 #include "platform/connection/TcpClient.h"
 #include "platform/text/AnsiText.h"
 
-#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QtEndian>
 

@@ -1,6 +1,5 @@
 #include "windowkit/windowguard.h"
 
-#include <QCoreApplication>
 #include <QEvent>
 #include <QPointer>
 #include <QVariant>
