@@ -65,7 +65,7 @@ double rawReceive(quint16 port, qsizetype expected)
         received += r;
     }
     ::close(fd);
-    return clock.nsecsElapsed() / 1e6;
+    return milliseconds(clock);
 }
 
 double decode(quint16 port, qint64 *cellsSeen)
@@ -80,13 +80,7 @@ double decode(quint16 port, qint64 *cellsSeen)
     RunRowSetRequest(client, request(),
                      [&](const RowCells &row) { cells += row.count() + row.at(11).size(); });
     *cellsSeen = cells;
-    return clock.nsecsElapsed() / 1e6;
-}
-
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
+    return milliseconds(clock);
 }
 
 } // namespace
@@ -125,7 +119,7 @@ int main(int argc, char **argv)
     if (!server.waitFinished() || !server.failures().isEmpty())
         return 1;
 
-    const double r = median(raw), d = median(decoded);
+    const double r = medianOf(raw), d = medianOf(decoded);
     std::printf("reply bytes: %lld (10000 rows x 12 cells, cell 11 = 200 values)\n",
                 static_cast<long long>(reply.size()));
     std::printf("raw receive:   median %.2f ms  (%.0f MB/s)\n", r, reply.size() / r / 1e3);
