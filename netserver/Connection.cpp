@@ -251,17 +251,12 @@ void Connection::sendPart()
             m_sender = std::make_unique<ReplySender>(m_transport);
         } catch (const std::system_error &) {
             // No thread to spare: this part goes out now, as a whole reply does.
+            flush();
+            return;
         }
     }
-    if (m_markAt < m_out.size())
-        m_sentSinceMark = true;
-    m_markAt = 0;
-    if (m_sender) {
-        m_sender->send(m_out);
-    } else {
-        m_transport.send(m_out.view());
-        m_out.clear();
-    }
+    letGo();
+    m_sender->send(m_out);
 }
 
 void Connection::flush()
@@ -269,11 +264,16 @@ void Connection::flush()
     if (m_sender)
         m_sender->wait();
     if (!m_out.empty()) {
-        if (m_markAt < m_out.size())
-            m_sentSinceMark = true;
+        letGo();
         m_transport.send(m_out.view());
     }
     m_out.clear();
+}
+
+void Connection::letGo()
+{
+    if (m_markAt < m_out.size())
+        m_sentSinceMark = true;
     m_markAt = 0;
 }
 

@@ -139,6 +139,8 @@ private:
     void need(size_t bytes);
     // The request now being read must be complete by ioTimeoutMs from now.
     void startDeadline();
+    // The bytes written so far are leaving: what follows the mark can no longer be taken back.
+    void letGo();
     int msBeforeDeadline() const;
 
     // Each part is a hand-over to the sender thread: large enough that they are few, small
