@@ -8,6 +8,7 @@
 #include "netserver/Database.h"
 #include "netserver/Secrets.h"
 #include "netserver/Server.h"
+#include "tests/support/BenchSupport.h"
 #include "tests/support/Wire.h"
 
 #include "ReplayServer.h"
@@ -204,12 +205,6 @@ double seconds(Clock::duration span)
     return std::chrono::duration<double>(span).count();
 }
 
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
 // The two servers every throughput figure compares: the stand-in server and the bare replay.
 struct Ports
 {
@@ -267,14 +262,14 @@ void largeReply(Ports ports)
             replayRates.push_back(largeReplyRate(*replay));
     }
     const double bytes = double(server->received() - before) / largeRounds;
-    const double ratio = median(serverRates) / median(replayRates);
+    const double ratio = medianOf(serverRates) / medianOf(replayRates);
     std::printf("MEASUREMENT_RECORDS, %d rows x %d values: reply %.1f MB, median %.1f MB/s, "
                 "best %.1f MB/s; replay server median %.1f MB/s; ratio %.2f (%d runs each)\n",
-                measurementRows, valuesPerRow, bytes / 1e6, median(serverRates),
-                *std::max_element(serverRates.begin(), serverRates.end()), median(replayRates),
+                measurementRows, valuesPerRow, bytes / 1e6, medianOf(serverRates),
+                *std::max_element(serverRates.begin(), serverRates.end()), medianOf(replayRates),
                 ratio, largeRounds);
-    report("large_reply_mb_per_s", median(serverRates));
-    report("replay_reply_mb_per_s", median(replayRates));
+    report("large_reply_mb_per_s", medianOf(serverRates));
+    report("replay_reply_mb_per_s", medianOf(replayRates));
     report("reply_ratio", ratio);
 }
 
@@ -309,10 +304,10 @@ void secureRequests(std::uint16_t port)
     }
     std::printf("secure MEASUREMENT_RECORDS (10 rows), interactive hashing: first of a "
                 "connection %.1f ms, repeated %.2f ms; plain request %.2f ms (medians)\n",
-                median(first), median(repeated), median(plain));
-    report("secure_first_ms", median(first));
-    report("secure_repeated_ms", median(repeated));
-    report("plain_request_ms", median(plain));
+                medianOf(first), medianOf(repeated), medianOf(plain));
+    report("secure_first_ms", medianOf(first));
+    report("secure_repeated_ms", medianOf(repeated));
+    report("plain_request_ms", medianOf(plain));
 }
 
 // Requests per second of one round: every client sends its small requests one after the other,
@@ -365,13 +360,13 @@ void smallRequests(Ports ports)
         if (round % 2 == 0)
             replayRates.push_back(smallRound(replay));
     }
-    const double ratio = median(serverRates) / median(replayRates);
+    const double ratio = medianOf(serverRates) / medianOf(replayRates);
     std::printf("small requests (one status row), %d clients x %d requests: median %.0f "
                 "requests/s; replay server median %.0f requests/s; ratio %.2f (%d rounds each)\n",
-                clients, requestsPerClient, median(serverRates), median(replayRates), ratio,
+                clients, requestsPerClient, medianOf(serverRates), medianOf(replayRates), ratio,
                 smallRounds);
-    report("small_requests_per_s", median(serverRates));
-    report("replay_requests_per_s", median(replayRates));
+    report("small_requests_per_s", medianOf(serverRates));
+    report("replay_requests_per_s", medianOf(replayRates));
     report("small_ratio", ratio);
 }
 
@@ -488,18 +483,18 @@ void logonsUnderFlood(const std::string &path)
         thread.join();
     std::printf("logon, interactive hashing: median %.0f ms quiet, %.0f ms during a flood of 64 "
                 "wrong-password connections (x%.2f)\n",
-                median(quietLogons), median(floodedLogons),
-                median(floodedLogons) / median(quietLogons));
+                medianOf(quietLogons), medianOf(floodedLogons),
+                medianOf(floodedLogons) / medianOf(quietLogons));
     std::printf("pass-phrase check: median %.0f ms quiet, %.0f ms during the flood (x%.2f); the "
                 "flood's wrong passwords answered: %d in %.1f s\n",
-                median(quietChecks), median(floodedChecks),
-                median(floodedChecks) / median(quietChecks), answered.load(), floodSeconds);
-    report("logon_quiet_ms", median(quietLogons));
-    report("logon_flood_ms", median(floodedLogons));
-    report("logon_flood_ratio", median(floodedLogons) / median(quietLogons));
-    report("passcheck_quiet_ms", median(quietChecks));
-    report("passcheck_flood_ms", median(floodedChecks));
-    report("passcheck_flood_ratio", median(floodedChecks) / median(quietChecks));
+                medianOf(quietChecks), medianOf(floodedChecks),
+                medianOf(floodedChecks) / medianOf(quietChecks), answered.load(), floodSeconds);
+    report("logon_quiet_ms", medianOf(quietLogons));
+    report("logon_flood_ms", medianOf(floodedLogons));
+    report("logon_flood_ratio", medianOf(floodedLogons) / medianOf(quietLogons));
+    report("passcheck_quiet_ms", medianOf(quietChecks));
+    report("passcheck_flood_ms", medianOf(floodedChecks));
+    report("passcheck_flood_ratio", medianOf(floodedChecks) / medianOf(quietChecks));
     report("flood_answers", answered.load());
 }
 
