@@ -137,12 +137,16 @@ void TestTcpClient::connectTimesOut()
 void TestTcpClient::eventLoopRunsWhileWaiting()
 {
     ScriptedServer server;
-    server.expectLine("X").stall(400).sendInteger(42);
+    // The answer is held until the timer has come round.
+    server.expectLine("X").hold().sendInteger(42);
     TcpClient client;
     server.startAndConnect(client);
     int ticks = 0;
     QTimer timer;
-    connect(&timer, &QTimer::timeout, [&] { ++ticks; });
+    connect(&timer, &QTimer::timeout, [&] {
+        ++ticks;
+        server.release();
+    });
     timer.start(20);
     client.writeLine("X");
     QCOMPARE(ReadNetInteger(client), 42);
@@ -156,9 +160,10 @@ void TestTcpClient::timerTickSkipsWhileExchangeOpen()
     const QByteArray slow = DbapiRequest::deviceRow("xpsetup_tbl", 1);
     const QByteArray poll = DbapiRequest::deviceRow("xpstatus_tbl", 2);
     ScriptedServer server;
+    // The reply's second row is held until the poll timer has come round during it.
     server.expectLine(slow)
         .send(Wire::integer(2) + Wire::integer(1) + Wire::string("first"))
-        .stall(300)
+        .hold()
         .send(Wire::string("second"))
         .expectLine(poll)
         .send(Wire::rowSet({{"polled"}}));
@@ -171,6 +176,7 @@ void TestTcpClient::timerTickSkipsWhileExchangeOpen()
     connect(&pollTimer, &QTimer::timeout, [&] {
         if (client.busy()) {
             ++skipped;
+            server.release();
             return;
         }
         RunRowSetRequest(client, poll, [&](const RowCells &) { ++polled; });
@@ -192,21 +198,19 @@ void TestTcpClient::commandRunsOnceConnectionIsFree()
     const QByteArray slow = DbapiRequest::deviceRow("xpsetup_tbl", 1);
     const QByteArray command = DbapiRequest::statusChange("E1", "paused");
     ScriptedServer server;
-    server.expectLine(slow)
-        .stall(200)
-        .send(Wire::rowSet({{"a"}}))
-        .expectLine(command)
-        .sendInteger(0);
+    // The reply is held until the command has been given.
+    server.expectLine(slow).hold().send(Wire::rowSet({{"a"}})).expectLine(command).sendInteger(0);
     TcpClient client;
     server.startAndConnect(client);
 
     bool done = false;
     bool ranDuringExchange = false;
-    QTimer::singleShot(50, [&] {
+    QTimer::singleShot(0, [&] {
         client.runWhenFree([&] {
             ranDuringExchange = client.busy();
             done = RunCodeRequest(client, command).succeeded();
         });
+        server.release();
     });
     RunRowSetRequest(client, slow, [](const RowCells &) {});
     QVERIFY(!done);
