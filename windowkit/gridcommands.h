@@ -42,6 +42,7 @@ public:
     // Search, Copy, Print..., Setup..., Export..., in that order.
     QList<QPushButton *> buttons() const;
 
+private:
     QPushButton *search = nullptr;
     QPushButton *copy = nullptr;
     QPushButton *print = nullptr;
