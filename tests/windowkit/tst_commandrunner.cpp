@@ -1,10 +1,10 @@
 #include "windowkit/windowguard.h"
 #include "windowkit/commandrunner.h"
-#include "windowkit/session.h"
 #include "platform/Errors.h"
 #include "platform/ExceptionLog.h"
 #include "platform/connection/TcpClient.h"
 #include "tests/support/Drive.h"
+#include "tests/support/TestSession.h"
 
 #include <QFile>
 #include <QPointer>
@@ -16,21 +16,6 @@
 #include <optional>
 #include <utility>
 
-namespace {
-
-// The frame the windows ask for their connection: here only the connection itself.
-class Frame : public SessionHost
-{
-public:
-    Frame() { Session::setHost(this); }
-    ~Frame() { Session::setHost(nullptr); }
-    TcpClient &connection() override { return client; }
-    void showDesktopAlert(const QString &, unsigned) override {}
-    TcpClient client;
-};
-
-} // namespace
-
 // The one path of every command and tick: waiting for an open exchange, the checks when a
 // waiting command finally runs, the window's guard, and failures caught at the edge.
 class TestCommandRunner : public QObject
@@ -40,7 +25,7 @@ class TestCommandRunner : public QObject
 private Q_SLOTS:
     void init()
     {
-        m_frame = std::make_unique<Frame>();
+        m_frame = std::make_unique<TestSession>();
         m_window = new QWidget;
         m_button = new QPushButton(m_window);
         m_window->show();
@@ -151,7 +136,7 @@ private Q_SLOTS:
     }
 
 private:
-    std::unique_ptr<Frame> m_frame;
+    std::unique_ptr<TestSession> m_frame;
     QWidget *m_window = nullptr;
     QPushButton *m_button = nullptr;
 };
