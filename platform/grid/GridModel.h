@@ -132,7 +132,6 @@ public:
     static constexpr int maxRowsAhead = 1 << 16;
     void beginRowLoad(int expectedRows);
     void endRowLoad();
-    bool rowLoadOpen() const { return m_loading; }
     // Moves every column and row out, leaving the grid empty; restoreContents puts them back
     // in place of what the grid then holds. Neither copies a cell.
     GridContents takeContents();

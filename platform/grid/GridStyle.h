@@ -10,7 +10,6 @@
 
 #include <array>
 #include <functional>
-#include <utility>
 #include <vector>
 
 class GridCellFormat;
