@@ -38,8 +38,7 @@ private Q_SLOTS:
     void workshopCommandOpensTheChosenExperiment()
     {
         MainWindowFixture fixture;
-        fixture.server.expectLine("GET DBAPI=EXPERIMENTS_DONE_RECORDS ID= PW= XTRA1= XTRA2= ")
-            .send(Record().reply());
+        fixture.server.expectLine(ListLine).send(Record().reply());
         scriptOpen(fixture.server);
         fixture.connect();
         QString shownRow;
@@ -68,8 +67,7 @@ private Q_SLOTS:
         MainWindowFixture fixture;
         fixture.server.expectLine(ListLine).send(Wire::rowSet({experimentRow("VX-7", "7")}));
         // Then the workshop of the experiment asks for its record; without one it is not shown.
-        fixture.server.expectLine("GET DBAPI=EXPERIMENT_RECORD ID=VX-7 PW= XTRA1= XTRA2= ")
-            .send(Wire::integer(0));
+        fixture.server.expectLine(recordLine()).send(Wire::integer(0));
         fixture.connect();
         MessageBoxRecorder boxes;
         DialogScript dialogs;
