@@ -79,15 +79,8 @@ ExperimentSetup setupWith(int item, const QByteArray &text)
     return setup;
 }
 
-// The lines of a set-up tree, two blanks per level before each text.
-QStringList treeLines(const QTreeWidgetItem *root)
-{
-    QStringList lines;
-    QStringList expanded;
-    outline(root, 0, lines, expanded);
-    return lines;
-}
-QStringList treeLines(const SetupTreeLine &root)
+// The lines of a set-up tree, shown or built, two blanks per level before each text.
+template <typename Root> QStringList treeLines(const Root &root)
 {
     QStringList lines;
     QStringList expanded;
@@ -122,6 +115,21 @@ void showArchive(TWorkshopForm *form, ArchiveShown &shown)
         clickAnchor(archive, QLatin1String(anchor));
     VERIFY_DIALOGS(dialogs);
 }
+
+// The workshop of the opening script on the screen, its two sheets, and a drag to move
+// columns between them; taken apart by the test into those names.
+struct SheetsShown
+{
+    explicit SheetsShown(const Record &record = {})
+        : form(fixture.openShown(record))
+    {}
+
+    WorkshopFixture fixture;
+    std::unique_ptr<TWorkshopForm> form;
+    Grid *const ResultGrid1 = dataSheet(form.get());
+    Grid *const WorkGrid1 = workGrid(form.get());
+    ColumnDrag drag;
+};
 
 } // namespace
 
@@ -604,11 +612,7 @@ private Q_SLOTS:
 
     void plainDragMovesCtrlDragCopies()
     {
-        WorkshopFixture fixture;
-        auto form = fixture.openShown();
-        Grid *ResultGrid1 = dataSheet(form.get());
-        Grid *WorkGrid1 = workGrid(form.get());
-        ColumnDrag drag;
+        auto &&[fixture, form, ResultGrid1, WorkGrid1, drag] = SheetsShown();
         // Ctrl held: the Data Sheet keeps the well, which can go over twice.
         for (int i = 0; i < 2; ++i) {
             QCOMPARE(drag.dragColumn(ResultGrid1, 2, WorkGrid1, 1, Qt::ControlModifier),
@@ -655,11 +659,7 @@ private Q_SLOTS:
     {
         QFETCH(int, target);
         QFETCH(QStringList, workSheet);
-        WorkshopFixture fixture;
-        auto form = fixture.openShown();
-        Grid *ResultGrid1 = dataSheet(form.get());
-        Grid *WorkGrid1 = workGrid(form.get());
-        ColumnDrag drag;
+        auto &&[fixture, form, ResultGrid1, WorkGrid1, drag] = SheetsShown();
         QCOMPARE(drag.dragColumn(ResultGrid1, 1, WorkGrid1, 1), Qt::MoveAction);
         QCOMPARE(drag.dragColumn(ResultGrid1, 1, WorkGrid1, 2), Qt::MoveAction);
         QCOMPARE(drag.dragColumn(ResultGrid1, 1, WorkGrid1, target), Qt::MoveAction);
@@ -670,11 +670,7 @@ private Q_SLOTS:
     // Drags that do not start, and drops that are refused, change nothing.
     void refusedDrags()
     {
-        WorkshopFixture fixture;
-        auto form = fixture.openShown();
-        Grid *ResultGrid1 = dataSheet(form.get());
-        Grid *WorkGrid1 = workGrid(form.get());
-        ColumnDrag drag;
+        auto &&[fixture, form, ResultGrid1, WorkGrid1, drag] = SheetsShown();
         const QStringList dataSheet = headers(ResultGrid1);
         const auto unchanged = [&] {
             QCOMPARE(headers(ResultGrid1), dataSheet);
@@ -877,13 +873,9 @@ private Q_SLOTS:
     // fields are named after the Work Sheet's headers.
     void exportsOfBothSheets()
     {
-        WorkshopFixture fixture;
         Record record;
         record.wells = "3;5;7";
-        auto form = fixture.openShown(record);
-        Grid *ResultGrid1 = dataSheet(form.get());
-        Grid *WorkGrid1 = workGrid(form.get());
-        ColumnDrag drag;
+        auto &&[fixture, form, ResultGrid1, WorkGrid1, drag] = SheetsShown(record);
         QCOMPARE(drag.dragColumn(ResultGrid1, 1, WorkGrid1, 1), Qt::MoveAction);
         QCOMPARE(drag.dragColumn(ResultGrid1, 1, WorkGrid1, 2), Qt::MoveAction);
         QCOMPARE(headers(WorkGrid1), strings({"Time", "Well 3 - A", "Well 5"}));
@@ -920,11 +912,7 @@ private Q_SLOTS:
     // Search, Copy and Print... act on their own sheet.
     void searchCopyAndPrintPerSheet()
     {
-        WorkshopFixture fixture;
-        auto form = fixture.openShown();
-        Grid *ResultGrid1 = dataSheet(form.get());
-        Grid *WorkGrid1 = workGrid(form.get());
-        ColumnDrag drag;
+        auto &&[fixture, form, ResultGrid1, WorkGrid1, drag] = SheetsShown();
         QCOMPARE(drag.dragColumn(ResultGrid1, 2, WorkGrid1, 1), Qt::MoveAction);
 
         component<QPushButton>(form.get(), "btnSearchWork")->click();
