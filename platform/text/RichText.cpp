@@ -2,6 +2,7 @@
 
 #include "platform/Errors.h"
 #include "platform/files/SaveFile.h"
+#include "platform/text/AnsiText.h"
 
 #include <QFile>
 #include <QTextBlock>
@@ -13,18 +14,11 @@
 
 namespace {
 
-// Code page 1252 at 0x80..0x9F, where it differs from Latin-1 (0 = unassigned).
-constexpr char16_t cp1252High[32] = {
-    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178,
-};
-
+// A byte of the document's code page; one it leaves unassigned reads as '?'.
 QChar fromCodePage(uchar byte)
 {
-    if (byte >= 0x80 && byte < 0xA0)
-        return cp1252High[byte - 0x80] ? QChar(cp1252High[byte - 0x80]) : QChar(u'?');
-    return QChar(char16_t(byte));
+    const QChar c = fromWindows1252(byte);
+    return c.isNull() && byte >= 0x80 ? QChar(u'?') : c;
 }
 
 void appendHex(QByteArray &out, uchar byte)

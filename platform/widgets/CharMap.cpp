@@ -1,5 +1,7 @@
 #include "platform/widgets/CharMap.h"
 
+#include "platform/text/AnsiText.h"
+
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -67,16 +69,7 @@ CharMap::CharMap(QWidget *parent)
 
 QChar CharMap::character(int code)
 {
-    // Windows-1252 from 128 to 159; 0 where the code page assigns nothing.
-    static constexpr char16_t Western[32] = {
-        0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-        0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-        0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178,
-    };
-    const int byte = code & 0xFF;
-    if (byte >= 0x80 && byte < 0xA0)
-        return QChar(Western[byte - 0x80]);
-    return QChar(char16_t(byte));
+    return fromWindows1252(uchar(code & 0xFF));
 }
 
 void CharMap::setSelectedCode(int code)
