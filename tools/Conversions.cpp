@@ -68,8 +68,7 @@ constexpr double Acre = 4046.8564224;
 constexpr double CubicInch = Inch * Inch * Inch;
 constexpr double CubicFoot = Foot * Foot * Foot;
 constexpr double FluidGallon = 0.003785411784;
-// 268.8025 cubic inches exactly.
-constexpr double DryGallon = 0.00440488377086;
+constexpr double DryGallon = 268.8025 * CubicInch;
 constexpr double UKGallon = 0.00454609;
 constexpr double Ounce = 28.349523125;
 
