@@ -74,6 +74,11 @@ int main(int argc, char *argv[])
     save(&calc, folder, QStringLiteral("calc-smallest-long"));
     calc.resize(240, 290);
     save(&calc, folder, QStringLiteral("calc-default-long"));
+    // A result beyond the display's range: "Error", at the default and the smallest size.
+    press("C999999999999999*=*=*=");
+    save(&calc, folder, QStringLiteral("calc-default-error"));
+    calc.resize(180, 210);
+    save(&calc, folder, QStringLiteral("calc-smallest-error"));
 
     TForm1 barcodes;
     auto notebook = barcodes.findChild<TabbedNotebook *>(QStringLiteral("NB"));
