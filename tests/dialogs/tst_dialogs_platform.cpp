@@ -11,6 +11,21 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+namespace {
+
+// The dark pixels of a picture inside a rectangle: the ink a character left there.
+int darkPixels(const QImage &image, const QRect &area)
+{
+    int dark = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x)
+            dark += qGray(image.pixel(x, y)) < 128 ? 1 : 0;
+    }
+    return dark;
+}
+
+} // namespace
+
 class TestDialogsPlatform : public QObject
 {
     Q_OBJECT
@@ -202,13 +217,7 @@ void TestDialogsPlatform::charMapWesternCodePage()
     map.resize(map.sizeHint());
     const QImage shown = map.grab().toImage();
     const auto inkIn = [&](int code) {
-        const QRect cell = map.cellRect(code).adjusted(3, 3, -3, -3);
-        int ink = 0;
-        for (int y = cell.top(); y <= cell.bottom(); ++y) {
-            for (int x = cell.left(); x <= cell.right(); ++x)
-                ink += qGray(shown.pixel(x, y)) < 128 ? 1 : 0;
-        }
-        return ink;
+        return darkPixels(shown, map.cellRect(code).adjusted(3, 3, -3, -3));
     };
     for (const int code : {128, 150, 153, 0x8A, 0x9F})
         QVERIFY2(inkIn(code) > 3, qPrintable(QString::number(code)));
@@ -220,12 +229,8 @@ void TestDialogsPlatform::charMapWesternCodePage()
     const auto zoomInk = [&](int code) {
         map.setSelectedCode(code);
         const QImage zoom = map.zoomPanel()->grab().toImage();
-        int ink = 0;
-        for (int y = 4; y < zoom.height() * 2 / 3; ++y) {
-            for (int x = 4; x < zoom.width() - 4; ++x)
-                ink += qGray(zoom.pixel(x, y)) < 128 ? 1 : 0;
-        }
-        return ink;
+        return darkPixels(zoom,
+                          QRect(QPoint(4, 4), QPoint(zoom.width() - 5, zoom.height() * 2 / 3 - 1)));
     };
     QVERIFY(zoomInk(128) > 10);
     QCOMPARE(zoomInk(157), 0);
