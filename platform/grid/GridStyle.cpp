@@ -176,18 +176,6 @@ qreal widestCell(const GridModel &model, int column, const QFont &font)
     return CellWidths(font).widestCell(model, column);
 }
 
-qreal widestCell(const GridModel &model,
-                 int column,
-                 const std::function<qreal(const QString &)> &width)
-{
-    qreal widest = 0;
-    for (const int row : sampleRows(model.rowCount())) {
-        if (!model.isEmpty(row, column))
-            widest = qMax(widest, width(model.text(row, column)));
-    }
-    return widest;
-}
-
 qreal widestText(const GridModel &model, int column, const QFont &headerFont, const QFont &cellFont)
 {
     return qMax(QFontMetricsF(headerFont).horizontalAdvance(model.header(column)),

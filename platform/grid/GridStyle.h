@@ -9,7 +9,6 @@
 #include <QString>
 
 #include <array>
-#include <functional>
 #include <vector>
 
 class GridCellFormat;
@@ -92,10 +91,6 @@ private:
 // grid; the first and last rows and an even spread between them of a large one, so sizing
 // 10,000 rows costs as much as sizing a few hundred.
 qreal widestCell(const GridModel &model, int column, const QFont &font);
-// The same, with the texts measured by `width`.
-qreal widestCell(const GridModel &model,
-                 int column,
-                 const std::function<qreal(const QString &)> &width);
 // The wider of the column's header, measured in headerFont, and its widest sample cell,
 // measured in cellFont: the room the column's texts need on a page or in a file.
 qreal widestText(const GridModel &model,

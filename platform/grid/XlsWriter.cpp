@@ -403,13 +403,12 @@ QByteArray sheetHead(const GridModel &model)
 
     const QFont font = GridStyle::font();
     const QFontMetricsF metrics(font);
-    const GridStyle::TextWidths widths(font);
+    // One measure for all the columns: they repeat the same texts.
+    GridStyle::CellWidths cells(font);
     const qreal digit = qMax<qreal>(1, metrics.horizontalAdvance(QLatin1Char('0')));
     for (int column = 0; column < columns; ++column) {
-        const qreal widest = qMax(metrics.horizontalAdvance(model.header(column)),
-                                  GridStyle::widestCell(model, column, [&](const QString &text) {
-                                      return widths.of(text);
-                                  }));
+        const qreal widest =
+            qMax(metrics.horizontalAdvance(model.header(column)), cells.widestCell(model, column));
         QByteArray data;
         add16(data, quint16(column));
         add16(data, quint16(column));
