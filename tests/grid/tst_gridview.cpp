@@ -485,12 +485,11 @@ void TestGridView::repaintHold()
         model->setRowCount(0);
         drainPaints(view->viewport());
         QCOMPARE(paints.count(), 0);
+        fillWells(*model, 40, 3, britishLocale());
         if (rowsFirst) {
-            fillWells(*model, 40, 3, britishLocale());
             QTRY_VERIFY(view->updatesEnabled());
             QTRY_COMPARE(paints.count(), 1);
         } else {
-            fillWells(*model, 40, 3, britishLocale());
             view->resizeColumnsToContents();
         }
     }
