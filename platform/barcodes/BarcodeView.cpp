@@ -7,7 +7,6 @@
 #include <QMouseEvent>
 #include <QPaintDevice>
 #include <QPainter>
-#include <QPainterPath>
 #include <QPolygonF>
 
 #include <zint.h>

@@ -5,7 +5,6 @@
 #include <QNetworkInterface>
 #include <QSysInfo>
 #include <QThread>
-#include <QtMath>
 
 #include <pwd.h>
 #include <sys/statvfs.h>

@@ -4,8 +4,6 @@
 #include "platform/widgets/CharMap.h"
 #include "platform/widgets/EllipsisLabel.h"
 
-#include <QApplication>
-#include <QDir>
 #include <QFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>

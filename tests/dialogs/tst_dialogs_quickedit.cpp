@@ -12,7 +12,6 @@
 
 #include <QAction>
 #include <QClipboard>
-#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPrinter>

@@ -7,7 +7,6 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTabBar>
