@@ -46,7 +46,6 @@ TGraphForm *GraphForm = nullptr;
 namespace {
 
 constexpr int HelpContext = 50;
-constexpr int DefaultRefreshMs = 300000;
 constexpr int PagePoints = 10;
 constexpr int LegendBarMaximum = 99;
 // The colour of the tool bars and bottom bars of the panels (the design's 0xFFDBBC).
@@ -94,19 +93,21 @@ const PanelDesign Designs[] = {
      "ChartTool12", "ChartTool23", "LegendBar2", QRect(372, 104, 541, 255)},
 };
 
+// A refresh-rate item and the timer interval it sets, in milliseconds.
 struct RateItem
 {
     const char *name;
     const char *caption;
+    int ms;
 };
 
-const RateItem RateItems[7] = {{"N1min1", "1 min"},   {"N2min1", "2 min"},   {"N5min1", "5 min"},
-                               {"N10min1", "10 min"}, {"N15min1", "15 min"}, {"N30min1", "30 min"},
-                               {"N60min1", "60 min"}};
+constexpr RateItem RateItems[7] = {{"N1min1", "1 min", 60000},    {"N2min1", "2 min", 120000},
+                                   {"N5min1", "5 min", 300000},   {"N10min1", "10 min", 600000},
+                                   {"N15min1", "15 min", 900000}, {"N30min1", "30 min", 1800000},
+                                   {"N60min1", "60 min", 3600000}};
 constexpr int DefaultRateItem = 2;
-// The intervals of the refresh-rate items, in milliseconds.
-constexpr std::array<int, 7> RefreshRates = {60000,  120000,  300000, 600000,
-                                             900000, 1800000, 3600000};
+// The window refreshes at the ticked item's rate from the start.
+constexpr int DefaultRefreshMs = RateItems[DefaultRateItem].ms;
 
 void fillBackground(QWidget *widget, const QColor &color)
 {
@@ -149,7 +150,6 @@ TGraphForm::TGraphForm(QWidget *owner,
         for (QAction *item : {N2, AutomaticRefresh1, RefreshRate1->menuAction(), N4, RefreshNow1,
                               Data1->menuAction()})
             item->setVisible(!noRefresh);
-        RefreshTimer1->setInterval(DefaultRefreshMs);
         if (!noRefresh)
             RefreshTimer1->start();
 
@@ -862,7 +862,7 @@ void TGraphForm::AutomaticRefresh1Click()
 void TGraphForm::RefreshRateClick(int item)
 {
     // A running timer counts the new interval from now; a stopped one stays stopped.
-    RefreshTimer1->setInterval(RefreshRates[size_t(item)]);
+    RefreshTimer1->setInterval(RateItems[item].ms);
     for (int i = 0; i < int(RefreshRateItems.size()); ++i)
         RefreshRateItems[size_t(i)]->setChecked(i == item);
 }
