@@ -194,6 +194,7 @@ protected:
 private:
     friend class LineSeries;
     friend class ChartPlot;
+    friend class DepthScene;
     friend class PageNumberTool;
     friend class MarksTipTool;
     // Called by a series whose points, look or visibility changed.

@@ -395,17 +395,14 @@ void DepthScene::draw(QCPPainter *painter)
     const QRectF front(QPointF(face.left(), face.top()), QPointF(face.right(), face.bottom()));
     const QPointF depth = plot->depth();
     drawWalls(painter, front, depth);
-    QList<LineSeries *> shown;
-    for (LineSeries *s : m_chart->series()) {
-        if (s->isActive())
-            shown.append(s);
-    }
-    // From the back to the front, so that nearer series cover farther ones.
-    for (int slot = int(shown.size()) - 1; slot >= 0; --slot) {
-        SeriesGraph *graph = shown[slot]->d->graph;
-        if (!graph)
+    // From the back to the front, so that nearer series cover farther ones; each at the
+    // depth the chart finds its points at.
+    const QList<LineSeries *> &series = m_chart->series();
+    for (auto s = series.crbegin(); s != series.crend(); ++s) {
+        SeriesGraph *graph = (*s)->d->graph;
+        if (!(*s)->isActive() || !graph)
             continue;
-        const auto [near, far] = depthSlot(depth, slot, int(shown.size()));
+        const auto [near, far] = m_chart->depthOf(*s);
         graph->drawInDepth(painter, near, far, front);
     }
 }
