@@ -44,12 +44,6 @@ namespace {
 constexpr int Series = 200;
 constexpr int FewRows = 2000;
 
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values.empty() ? 0 : values[values.size() / 2];
-}
-
 // Pans by a twentieth of the range and zooms by wheel steps, in and out, one redraw each.
 std::vector<double> frameTimes(Chart *chart, int frames)
 {
@@ -217,13 +211,13 @@ int main(int argc, char **argv)
     std::printf("switch to the single view and draw it: %.0f ms\n", switchMs);
     std::printf("single view redraw after a pan or zoom step, median of %d: %.1f ms at 1010 x 556,"
                 " %.1f ms at 1600 x 900\n",
-                frames, median(designSize), median(large));
+                frames, medianOf(designSize), medianOf(large));
     std::printf("refresh with the same rows: %.0f ms\n", refreshMs);
     std::printf("memory a point costs: the window %.1f bytes, the bare program %.1f bytes\n",
                 windowBytes, bareBytes);
     std::printf("load_ms=%.0f frame_ms=%.1f peak_mb=%.0f bytes_per_point=%.1f "
                 "bare_bytes_per_point=%.1f memory_ratio=%.2f\n",
-                loadMs, median(designSize), statusMegabytes("VmHWM:"), windowBytes, bareBytes,
+                loadMs, medianOf(designSize), statusMegabytes("VmHWM:"), windowBytes, bareBytes,
                 windowBytes / bareBytes);
     std::fflush(stdout);
     form.reset();
