@@ -412,7 +412,8 @@ private Q_SLOTS:
             QVERIFY(curve(form.get(), i).pointsVisible());
         // The single and custom views start filling the window.
         if (mode != 1)
-            QCOMPARE(panelAt(form.get(), mode == 2 ? 10 : 11)->geometry(), clientArea(form.get()));
+            QCOMPARE(panelAt(form.get(), mode == 2 ? SinglePanel : CustomPanel)->geometry(),
+                     clientArea(form.get()));
         QCOMPARE(boxes.count(), 0);
     }
 
@@ -775,7 +776,7 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("second"); // the second
         QTest::addColumn<QStringList>("boxes");
         QTest::addColumn<bool>("kept"); // the rows drawn before stay as they were
-        const QList<QList<QByteArray>> abc = rowsAtMinutes({"0.1;0.2", "0.3;0", "0.5;0.6"});
+        const QList<QList<QByteArray>> abc = drawnRows();
         QTest::newRow("one row more")
             << abc << Wire::rowSet(rowsAtMinutes({"0.1;0.2", "0.3;0", "0.5;0.6", "0.7;0.8"}))
             << texts({"0.1", "0.3", "0.5", "0.7"}) << texts({"0.2", "-", "0.6", "0.8"})
