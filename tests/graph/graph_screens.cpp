@@ -13,6 +13,7 @@
 
 #include <QAction>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QScreen>
@@ -136,6 +137,17 @@ int main(int argc, char **argv)
         TGraphDataForm sheet(&form, chart(&form, "ChartCustom1"));
         sheet.show();
         save(&sheet, "graph_datasheet");
+        sheet.close();
+        // A timer tick without a connection: the refresh status at the right of the menu bar.
+        session.client.closeConnection();
+        QTimer *timer = form.findChild<QTimer *>(QStringLiteral("RefreshTimer1"));
+        const QLabel *status = form.findChild<QLabel *>(QStringLiteral("RefreshStatus1"));
+        timer->start(1);
+        QTest::qWaitFor([status] { return status->isVisible(); });
+        timer->stop();
+        save(&form, "graph_refresh_failed");
+        if (!server.connectAndLogOn(session.client))
+            return 1;
     }
     // The whole plate: ten groups of twenty wells, 10,000 rows each.
     {
