@@ -821,6 +821,9 @@ void TGraphForm::showRefreshFailure(const QString &reason)
 {
     const QString text =
         QStringLiteral("Refresh failed at %1: %2").arg(longTimeText(QTime::currentTime()), reason);
+    // The menu bar sizes its corner widget only as it is shown or hidden: hidden and shown
+    // again, the status takes the width of its new text instead of keeping the last one's.
+    RefreshStatus1->hide();
     RefreshStatus1->setText(text);
     RefreshStatus1->setToolTip(
         text + QStringLiteral("\nThe curves show the measurements of the last complete load."));

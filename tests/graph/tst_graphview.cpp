@@ -952,6 +952,11 @@ private Q_SLOTS:
         QVERIFY2(
             status->text().contains(QStringLiteral("Server error exception raised during call")),
             qPrintable(status->text()));
+        // A longer status than the one before is not cut to the old one's width.
+        QTRY_VERIFY2(
+            status->width() >= status->sizeHint().width(),
+            qPrintable(
+                QStringLiteral("%1 < %2").arg(status->width()).arg(status->sizeHint().width())));
         QCOMPARE(allPoints(form.get()), before);
         QCOMPARE(boxes.count(), 0);
 
