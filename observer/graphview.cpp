@@ -38,6 +38,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <optional>
 #include <utility>
 
@@ -116,6 +117,55 @@ void fillBackground(QWidget *widget, const QColor &color)
     palette.setColor(QPalette::Window, color);
     widget->setPalette(palette);
 }
+
+// The refresh status in the menu bar's corner. It takes at most two thirds of the bar, so
+// that the first menus stay in view in a narrow window; a text longer than that ends in an
+// ellipsis, and the tool tip has it whole.
+class RefreshStatusLabel : public QLabel
+{
+public:
+    using QLabel::QLabel;
+
+    void setWholeText(const QString &text)
+    {
+        m_text = text;
+        fit();
+    }
+
+    QSize sizeHint() const override
+    {
+        // As wide as the whole text, whatever part of it shows now.
+        QSize hint = QLabel::sizeHint();
+        hint.setWidth(chromeWidth() + fontMetrics().horizontalAdvance(m_text));
+        if (parentWidget())
+            hint.setWidth(std::min(hint.width(), parentWidget()->width() * 2 / 3));
+        return hint;
+    }
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
+protected:
+    void resizeEvent(QResizeEvent *event) override
+    {
+        QLabel::resizeEvent(event);
+        fit();
+    }
+
+private:
+    // What the label takes beside its text: its padding, border and margins.
+    int chromeWidth() const
+    {
+        return QLabel::sizeHint().width() - fontMetrics().horizontalAdvance(text());
+    }
+    // Hidden, the label has no width of its own yet: the menu bar gives it one as it shows.
+    void fit()
+    {
+        setText(isVisible()
+                    ? fontMetrics().elidedText(m_text, Qt::ElideRight, width() - chromeWidth())
+                    : m_text);
+    }
+
+    QString m_text;
+};
 
 } // namespace
 
@@ -304,7 +354,7 @@ void TGraphForm::buildMenu()
 
     // The refresh status at the right of the menu bar, shown while refreshes fail: in the
     // window, where it costs the charts no room and needs no answer at every timer tick.
-    RefreshStatus1 = new QLabel(GraphViewMenu1);
+    RefreshStatus1 = new RefreshStatusLabel(GraphViewMenu1);
     RefreshStatus1->setObjectName(QStringLiteral("RefreshStatus1"));
     RefreshStatus1->setStyleSheet(
         QStringLiteral("QLabel { color: #A00000; font-weight: bold; background: #FFF4C2; "
@@ -824,7 +874,7 @@ void TGraphForm::showRefreshFailure(const QString &reason)
     // The menu bar sizes its corner widget only as it is shown or hidden: hidden and shown
     // again, the status takes the width of its new text instead of keeping the last one's.
     RefreshStatus1->hide();
-    RefreshStatus1->setText(text);
+    static_cast<RefreshStatusLabel *>(RefreshStatus1)->setWholeText(text);
     RefreshStatus1->setToolTip(
         text + QStringLiteral("\nThe curves show the measurements of the last complete load."));
     RefreshStatus1->show();
@@ -832,7 +882,7 @@ void TGraphForm::showRefreshFailure(const QString &reason)
 
 void TGraphForm::clearRefreshFailure()
 {
-    RefreshStatus1->clear();
+    static_cast<RefreshStatusLabel *>(RefreshStatus1)->setWholeText(QString());
     RefreshStatus1->setToolTip(QString());
     RefreshStatus1->hide();
 }

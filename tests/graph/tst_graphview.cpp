@@ -969,6 +969,34 @@ private Q_SLOTS:
         QCOMPARE(values(curve(form.get(), 1)), texts({"0.2", "-", "0.6", "0.8"}));
     }
 
+    // In a window at its smallest, the refresh status leaves the first menu in view and ends
+    // its text in an ellipsis; the tool tip has it whole. Wide again, it shows whole.
+    void theRefreshStatusFitsANarrowWindow()
+    {
+        GraphFixture fixture;
+        auto form = fixture.openShown("1", settings("0"), {row("0.1")}, false);
+        fixture.session.client.closeConnection();
+        fireTimer(component<QTimer>(form.get(), "RefreshTimer1"));
+        const QLabel *status = component<QLabel>(form.get(), "RefreshStatus1");
+        QVERIFY(status->isVisible());
+        const QString whole = status->text();
+        QVERIFY2(whole.endsWith(QStringLiteral("No Connection")), qPrintable(whole));
+        const QMenuBar *bar = component<QMenuBar>(form.get(), "GraphViewMenu1");
+        const QRect file = bar->actionGeometry(component<QMenu>(form.get(), "File1")->menuAction());
+
+        form->resize(form->minimumSize());
+        QTRY_COMPARE(bar->width(), form->minimumWidth());
+        QTRY_VERIFY(status->text().endsWith(QChar(0x2026)));
+        QVERIFY(status->geometry().right() <= bar->rect().right());
+        QVERIFY(status->geometry().left() > file.right());
+        QVERIFY(status->fontMetrics().horizontalAdvance(status->text()) <
+                status->fontMetrics().horizontalAdvance(whole));
+        QVERIFY(status->toolTip().startsWith(whole));
+
+        form->resize(1010, 556);
+        QTRY_COMPARE(status->text(), whole);
+    }
+
     void helpAndExit()
     {
         GraphFixture fixture;
