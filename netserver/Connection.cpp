@@ -205,30 +205,14 @@ bool Connection::startText(SecretBytes &text, int lengthCode, size_t maxBytes)
     return true;
 }
 
-namespace {
-
-// A NetInteger's four bytes, in network order.
-std::array<char, 4> netBytes(std::int32_t value)
-{
-    const auto bits = std::uint32_t(value);
-    return {char(bits >> 24), char(bits >> 16), char(bits >> 8), char(bits)};
-}
-
-} // namespace
-
 void Connection::writeInteger(std::int32_t value)
 {
-    std::memcpy(m_out.extend(4), netBytes(value).data(), 4);
+    m_out.writeInteger(value);
 }
 
 void Connection::writeText(std::string_view text)
 {
-    // One look at the room left for the length and the bytes together: a reply of a whole
-    // plate writes 120,000 of them.
-    char *at = m_out.extend(4 + text.size());
-    std::memcpy(at, netBytes(std::int32_t(text.size())).data(), 4);
-    if (!text.empty())
-        std::memcpy(at + 4, text.data(), text.size());
+    m_out.writeText(text);
 }
 
 size_t Connection::reserveInteger()
@@ -257,6 +241,16 @@ void Connection::sendPart()
     }
     letGo();
     m_sender->send(m_out);
+}
+
+void Connection::sendPart(ReplyBuffer &part)
+{
+    sendPart();
+    if (part.empty())
+        return;
+    // What comes back is the memory of a part sent before, not the whole of a long one.
+    m_out.swap(part);
+    sendPart();
 }
 
 void Connection::flush()

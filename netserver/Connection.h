@@ -95,6 +95,10 @@ private:
 class Connection
 {
 public:
+    // Each part is a hand-over to the sender thread: large enough that they are few, small
+    // enough to stay in a core's cache.
+    static constexpr size_t partBytes = 1024 * 1024;
+
     // `received`: bytes of this client already read off its transport.
     Connection(Transport &transport, const ConnectionLimits &limits, SecretBytes received = {});
     ~Connection();
@@ -118,10 +122,15 @@ public:
     // Room for an integer written later by fillInteger(), before the next part is sent.
     size_t reserveInteger();
     void fillInteger(size_t at, std::int32_t value);
+    // The bytes written since the last part was sent.
+    size_t unsentBytes() const { return m_out.size(); }
     // Whether the reply written so far is long enough to send a part of it.
     bool partFull() const { return m_out.size() >= partBytes; }
     // Sends what is written so far while the rest of the reply is being written.
     void sendPart();
+    // Sends what is written so far, then `part`, written elsewhere; `part` comes back holding
+    // other memory or none.
+    void sendPart(ReplyBuffer &part);
     // Sends the rest of the reply and waits until all of it has gone.
     void flush();
     // A reply that is one code alone: written and sent at once.
@@ -142,10 +151,6 @@ private:
     // The bytes written so far are leaving: what follows the mark can no longer be taken back.
     void letGo();
     int msBeforeDeadline() const;
-
-    // Each part is a hand-over to the sender thread: large enough that they are few, small
-    // enough to stay in a core's cache.
-    static constexpr size_t partBytes = 1024 * 1024;
 
     Transport &m_transport;
     ConnectionLimits m_limits;

@@ -4,9 +4,13 @@
 #include "netserver/Database.h"
 #include "netserver/DayNumber.h"
 #include "netserver/Secrets.h"
+#include "netserver/SplitReader.h"
 #include "netserver/VerifiedPhrases.h"
 
+#include <algorithm>
 #include <climits>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -15,6 +19,18 @@ struct Refusal
 {
     int code;
 };
+
+// The cells of the row `rows` stands on, written to `out`.
+template <typename Out>
+void writeRow(Out &out, const Statement &rows, int columns, NumberText &scratch)
+{
+    for (int column = 0; column < columns; ++column)
+        out.writeText(rows.cell(column, scratch));
+}
+
+// A reply with fewer parts than this after its first is read by the session alone: the second
+// thread would save less than it costs to start.
+constexpr long long splitLeast = 4;
 
 bool isDeviceNumber(std::string_view text)
 {
@@ -58,11 +74,13 @@ ExperimentAccess lookUpExperiment(Database &db, const std::string &id)
 Dbapi::Dbapi(Database &db,
              Connection &connection,
              VerifiedPhrases &verified,
-             const Secrets::Checker &check)
+             const Secrets::Checker &check,
+             SplitReader *split)
     : m_db(db)
     , m_connection(connection)
     , m_verified(verified)
     , m_check(check)
+    , m_split(split)
 {}
 
 bool Dbapi::opens(const std::string &id,
@@ -132,68 +150,131 @@ void Dbapi::answer(const Request &request, SecretBytes &text)
 }
 
 template <typename... Values>
-void Dbapi::sendRowSet(const TableLayout &table,
+void Dbapi::sendRowSet(SplitReader *split,
+                       const TableLayout &table,
                        std::string_view where,
                        std::string_view orderBy,
                        const Values &...values)
 {
     // The text is made in one piece, as it is made for every request.
-    const auto sql = [&](std::string_view what, std::string_view order) {
+    const auto sql = [&](std::string_view what, std::string_view extra, std::string_view order) {
         std::string text;
-        text.reserve(what.size() + table.name.size() + where.size() + order.size() + 40);
+        text.reserve(what.size() + table.name.size() + where.size() + extra.size() + order.size() +
+                     40);
         text.append("SELECT ").append(what).append(" FROM ").append(table.name);
         if (!where.empty())
-            text.append(" WHERE ").append(where);
+            text.append(" WHERE ").append(where).append(extra);
         if (!order.empty())
             text.append(" ORDER BY ").append(order);
         return text;
     };
-    Statement rows(m_db, sql(table.selectList(), orderBy));
+    // Before this connection's read begins, so the second one can tell it reads the same rows.
+    if (split)
+        split->mark();
+    Statement rows(m_db, sql(table.selectList(), {}, orderBy));
     rows.bindAll(values...);
     const int columns = rows.columnCount();
     // The row count goes first. A reply that fits in one part is counted as it is written;
     // a longer one is counted by the database before its first part goes. While `rows` is
     // being stepped its read transaction stays open, so the count sees the same rows.
     const size_t countAt = m_connection.reserveInteger();
-    long long total = -1;
     long long written = 0;
     NumberText scratch;
-    while ((total < 0 || written < total) && rows.step()) {
+    while (!m_connection.partFull() && rows.step()) {
         if (written == 0)
             m_connection.writeInteger(columns);
-        for (int column = 0; column < columns; ++column)
-            m_connection.writeText(rows.cell(column, scratch));
+        writeRow(m_connection, rows, columns, scratch);
         ++written;
-        if (m_connection.partFull()) {
-            if (total < 0) {
-                Statement count(m_db, sql("COUNT(*)", {}));
-                count.bindAll(values...);
-                if (!count.step())
-                    throw DatabaseError("no row count");
-                total = count.integer(0);
-                if (total > INT_MAX)
-                    throw Refusal{DbapiCode::fault};
-                m_connection.fillInteger(countAt, std::int32_t(total));
-            }
-            m_connection.sendPart();
-        }
     }
-    if (total < 0)
+    if (!m_connection.partFull()) {
         m_connection.fillInteger(countAt, std::int32_t(written));
-    else if (written != total)
+        return;
+    }
+    // A long reply. Split, it is counted by the keys of its rows, in order, which also mark
+    // where each later part begins and ends.
+    if (split && !split->marked())
+        split = nullptr;
+    std::vector<long long> keys;
+    long long total = 0;
+    if (split) {
+        Statement key(m_db, sql(orderBy, {}, orderBy));
+        key.bindAll(values...);
+        while (key.step())
+            keys.push_back(key.integer(0));
+        total = (long long)keys.size();
+    } else {
+        Statement count(m_db, sql("COUNT(*)", {}, {}));
+        count.bindAll(values...);
+        if (!count.step())
+            throw DatabaseError("no row count");
+        total = count.integer(0);
+    }
+    if (total > INT_MAX)
+        throw Refusal{DbapiCode::fault};
+    m_connection.fillInteger(countAt, std::int32_t(total));
+    m_connection.sendPart();
+    // The rest in parts of as many rows as the first, read by two threads in turn.
+    const long long partRows = written;
+    const long long parts = (total - written + partRows - 1) / partRows;
+    if (split && parts >= splitLeast && split->beginSameRead()) {
+        const std::string rangeSql = sql(table.selectList(),
+                                         " AND " + std::string(orderBy) + " BETWEEN ?" +
+                                             std::to_string(sizeof...(values) + 1) + " AND ?" +
+                                             std::to_string(sizeof...(values) + 2),
+                                         orderBy);
+        const long long from = written;
+        const auto rowsOf = [&](size_t index) {
+            return std::min(partRows, total - from - (long long)index * partRows);
+        };
+        const auto readPart = [&](Database &db, size_t index, ReplyBuffer &out) {
+            const long long first = from + (long long)index * partRows;
+            Statement range(db, rangeSql);
+            range.bindAll(values..., keys[size_t(first)], keys[size_t(first + rowsOf(index) - 1)]);
+            NumberText cells;
+            long long read = 0;
+            while (range.step()) {
+                writeRow(out, range, columns, cells);
+                ++read;
+            }
+            return read;
+        };
+        SharedParts shared(*split, size_t(parts), readPart);
+        for (size_t index = 0; index < size_t(parts); ++index) {
+            ReplyBuffer part;
+            long long read = 0;
+            if (index % 2 == 0 || !shared.take(index, part, read)) {
+                part = SharedParts::emptyPart();
+                read = readPart(m_db, index, part);
+            }
+            if (read != rowsOf(index))
+                throw DatabaseError("rows changed while they were read");
+            m_connection.sendPart(part);
+            shared.sentUpTo(index + 1);
+            SharedParts::giveBack(part);
+        }
+        return;
+    }
+    while (written < total && rows.step()) {
+        writeRow(m_connection, rows, columns, scratch);
+        ++written;
+        if (m_connection.partFull())
+            m_connection.sendPart();
+    }
+    if (written != total)
         throw DatabaseError("rows changed while they were read");
 }
 
 void Dbapi::experimentList()
 {
-    sendRowSet(Tables::experiment(), "state IN ('stopped', 'finished')", "datecreated, recordid");
+    sendRowSet(nullptr, Tables::experiment(), "state IN ('stopped', 'finished')",
+               "datecreated, recordid");
 }
 
 void Dbapi::experimentRecord(const std::string &id)
 {
     if (id.empty())
         throw Refusal{DbapiCode::badFields};
-    sendRowSet(Tables::experiment(), "experimentid = ?1", {}, id);
+    sendRowSet(nullptr, Tables::experiment(), "experimentid = ?1", {}, id);
 }
 
 void Dbapi::summaryField(const std::string &id)
@@ -228,7 +309,7 @@ void Dbapi::measurements(const Request &request, SecretBytes &passPhrase)
         m_connection.writeInteger(0);
         return;
     }
-    sendRowSet(Tables::measure(), "experimentid = ?1 AND deviceid = ?2 AND channel = ?3",
+    sendRowSet(m_split, Tables::measure(), "experimentid = ?1 AND deviceid = ?2 AND channel = ?3",
                "measureid", request.id, request.xtra1[0] - '0', request.xtra2);
 }
 
@@ -241,7 +322,7 @@ void Dbapi::openCall(const Request &request)
         throw Refusal{DbapiCode::badFields};
     const std::string orderBy = std::string(countField) + ", rowid";
     if (request.kind == Request::Kind::OpenCall0) {
-        sendRowSet(*table, {}, orderBy);
+        sendRowSet(nullptr, *table, {}, orderBy);
         return;
     }
     const std::string_view key = table->column(request.key);
@@ -250,9 +331,9 @@ void Dbapi::openCall(const Request &request)
         throw Refusal{DbapiCode::badFields};
     const std::string keyed = std::string(key) + " = ?1";
     if (key == "deviceid")
-        sendRowSet(*table, keyed, orderBy, condition[0] - '0');
+        sendRowSet(nullptr, *table, keyed, orderBy, condition[0] - '0');
     else
-        sendRowSet(*table, keyed, orderBy, condition);
+        sendRowSet(nullptr, *table, keyed, orderBy, condition);
 }
 
 void Dbapi::updateStatus(const Request &request)

@@ -9,6 +9,7 @@
 
 class Connection;
 class Database;
+class SplitReader;
 class VerifiedPhrases;
 struct TableLayout;
 struct ExperimentAccess;
@@ -32,11 +33,13 @@ class Dbapi
 {
 public:
     // `verified`: the pass phrases this connection has proved so far; `check`: how a pass
-    // phrase is checked against its stored hash.
+    // phrase is checked against its stored hash; `split`, when given, reads the later half of
+    // a long list of measurements beside the session's own connection.
     Dbapi(Database &db,
           Connection &connection,
           VerifiedPhrases &verified,
-          const Secrets::Checker &check);
+          const Secrets::Checker &check,
+          SplitReader *split = nullptr);
 
     // Writes the whole reply to `request`; `text` is the text that followed the line, a pass
     // phrase, and is wiped before any byte of the reply leaves. A failure before any byte of
@@ -60,9 +63,12 @@ private:
     // A RowSetReply of the cells of the rows of `table` that `where` selects (all when it is
     // empty), its row count first; `values` are bound to the query, and to the count of a
     // reply too long to wait for its end. An empty `orderBy` leaves the order to the
-    // database.
+    // database. With `split`, the parts of a long reply are read by two connections in turn;
+    // `orderBy` must then be one integer column whose values differ from row to row, and
+    // `where` must not be empty.
     template <typename... Values>
-    void sendRowSet(const TableLayout &table,
+    void sendRowSet(SplitReader *split,
+                    const TableLayout &table,
                     std::string_view where,
                     std::string_view orderBy,
                     const Values &...values);
@@ -71,4 +77,5 @@ private:
     Connection &m_connection;
     VerifiedPhrases &m_verified;
     const Secrets::Checker &m_check;
+    SplitReader *m_split;
 };

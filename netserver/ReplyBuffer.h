@@ -1,10 +1,19 @@
 #pragma once
 
 #include <algorithm>
+#include <array>
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <string_view>
+
+// A NetInteger's four bytes, in network order.
+inline std::array<char, 4> netBytes(std::int32_t value)
+{
+    const auto bits = std::uint32_t(value);
+    return {char(bits >> 24), char(bits >> 16), char(bits >> 8), char(bits)};
+}
 
 // The bytes of a reply being written: room is added without being cleared first, and the
 // memory stays when the buffer is emptied, for the next reply.
@@ -12,6 +21,7 @@ class ReplyBuffer
 {
 public:
     size_t size() const { return m_size; }
+    size_t capacity() const { return m_capacity; }
     bool empty() const { return m_size == 0; }
     std::string_view view() const { return {m_data.get(), m_size}; }
 
@@ -23,6 +33,23 @@ public:
         char *at = m_data.get() + m_size;
         m_size += bytes;
         return at;
+    }
+    // Room for `bytes` in all, made at once.
+    void reserve(size_t bytes)
+    {
+        if (m_capacity < bytes)
+            grow(bytes - m_size);
+    }
+    void writeInteger(std::int32_t value) { std::memcpy(extend(4), netBytes(value).data(), 4); }
+    // A NetString: its length, then its bytes.
+    void writeText(std::string_view text)
+    {
+        // One look at the room left for the length and the bytes together: a reply of a whole
+        // plate writes 120,000 of them.
+        char *at = extend(4 + text.size());
+        std::memcpy(at, netBytes(std::int32_t(text.size())).data(), 4);
+        if (!text.empty())
+            std::memcpy(at + 4, text.data(), text.size());
     }
     // Overwrites bytes written before, from `offset`.
     void overwrite(size_t offset, std::string_view bytes)

@@ -23,7 +23,7 @@ ReplySender::~ReplySender()
 {
     {
         std::unique_lock lock(m_mutex);
-        m_changed.wait(lock, [this] { return !m_busy; });
+        m_changed.wait(lock, [this] { return !m_sending && m_waiting.empty(); });
         m_stopping = true;
         m_signalled.store(true, std::memory_order_release);
     }
@@ -31,9 +31,9 @@ ReplySender::~ReplySender()
     m_thread.join();
 }
 
-void ReplySender::waitIdle(std::unique_lock<std::mutex> &lock)
+template <typename Done> void ReplySender::waitUntil(std::unique_lock<std::mutex> &lock, Done done)
 {
-    m_changed.wait(lock, [this] { return !m_busy; });
+    m_changed.wait(lock, [&] { return m_failure || done(); });
     if (m_failure)
         std::rethrow_exception(std::exchange(m_failure, nullptr));
 }
@@ -42,9 +42,12 @@ void ReplySender::send(ReplyBuffer &part)
 {
     {
         std::unique_lock lock(m_mutex);
-        waitIdle(lock);
-        m_part.swap(part);
-        m_busy = true;
+        waitUntil(lock, [this] { return m_waiting.size() < waitingParts; });
+        m_waiting.emplace_back().swap(part);
+        if (!m_spare.empty()) {
+            part.swap(m_spare.back());
+            m_spare.pop_back();
+        }
         m_signalled.store(true, std::memory_order_release);
     }
     m_changed.notify_all();
@@ -53,49 +56,54 @@ void ReplySender::send(ReplyBuffer &part)
 void ReplySender::wait()
 {
     std::unique_lock lock(m_mutex);
-    waitIdle(lock);
+    waitUntil(lock, [this] { return !m_sending && m_waiting.empty(); });
 }
 
 bool ReplySender::busy() const
 {
     std::lock_guard lock(m_mutex);
-    return m_busy;
+    return m_sending || !m_waiting.empty();
 }
 
 void ReplySender::awaitSignal() const
 {
-    const auto until = std::chrono::steady_clock::now() + awakeWait;
-    for (int spin = 1; !m_signalled.load(std::memory_order_acquire); ++spin) {
-        cpuRelax();
-        if (spin % 64 == 0 && std::chrono::steady_clock::now() >= until)
-            return;
-    }
+    spinUntil([this] { return m_signalled.load(std::memory_order_acquire); }, awakeWait);
 }
 
 void ReplySender::run()
 {
     std::unique_lock lock(m_mutex);
     for (;;) {
-        if (!m_busy && !m_stopping) {
+        if (m_waiting.empty() && !m_stopping) {
             lock.unlock();
             awaitSignal();
             lock.lock();
         }
-        m_changed.wait(lock, [this] { return m_busy || m_stopping; });
+        m_changed.wait(lock, [this] { return !m_waiting.empty() || m_stopping; });
         m_signalled.store(false, std::memory_order_relaxed);
-        if (m_stopping)
-            return;
+        if (m_waiting.empty())
+            return; // stopping
+        ReplyBuffer part;
+        part.swap(m_waiting.front());
+        m_waiting.pop_front();
+        m_sending = true;
         lock.unlock();
         std::exception_ptr failure;
         try {
-            m_transport.send(m_part.view());
+            m_transport.send(part.view());
         } catch (...) {
             failure = std::current_exception();
         }
-        m_part.clear();
+        part.clear();
         lock.lock();
-        m_failure = failure;
-        m_busy = false;
+        m_sending = false;
+        if (failure) {
+            // The connection is broken: what waits behind the failed part never goes.
+            m_failure = failure;
+            m_waiting.clear();
+        } else if (m_spare.size() < waitingParts + 1) {
+            m_spare.push_back(std::move(part));
+        }
         m_changed.notify_all();
     }
 }

@@ -4,15 +4,19 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <deque>
 #include <exception>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 class Transport;
 
 // Sends the parts of a long reply on a thread of its own, so the next part is read from the
-// database while the last one goes out. One part is on its way at a time, so a client that
-// reads slowly holds the server to two parts of memory.
+// database while the last one goes out. One part is on its way and at most two wait behind
+// it, so a client that reads slowly holds the server to four parts of memory; the two
+// waiting let the reading go on while a part goes out, when parts come faster than one
+// thread reads them.
 class ReplySender
 {
 public:
@@ -23,8 +27,9 @@ public:
     ReplySender(const ReplySender &) = delete;
     ReplySender &operator=(const ReplySender &) = delete;
 
-    // Waits until the part before has gone, then takes `part` to send; `part` comes back
-    // empty with the memory of a part sent before. Throws what the last send threw.
+    // Waits until there is room behind the parts on their way, then takes `part` to send;
+    // `part` comes back empty, with the memory of a part sent before when there is one. Throws
+    // what the last send threw.
     void send(ReplyBuffer &part);
     // Waits until every part has gone. Throws what the last send threw.
     void wait();
@@ -32,15 +37,19 @@ public:
 
 private:
     void run();
-    void waitIdle(std::unique_lock<std::mutex> &lock);
+    // Waits until `done` holds or a send failed; throws what it threw.
+    template <typename Done> void waitUntil(std::unique_lock<std::mutex> &lock, Done done);
     // Waits awake a moment for the next part or the end.
     void awaitSignal() const;
 
     Transport &m_transport;
     mutable std::mutex m_mutex;
     std::condition_variable m_changed;
-    ReplyBuffer m_part;
-    bool m_busy = false;
+    static constexpr size_t waitingParts = 2;
+    std::deque<ReplyBuffer> m_waiting;
+    // The memory of parts sent, for the next ones.
+    std::vector<ReplyBuffer> m_spare;
+    bool m_sending = false;
     bool m_stopping = false;
     // Set with each part and at the end, for the thread waiting awake.
     std::atomic<bool> m_signalled{false};

@@ -4,6 +4,7 @@
 #include "netserver/Database.h"
 #include "netserver/Dbapi.h"
 #include "netserver/Secrets.h"
+#include "netserver/SplitReader.h"
 
 Session::Session(Connection &connection,
                  const std::string &databasePath,
@@ -86,7 +87,13 @@ void Session::serve()
                     continue;
                 }
             }
-            Dbapi(*m_db, m_connection, m_verified, m_checkPassPhrase).answer(parsed.request, text);
+            if (!m_split) {
+                // A database in memory has no file for a second connection: it reads alone.
+                const char *file = sqlite3_db_filename(m_db->handle(), "main");
+                m_split = std::make_unique<SplitReader>(file ? file : "");
+            }
+            Dbapi(*m_db, m_connection, m_verified, m_checkPassPhrase, m_split.get())
+                .answer(parsed.request, text);
         }
         return true;
     });

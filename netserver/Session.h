@@ -9,6 +9,7 @@
 
 class Connection;
 class Database;
+class SplitReader;
 
 // One client from its logon to its last request.
 class Session
@@ -41,6 +42,8 @@ private:
     const std::string &m_passwordHash;
     std::unique_ptr<Database> m_ownDb;
     Database *m_db = nullptr;
+    // The second connection for long replies, opened with the first of them.
+    std::unique_ptr<SplitReader> m_split;
     VerifiedPhrases m_verified;
     Secrets::Checker m_checkPassPhrase;
 };

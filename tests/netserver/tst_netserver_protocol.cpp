@@ -4,6 +4,7 @@
 #include "netserver/DemoData.h"
 #include "netserver/DayNumber.h"
 #include "netserver/Secrets.h"
+#include "netserver/SplitReader.h"
 #include "tests/netserver/RawClient.h"
 #include "tests/netserver/ServerFixture.h"
 #include "tests/support/Wire.h"
@@ -41,7 +42,10 @@ private Q_SLOTS:
     void updateStatusIsSeenByTheNextRead();
     void numberCells_data();
     void numberCells();
+    void longReplyKeepsItsCountWhileRowsArrive_data();
     void longReplyKeepsItsCountWhileRowsArrive();
+    void longRepliesReadByTwoThreads_data();
+    void longRepliesReadByTwoThreads();
 
 private:
     // Sends the request and compares the whole reply with `expected`, then checks that
@@ -483,8 +487,17 @@ void TestNetserverProtocol::numberCells()
     expectInStep(*client);
 }
 
+void TestNetserverProtocol::longReplyKeepsItsCountWhileRowsArrive_data()
+{
+    QTest::addColumn<int>("rows");
+    QTest::newRow("two parts") << 500;
+    // Long enough for two threads to read it whenever no row arrived since the reply began.
+    QTest::newRow("ten parts") << 2500;
+}
+
 void TestNetserverProtocol::longReplyKeepsItsCountWhileRowsArrive()
 {
+    QFETCH(int, rows);
     ServerFixture server;
     const std::string values(4000, '5');
     const auto addRows = [&](Database &db, int rows) {
@@ -500,7 +513,7 @@ void TestNetserverProtocol::longReplyKeepsItsCountWhileRowsArrive()
         transaction.commit();
     };
     // Far more than the server sends in one piece.
-    addRows(server.db(), 500);
+    addRows(server.db(), rows);
     // Another writer adds rows to the same list, one at a time, while the replies go out.
     struct Writer
     {
@@ -538,13 +551,86 @@ void TestNetserverProtocol::longReplyKeepsItsCountWhileRowsArrive()
         // The count that goes first is the number of rows that follow, all of one moment.
         QVERIFY(set.ok);
         QCOMPARE(set.rows.size(), set.count);
-        QVERIFY(set.count >= 500 + addedBefore);
+        QVERIFY(set.count >= rows + addedBefore);
         QVERIFY(set.count >= previous);
         previous = set.count;
         for (qsizetype row = 1; row < set.rows.size(); ++row)
             QVERIFY(set.rows.at(row).at(0).toLongLong() > set.rows.at(row - 1).at(0).toLongLong());
     }
     QVERIFY(!writer.failed);
+    expectInStep(*client);
+}
+
+void TestNetserverProtocol::longRepliesReadByTwoThreads_data()
+{
+    // A reply's parts hold as many rows as its first one, about 250 of these.
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<int>("firstBytes");   // the absorbance text of the first 300 rows
+    QTest::addColumn<int>("laterBytes");   // and of the rest
+    QTest::addColumn<bool>("interleaved"); // another experiment's row after each
+    QTest::addColumn<bool>("shared");      // whether two threads read it
+    QTest::newRow("three parts after the first: read alone")
+        << 900 << 4000 << 4000 << false << false;
+    QTest::newRow("nine parts after the first") << 2300 << 4000 << 4000 << false << true;
+    QTest::newRow("a last part of one row") << 1261 << 4000 << 4000 << false << true;
+    QTest::newRow("interleaved with another experiment") << 2000 << 4000 << 4000 << true << true;
+    QTest::newRow("later rows three times as long") << 1500 << 4000 << 12000 << false << true;
+}
+
+void TestNetserverProtocol::longRepliesReadByTwoThreads()
+{
+    QFETCH(int, rows);
+    QFETCH(int, firstBytes);
+    QFETCH(int, laterBytes);
+    QFETCH(bool, interleaved);
+    QFETCH(bool, shared);
+    ServerFixture server;
+    // Each row's text names its row, so a row out of place, twice or missing shows.
+    const auto absorbance = [&](int row) {
+        std::string text = "row " + std::to_string(row) + ":";
+        text.resize(size_t(row < 300 ? firstBytes : laterBytes), char('a' + row % 26));
+        return text;
+    };
+    {
+        Transaction transaction(server.db());
+        Statement insert(server.db(),
+                         "INSERT INTO xpmeasure_tbl(experimentid, deviceid, filter, channel, mdate,"
+                         " mtime, wells, absorbance) VALUES(?1, 3, 2, 'Secondary', 40198,"
+                         " '00:00:00', '101', ?2)");
+        for (int row = 0; row < rows; ++row) {
+            insert.reset();
+            insert.bindAll(std::string("EXP-A"), absorbance(row));
+            insert.run();
+            if (interleaved) {
+                insert.reset();
+                insert.bindAll(std::string("EXP-B"), std::string(100, 'x'));
+                insert.run();
+            }
+        }
+        transaction.commit();
+    }
+    auto client = server.logOn();
+    QVERIFY(client);
+    for (int request = 0; request < 2; ++request) {
+        const long long sharedBefore = SplitReader::splitReplies();
+        QVERIFY(client->sendLine(DbapiRequest::measurements("EXP-A", false, 3, "Secondary")));
+        const RawClient::RowSet set = client->readRowSet();
+        QVERIFY(set.ok);
+        QCOMPARE(set.count, rows);
+        QCOMPARE(set.rows.size(), qsizetype(rows));
+        for (int row = 0; row < rows; ++row) {
+            const QList<QByteArray> &cells = set.rows.at(row);
+            QCOMPARE(cells.size(), 12);
+            QCOMPARE(cells.at(1), QByteArray("EXP-A"));
+            QVERIFY2(
+                cells.at(11).toStdString() == absorbance(row),
+                ("row " + std::to_string(row) + " holds " + cells.at(11).left(12).toStdString())
+                    .c_str());
+            if (row > 0)
+                QVERIFY(cells.at(0).toLongLong() > set.rows.at(row - 1).at(0).toLongLong());
+        }
+        QCOMPARE(SplitReader::splitReplies() > sharedBefore, shared);
+    }
     expectInStep(*client);
 }
 
