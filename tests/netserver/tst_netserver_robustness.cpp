@@ -5,6 +5,7 @@
 #include "net/netio.h"
 #include "netserver/HashSlots.h"
 #include "netserver/Secrets.h"
+#include "netserver/SplitReader.h"
 #include "tests/netserver/RawClient.h"
 #include "tests/netserver/ServerFixture.h"
 #include "tests/support/Wire.h"
@@ -40,6 +41,23 @@ QString databaseState(Database &db)
         }
     }
     return state;
+}
+
+// EXP-A's rows on device 3, channel Secondary, of 4 KB each: a reply of 4,000 holds 16 MB.
+void addLongHistory(Database &db, int rows)
+{
+    Transaction transaction(db);
+    Statement insert(db.handle(),
+                     "INSERT INTO xpmeasure_tbl(experimentid, deviceid, filter, channel, mdate,"
+                     " mtime, wells, absorbance) VALUES('EXP-A', 3, 2, 'Secondary', 40198,"
+                     " '00:00:00', '101', ?1)");
+    const std::string values(4000, '7');
+    for (int row = 0; row < rows; ++row) {
+        insert.reset();
+        insert.bind(1, values);
+        insert.run();
+    }
+    transaction.commit();
 }
 
 // Asks for EXP-A's record and checks the whole reply; false once the test has failed.
@@ -104,6 +122,7 @@ private Q_SLOTS:
     void tricklingClientIsLetGo_data();
     void tricklingClientIsLetGo();
     void clientThatStopsReadingHoldsUpNobody();
+    void clientLeavingInTheMiddleOfALongReplyHoldsUpNobody();
     void silentFloodLocksNobodyOut();
     void oldestWaitingConnectionGivesWay_data();
     void oldestWaitingConnectionGivesWay();
@@ -318,20 +337,7 @@ void TestNetserverRobustness::clientThatStopsReadingHoldsUpNobody()
     limits.ioTimeoutMs = 300;
     ServerFixture server(limits);
     // A long history: each reply is far larger than what socket buffers hold.
-    {
-        Transaction transaction(server.db());
-        Statement insert(server.db().handle(),
-                         "INSERT INTO xpmeasure_tbl(experimentid, deviceid, filter, channel, mdate,"
-                         " mtime, wells, absorbance) VALUES('EXP-A', 3, 2, 'Secondary', 40198,"
-                         " '00:00:00', '101', ?1)");
-        const std::string values(4000, '7');
-        for (int row = 0; row < 4000; ++row) {
-            insert.reset();
-            insert.bind(1, values);
-            insert.run();
-        }
-        transaction.commit();
-    }
+    addLongHistory(server.db(), 4000);
     auto greedy = std::make_unique<RawClient>(server.port(), 16384);
     QCOMPARE(greedy->logOn(ServerFixture::password), 0);
     constexpr int requests = 10; // about 160 MB of replies, none of them read
@@ -346,6 +352,34 @@ void TestNetserverRobustness::clientThatStopsReadingHoldsUpNobody()
     // The server lets go of the client that does not take its reply.
     QTRY_COMPARE_WITH_TIMEOUT(server.server().clientCount(), 1, 5000);
     QVERIFY(answersRecordA(*other, 1000));
+}
+
+void TestNetserverRobustness::clientLeavingInTheMiddleOfALongReplyHoldsUpNobody()
+{
+    ServerFixture server;
+    // Replies of 12 MB, read by two threads of the server.
+    constexpr int rows = 3000;
+    addLongHistory(server.db(), rows);
+    const QByteArray request = DbapiRequest::measurements("EXP-A", false, 3, "Secondary");
+    auto other = server.logOn();
+    QVERIFY(other);
+    const long long sharedBefore = SplitReader::splitReplies();
+    for (int leaving = 0; leaving < 6; ++leaving) {
+        auto client = server.logOn();
+        QVERIFY(client);
+        QVERIFY(client->sendLine(request));
+        // A different amount of the reply each time, then the client is gone.
+        const qsizetype taken = 1000 + leaving * 1500000;
+        QCOMPARE(client->read(taken).size(), taken);
+    }
+    QVERIFY(SplitReader::splitReplies() > sharedBefore);
+    QTRY_COMPARE_WITH_TIMEOUT(server.server().clientCount(), 1, 5000);
+    QVERIFY(answersRecordA(*other));
+    QVERIFY(other->sendLine(request));
+    const RawClient::RowSet set = other->readRowSet();
+    QVERIFY(set.ok);
+    QCOMPARE(set.count, rows);
+    QCOMPARE(set.rows.size(), qsizetype(rows));
 }
 
 void TestNetserverRobustness::silentFloodLocksNobodyOut()
