@@ -9,6 +9,7 @@
 #include "tests/observer/ObserverFixture.h"
 #include "tests/support/MessageBoxRecorder.h"
 #include "tests/support/Component.h"
+#include "tests/support/TextList.h"
 
 #include <QAction>
 #include <QLocale>
@@ -123,15 +124,6 @@ public:
 };
 
 namespace GraphCheck {
-
-// A list of texts written as plain literals.
-inline QStringList texts(std::initializer_list<const char *> items)
-{
-    QStringList list;
-    for (const char *text : items)
-        list << QString::fromUtf8(text);
-    return list;
-}
 
 // Each box as "title | text | flags".
 inline QStringList boxList(const MessageBoxRecorder &boxes)

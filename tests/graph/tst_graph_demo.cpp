@@ -22,7 +22,6 @@
 
 namespace {
 
-using GraphCheck::texts;
 
 // What the graph window showed, taken while it was open.
 struct Shown
@@ -99,14 +98,14 @@ private Q_SLOTS:
             groups << QStringLiteral("CP%1").arg(k);
         QTest::newRow("whole plate, primary filter")
             << 5 << "GraphFilter1" << false << "Graphs Primary Filter: VX-2026-0137   Device # 5"
-            << 1 << groups << 200 << 10000 << texts({"Well 1 - Control 1", "Well 2"}) << false;
+            << 1 << groups << 200 << 10000 << textList({"Well 1 - Control 1", "Well 2"}) << false;
         QTest::newRow("secondary filter, custom view")
             << 1 << "GraphFilter2" << false << "Graphs Secondary Filter: VX-2026-0141   Device # 1"
-            << 3 << texts({"CPCustom1"}) << 96 << -1 << texts({"Well 1", "Well 2"}) << true;
+            << 3 << textList({"CPCustom1"}) << 96 << -1 << textList({"Well 1", "Well 2"}) << true;
         QTest::newRow("secure experiment, all wells in one")
             << 2 << "GraphFilter1" << true << "Graphs Primary Filter: VX-2026-0142   Device # 2"
-            << 2 << texts({"CPSingle1"}) << 24 << -1
-            << texts({"Well 1 - Strain A1", "Well 2 - Strain A2"}) << false;
+            << 2 << textList({"CPSingle1"}) << 24 << -1
+            << textList({"Well 1 - Strain A1", "Well 2 - Strain A2"}) << false;
     }
     void fromTheGraphsItem()
     {

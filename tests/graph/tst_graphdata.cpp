@@ -95,7 +95,7 @@ struct SaveStep
 };
 
 const QStringList header =
-    texts({"Well 3 - A Time", "Well 3 - A Absorbance", "Well 5 Time", "Well 5 Absorbance"});
+    textList({"Well 3 - A Time", "Well 3 - A Absorbance", "Well 5 Time", "Well 5 Absorbance"});
 
 } // namespace
 
@@ -148,7 +148,7 @@ private Q_SLOTS:
         QCOMPARE(QApplication::clipboard()->text(),
                  QStringLiteral("0.512\t19/01/2010 10:00:00\n\t19/01/2010 10:01:00\n"));
         // The sheet leaves the chart as it was.
-        QCOMPARE(values(two.a), texts({"0.512", "-", "0.25"}));
+        QCOMPARE(values(two.a), textList({"0.512", "-", "0.25"}));
     }
 
     void timeCellsFitTheirColumn_data()
@@ -230,7 +230,7 @@ private Q_SLOTS:
             QCOMPARE(step->title, QStringLiteral("Save CSV "));
             QCOMPARE(step->folder, programDir);
             QCOMPARE(step->file, QStringLiteral("DataSheet.csv"));
-            QCOMPARE(step->filters, texts({"CSV files (*.csv)"}));
+            QCOMPARE(step->filters, textList({"CSV files (*.csv)"}));
             QCOMPARE(step->suffix, QStringLiteral("csv"));
         }
         QCOMPARE(boxes.count(), 1);
@@ -242,10 +242,10 @@ private Q_SLOTS:
         QCOMPARE(read.size(), 4);
         QCOMPARE(strings(read.at(0).toArray()), header);
         QCOMPARE(strings(read.at(1).toArray()),
-                 texts({"2010-01-19 10:00:00", "0.512", "2010-01-19 10:00:00", "1.5"}));
+                 textList({"2010-01-19 10:00:00", "0.512", "2010-01-19 10:00:00", "1.5"}));
         QCOMPARE(strings(read.at(2).toArray()),
-                 texts({"2010-01-19 10:01:00", "", "2010-01-19 10:01:00", "0.125"}));
-        QCOMPARE(strings(read.at(3).toArray()), texts({"2010-01-19 10:02:00", "0.25", "", ""}));
+                 textList({"2010-01-19 10:01:00", "", "2010-01-19 10:01:00", "0.125"}));
+        QCOMPARE(strings(read.at(3).toArray()), textList({"2010-01-19 10:02:00", "0.25", "", ""}));
     }
 
     void enterExportsEscCloses()
@@ -345,10 +345,10 @@ private Q_SLOTS:
         // The well outside the groups never left the all-wells chart, so it leads; the others
         // come back after it in their order.
         QCOMPARE(strings(read.at(0).toArray()),
-                 texts({"Well 250 - C Time", "Well 250 - C Absorbance", "Well 1 - A Time",
+                 textList({"Well 250 - C Time", "Well 250 - C Absorbance", "Well 1 - A Time",
                         "Well 1 - A Absorbance", "Well 21 Time", "Well 21 Absorbance"}));
         QCOMPARE(strings(read.at(2).toArray()),
-                 texts({"2010-01-19 10:01:00", "0.6", "2010-01-19 10:01:00", "0.4",
+                 textList({"2010-01-19 10:01:00", "0.6", "2010-01-19 10:01:00", "0.4",
                         "2010-01-19 10:01:00", ""}));
     }
 };

@@ -292,25 +292,25 @@ private Q_SLOTS:
             fixture.openShown("1;25;200;250;0", settings(zeros(5)), {row("0.1;0.2;0.3;0.4;0.5")});
         QVERIFY(!form->LoadFailed);
         QCOMPARE(curves(form.get())->count(), 5);
-        QCOMPARE(curves(form.get())->wells(), texts({"1", "25", "200", "250", "0"}));
+        QCOMPARE(curves(form.get())->wells(), textList({"1", "25", "200", "250", "0"}));
         // The groups' view shows the panel of each used group, with the group's wells.
         QCOMPARE(shownView(form.get()), int(TGraphForm::MultipleWindowsView));
         for (int k = 0; k < 10; ++k)
             QCOMPARE(!panelAt(form.get(), k)->isHidden(), k == 0 || k == 1 || k == 9);
-        QCOMPARE(wellsOn(form.get(), chartOf(form.get(), "Chart1")), texts({"1"}));
-        QCOMPARE(wellsOn(form.get(), chartOf(form.get(), "Chart2")), texts({"25"}));
-        QCOMPARE(wellsOn(form.get(), chartOf(form.get(), "Chart10")), texts({"200"}));
+        QCOMPARE(wellsOn(form.get(), chartOf(form.get(), "Chart1")), textList({"1"}));
+        QCOMPARE(wellsOn(form.get(), chartOf(form.get(), "Chart2")), textList({"25"}));
+        QCOMPARE(wellsOn(form.get(), chartOf(form.get(), "Chart10")), textList({"200"}));
         // Colours by position in the list, not by well number.
         for (int i = 0; i < curves(form.get())->count(); ++i)
             QCOMPARE(curve(form.get(), i).color(), WellColor(i));
 
         // The groups' view: one panel per used group; the wells outside 1 ... 200 stay on the
         // all-wells chart.
-        QCOMPARE(shownPanels(form.get()), texts({"CP1", "CP2", "CP10"}));
-        QCOMPARE(titles(chartOf(form.get(), "Chart1")), texts({"Well 1"}));
-        QCOMPARE(titles(chartOf(form.get(), "Chart2")), texts({"Well 25"}));
-        QCOMPARE(titles(chartOf(form.get(), "Chart10")), texts({"Well 200"}));
-        QCOMPARE(titles(chartOf(form.get(), "ChartSingle1")), texts({"Well 250", "Well 0"}));
+        QCOMPARE(shownPanels(form.get()), textList({"CP1", "CP2", "CP10"}));
+        QCOMPARE(titles(chartOf(form.get(), "Chart1")), textList({"Well 1"}));
+        QCOMPARE(titles(chartOf(form.get(), "Chart2")), textList({"Well 25"}));
+        QCOMPARE(titles(chartOf(form.get(), "Chart10")), textList({"Well 200"}));
+        QCOMPARE(titles(chartOf(form.get(), "ChartSingle1")), textList({"Well 250", "Well 0"}));
         QCOMPARE(boxes.count(), 0);
     }
 
@@ -319,13 +319,13 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("legend");
         QTest::addColumn<QStringList>("titles");
         QTest::newRow("an empty piece is skipped")
-            << QByteArray("A,,B") << texts({"Well 3 - A", "Well 5 - B"});
+            << QByteArray("A,,B") << textList({"Well 3 - A", "Well 5 - B"});
         QTest::newRow("a zero piece adds nothing")
-            << QByteArray("0,B") << texts({"Well 3", "Well 5 - B"});
+            << QByteArray("0,B") << textList({"Well 3", "Well 5 - B"});
         QTest::newRow("a blank and zero is a text")
-            << QByteArray(" 0,0") << texts({"Well 3 -  0", "Well 5"});
+            << QByteArray(" 0,0") << textList({"Well 3 -  0", "Well 5"});
         QTest::newRow("leading and trailing commas")
-            << QByteArray(",Blank,Sample 1,") << texts({"Well 3 - Blank", "Well 5 - Sample 1"});
+            << QByteArray(",Blank,Sample 1,") << textList({"Well 3 - Blank", "Well 5 - Sample 1"});
     }
     void legendPiecesTitleTheCurves()
     {
@@ -360,7 +360,7 @@ private Q_SLOTS:
         // The day of the date number with the time of day of the row: 10:30, not 12:00.
         const LineSeries &first = curve(form.get(), 0);
         QCOMPARE(first.x(0), 40197 + 10.5 / 24);
-        QCOMPARE(values(first), texts({"0.512", "0.1", "0.7"}));
+        QCOMPARE(values(first), textList({"0.512", "0.1", "0.7"}));
         for (int i = 1; i < 5; ++i) {
             const LineSeries &s = curve(form.get(), i);
             QCOMPARE(s.count(), 3);
@@ -369,7 +369,7 @@ private Q_SLOTS:
             QCOMPARE(s.label(0), QString());
             QCOMPARE(s.label(1), QStringLiteral("Well %1").arg(i + 1));
         }
-        QCOMPARE(values(curve(form.get(), 4)), texts({"-", "0.5", "0.7"}));
+        QCOMPARE(values(curve(form.get(), 4)), textList({"-", "0.5", "0.7"}));
         QCOMPARE(first.x(2), at(32));
     }
 
@@ -379,13 +379,13 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("view");
         QTest::addColumn<int>("mode");
         QTest::addColumn<QStringList>("shown");
-        QTest::newRow("groups") << QByteArray("0") << QByteArray("0") << 1 << texts({"CP1", "CP2"});
+        QTest::newRow("groups") << QByteArray("0") << QByteArray("0") << 1 << textList({"CP1", "CP2"});
         QTest::newRow("all in one")
-            << QByteArray("0") << QByteArray("1") << 2 << texts({"CPSingle1"});
+            << QByteArray("0") << QByteArray("1") << 2 << textList({"CPSingle1"});
         QTest::newRow("custom wins over the view setting")
-            << QByteArray("1") << QByteArray("0") << 3 << texts({"CPCustom1"});
+            << QByteArray("1") << QByteArray("0") << 3 << textList({"CPCustom1"});
         QTest::newRow("custom flag other than 1")
-            << QByteArray("01") << QByteArray("1") << 2 << texts({"CPSingle1"});
+            << QByteArray("01") << QByteArray("1") << 2 << textList({"CPSingle1"});
     }
     void firstViewFromTheSettings()
     {
@@ -403,7 +403,7 @@ private Q_SLOTS:
         QCOMPARE(!panel(form.get(), "CPCustom1")->isHidden(), customOn);
         QCOMPARE(item(form.get(), "CustomWindow1")->isEnabled(), customOn);
         QCOMPARE(wellsOn(form.get(), chartOf(form.get(), "ChartCustom1")),
-                 customOn ? texts({"3", "5", "7"}) : QStringList());
+                 customOn ? textList({"3", "5", "7"}) : QStringList());
         // Only the shown view's item is ticked; the points show, as the design has them.
         QCOMPARE(item(form.get(), "MultiWindowView1")->isChecked(), mode == 1);
         QCOMPARE(item(form.get(), "SingleWindow1")->isChecked(), mode == 2);
@@ -434,20 +434,20 @@ private Q_SLOTS:
             return lines;
         };
         const QStringList groups = picture();
-        QCOMPARE(groups, texts({"0: Well 1 - A 0.1 0.2 0.3", "0: Well 2 - C 0.3 - 0.5",
+        QCOMPARE(groups, textList({"0: Well 1 - A 0.1 0.2 0.3", "0: Well 2 - C 0.3 - 0.5",
                                 "1: Well 21 - B 0.2 0.3 0.4", "2: Well 45 - D 0.4 0.5 0.6"}));
 
         item(form.get(), "SingleWindow1")->trigger();
         QCOMPARE(shownView(form.get()), 2);
         QCOMPARE(titles(chartOf(form.get(), "ChartSingle1")),
-                 texts({"Well 1 - A", "Well 21 - B", "Well 2 - C", "Well 45 - D"}));
-        QCOMPARE(shownPanels(form.get()), texts({"CPSingle1"}));
+                 textList({"Well 1 - A", "Well 21 - B", "Well 2 - C", "Well 45 - D"}));
+        QCOMPARE(shownPanels(form.get()), textList({"CPSingle1"}));
         for (int i = 0; i < curves(form.get())->count(); ++i)
             QCOMPARE(curve(form.get(), i).count(), 3);
 
         item(form.get(), "MultiWindowView1")->trigger();
         QCOMPARE(picture(), groups);
-        QCOMPARE(shownPanels(form.get()), texts({"CP1", "CP2", "CP3"}));
+        QCOMPARE(shownPanels(form.get()), textList({"CP1", "CP2", "CP3"}));
         // The ticked item chosen again stays ticked.
         item(form.get(), "MultiWindowView1")->trigger();
         QVERIFY(item(form.get(), "MultiWindowView1")->isChecked());
@@ -461,7 +461,7 @@ private Q_SLOTS:
         auto form = fixture.openShown("1;3;5;7", settings("0,c,0,0", "0", "1", "7;3"),
                                       {row("0.1;0.2;0.3;0.4")});
         QCOMPARE(shownView(form.get()), 3);
-        QCOMPARE(titles(chartOf(form.get(), "ChartCustom1")), texts({"Well 7", "Well 3 - c"}));
+        QCOMPARE(titles(chartOf(form.get(), "ChartCustom1")), textList({"Well 7", "Well 3 - c"}));
         QScrollBar *bar = component<QScrollBar>(form.get(), "LegendBar2");
         QCOMPARE(bar->minimum(), 0);
         QCOMPARE(bar->maximum(), 99);
@@ -486,14 +486,14 @@ private Q_SLOTS:
         QVERIFY(singleMeanwhile);
         QCOMPARE(shownView(form.get()), 3);
         QVERIFY(item(form.get(), "CustomWindow1")->isChecked());
-        QCOMPARE(titles(chartOf(form.get(), "ChartCustom1")), texts({"Well 7", "Well 3 - c"}));
+        QCOMPARE(titles(chartOf(form.get(), "ChartCustom1")), textList({"Well 7", "Well 3 - c"}));
     }
 
     void cascadeAndGroup()
     {
         GraphFixture fixture;
         auto form = fixture.openShown("1;61;121", settings(zeros(3)), {row("0.1;0.2;0.3")});
-        QCOMPARE(shownPanels(form.get()), texts({"CP1", "CP4", "CP7"}));
+        QCOMPARE(shownPanels(form.get()), textList({"CP1", "CP4", "CP7"}));
         // In the design's two rows of five.
         QCOMPARE(panel(form.get(), "CP4")->geometry(), QRect(600, 8, 193, 209));
         QCOMPARE(panel(form.get(), "CP7")->geometry(), QRect(200, 256, 193, 209));
@@ -721,7 +721,7 @@ private Q_SLOTS:
         fireTimer(timer);
         VERIFY_SCRIPT_PLAYED(fixture.server);
         QCOMPARE(fixture.session.lastAlert(), QStringLiteral("Refreshing Real-Time Graphs..."));
-        QCOMPARE(values(curve(form.get(), 1)), texts({"0.2", "0.4"}));
+        QCOMPARE(values(curve(form.get(), 1)), textList({"0.2", "0.4"}));
         QCOMPARE(boxes.count(), 0);
     }
 
@@ -741,7 +741,7 @@ private Q_SLOTS:
         item(form.get(), "RefreshNow1")->trigger();
         VERIFY_SCRIPT_PLAYED(fixture.server);
         QCOMPARE(fixture.server.received().count("MEASUREMENT_RECORDS"), 2);
-        QCOMPARE(values(curve(form.get(), 0)), texts({"0.1", "0.2", "0.3"}));
+        QCOMPARE(values(curve(form.get(), 0)), textList({"0.1", "0.2", "0.3"}));
     }
 
     void aRefreshKeepsTheCurvesWhileItReads()
@@ -762,8 +762,8 @@ private Q_SLOTS:
         item(form.get(), "RefreshNow1")->trigger();
         VERIFY_SCRIPT_PLAYED(fixture.server);
         // The rows drawn before stay drawn while the same rows come again.
-        QCOMPARE(meanwhile, texts({"0.1", "0.2", "0.3"}));
-        QCOMPARE(values(curve(form.get(), 0)), texts({"0.1", "0.2", "0.3", "0.4"}));
+        QCOMPARE(meanwhile, textList({"0.1", "0.2", "0.3"}));
+        QCOMPARE(values(curve(form.get(), 0)), textList({"0.1", "0.2", "0.3", "0.4"}));
     }
 
     // A refresh ends with what a fresh load of its reply would show, but draws only what
@@ -779,25 +779,25 @@ private Q_SLOTS:
         const QList<QList<QByteArray>> abc = drawnRows();
         QTest::newRow("one row more")
             << abc << Wire::rowSet(rowsAtMinutes({"0.1;0.2", "0.3;0", "0.5;0.6", "0.7;0.8"}))
-            << texts({"0.1", "0.3", "0.5", "0.7"}) << texts({"0.2", "-", "0.6", "0.8"})
+            << textList({"0.1", "0.3", "0.5", "0.7"}) << textList({"0.2", "-", "0.6", "0.8"})
             << QStringList() << true;
-        QTest::newRow("the same rows") << abc << Wire::rowSet(abc) << texts({"0.1", "0.3", "0.5"})
-                                       << texts({"0.2", "-", "0.6"}) << QStringList() << true;
+        QTest::newRow("the same rows") << abc << Wire::rowSet(abc) << textList({"0.1", "0.3", "0.5"})
+                                       << textList({"0.2", "-", "0.6"}) << QStringList() << true;
         QTest::newRow("an earlier row changed")
             << abc << Wire::rowSet(rowsAtMinutes({"0.1;0.2", "0.35;0.45", "0.5;0.6"}))
-            << texts({"0.1", "0.35", "0.5"}) << texts({"0.2", "0.45", "0.6"}) << QStringList()
+            << textList({"0.1", "0.35", "0.5"}) << textList({"0.2", "0.45", "0.6"}) << QStringList()
             << false;
         QTest::newRow("fewer rows")
-            << abc << Wire::rowSet(rowsAtMinutes({"0.1;0.2", "0.3;0"})) << texts({"0.1", "0.3"})
-            << texts({"0.2", "-"}) << QStringList() << false;
+            << abc << Wire::rowSet(rowsAtMinutes({"0.1;0.2", "0.3;0"})) << textList({"0.1", "0.3"})
+            << textList({"0.2", "-"}) << QStringList() << false;
         QTest::newRow("a row that cannot be plotted is reported again")
             << QList<QList<QByteArray>>{abc[0], row("0.9;0.9;0.9", "10:01:00")}
             << Wire::rowSet({abc[0], row("0.9;0.9;0.9", "10:01:00"), abc[2]})
-            << texts({"0.1", "0.9", "0.5"}) << texts({"0.2", "0.9", "0.6"})
+            << textList({"0.1", "0.9", "0.5"}) << textList({"0.2", "0.9", "0.6"})
             << QStringList{box(QStringLiteral("Error"), rowFailed, 0x10)} << true;
         QTest::newRow("rows that came out of time order")
             << QList<QList<QByteArray>>{abc[2], abc[0]} << Wire::rowSet({abc[2], abc[0], abc[1]})
-            << texts({"0.1", "0.3", "0.5"}) << texts({"0.2", "-", "0.6"}) << QStringList() << false;
+            << textList({"0.1", "0.3", "0.5"}) << textList({"0.2", "-", "0.6"}) << QStringList() << false;
     }
     void refreshMatchesAFreshLoad()
     {
@@ -847,20 +847,20 @@ private Q_SLOTS:
         const QByteArray whole = Wire::rowSet(changed);
         const QByteArray broken = whole.left(whole.size() - 12);
         QTest::newRow("connection closed in the last row")
-            << broken << QStringLiteral("close") << texts({"Error"})
+            << broken << QStringLiteral("close") << textList({"Error"})
             << QStringLiteral("Connection Closed Gracefully.");
         QTest::newRow("connection reset in the last row")
-            << broken << QStringLiteral("reset") << texts({"Socket Error", "Error"})
+            << broken << QStringLiteral("reset") << textList({"Socket Error", "Error"})
             << QStringLiteral("(WSAECONNRESET)");
         QList<QList<QByteArray>> withoutValues = changed;
         withoutValues[2] = row("(NULL)", "10:02:00");
         QTest::newRow("a row without values")
-            << Wire::rowSet(withoutValues) << QString() << texts({"Error"})
+            << Wire::rowSet(withoutValues) << QString() << textList({"Error"})
             << QStringLiteral("a measurement without values");
         QTest::newRow("a server error")
-            << Wire::integer(-201) << QString() << texts({"Network Database", "Error"})
+            << Wire::integer(-201) << QString() << textList({"Network Database", "Error"})
             << QStringLiteral("Server error database query");
-        QTest::newRow("no rows") << Wire::integer(0) << QString() << texts({"Error"})
+        QTest::newRow("no rows") << Wire::integer(0) << QString() << textList({"Error"})
                                  << QStringLiteral("no records found");
     }
     void aFailedRefreshChangesNoPoint()
@@ -965,8 +965,8 @@ private Q_SLOTS:
         ExceptionLog::instance()->setLogFile(QString());
         QVERIFY(status->isHidden());
         QCOMPARE(boxes.count(), 0);
-        QCOMPARE(values(curve(form.get(), 0)), texts({"0.1", "0.3", "0.5", "0.7"}));
-        QCOMPARE(values(curve(form.get(), 1)), texts({"0.2", "-", "0.6", "0.8"}));
+        QCOMPARE(values(curve(form.get(), 0)), textList({"0.1", "0.3", "0.5", "0.7"}));
+        QCOMPARE(values(curve(form.get(), 1)), textList({"0.2", "-", "0.6", "0.8"}));
     }
 
     // In a window at its smallest, the refresh status leaves the first menu in view and ends

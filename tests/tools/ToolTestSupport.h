@@ -1,23 +1,14 @@
 #pragma once
 
+#include "tests/support/TextList.h"
+
 #include <QString>
 #include <QStringList>
-
-#include <initializer_list>
 
 // What the suites of the tool windows share: the help window's state, and independent
 // readers of the pictures and documents the windows write (zbarimg for bar codes, the
 // poppler tools for PDF files).
 namespace ToolTest {
-
-// A list of texts written as literals.
-inline QStringList strings(std::initializer_list<const char *> texts)
-{
-    QStringList list;
-    for (const char *text : texts)
-        list.append(QString::fromUtf8(text));
-    return list;
-}
 
 // Checks that the help window is shown at the topic of the context, above other windows.
 void verifyHelpShowsContext(int context);

@@ -28,7 +28,6 @@
 
 namespace {
 
-using ToolTest::strings;
 
 constexpr const char *StartA = "11010000100";
 constexpr const char *StartB = "11010010000";
@@ -202,7 +201,7 @@ void TestBarcodes::design()
     for (int i = 0; i < shown.notebook->count(); ++i)
         tabs.append(shown.notebook->tabText(i));
     QCOMPARE(tabs,
-             strings({"  UPC/EAN  ", "  Interleaved 2 of 5  ", "  Codabar  ", "  Code 11  ",
+             textList({"  UPC/EAN  ", "  Interleaved 2 of 5  ", "  Codabar  ", "  Code 11  ",
                       "  Code 39  ", "  Code 93  ", "  Code 128  ", "  PDF417  ", "  MaxiCode  "}));
     // Four tabs to a row; the window opens on the MaxiCode page.
     QCOMPARE(shown.notebook->tabRect(0).top(), shown.notebook->tabRect(3).top());
@@ -232,7 +231,7 @@ void TestBarcodes::design()
     }
     auto save = shown.child<QFileDialog>("SaveDialog1");
     QCOMPARE(save->defaultSuffix(), QStringLiteral("bmp"));
-    QCOMPARE(save->nameFilters(), strings({"Bitmap files (*.bmp)"}));
+    QCOMPARE(save->nameFilters(), textList({"Bitmap files (*.bmp)"}));
 
     // The symbols before any page is applied; the MaxiCode page is applied by the
     // constructor, in mode 4 without a caption.
@@ -261,41 +260,41 @@ void TestBarcodes::pages_data()
                              << "012345678820"
                              << "BarCode1"
                              << "Code: 11 or 12 Numeric "
-                             << strings({"cbSupp", "cbShowCode", "-cbTallGuardBars"});
+                             << textList({"cbSupp", "cbShowCode", "-cbTallGuardBars"});
     QTest::newRow("interleaved") << 1 << "edCode2"
                                  << "0123456789"
                                  << "BarCode2"
-                                 << "Code: Numeric " << strings({"cbShowCode2", "-cbBearerBars"});
+                                 << "Code: Numeric " << textList({"cbShowCode2", "-cbBearerBars"});
     QTest::newRow("codabar") << 2 << "edCode3"
                              << "c123456d"
                              << "BarCode3"
                              << "Code: Numeric and -$:/.+"
-                             << strings({"cbShowCode3", "cbShowGuardChars3"});
+                             << textList({"cbShowCode3", "cbShowGuardChars3"});
     QTest::newRow("code 11") << 3 << "edCode4"
                              << "1234567890"
                              << "BarCode4"
-                             << "Code: Numeric and -" << strings({"cbShowCode4"});
+                             << "Code: Numeric and -" << textList({"cbShowCode4"});
     QTest::newRow("code 39") << 4 << "edCode5"
                              << "123456789"
                              << "BarCode5"
-                             << "Code: Alpha-Numeric and -. $/+%*" << strings({"cbShowCode5"});
+                             << "Code: Alpha-Numeric and -. $/+%*" << textList({"cbShowCode5"});
     QTest::newRow("code 93") << 5 << "edCode6"
                              << "CODE 93"
                              << "BarCode6"
-                             << "Code: Alpha-Numeric and -. $/+%*" << strings({"cbShowCode6"});
+                             << "Code: Alpha-Numeric and -. $/+%*" << textList({"cbShowCode6"});
     QTest::newRow("code 128") << 6 << "edCode7"
                               << "123456789ABCD"
                               << "BarCode7"
-                              << "Code: Fill Alpha-Numeric" << strings({"cbShowCode7"});
+                              << "Code: Fill Alpha-Numeric" << textList({"cbShowCode7"});
     QTest::newRow("pdf417") << 7 << "edCodePDF417"
                             << "123456789"
                             << "StPDF417Barcode1"
                             << "Code: Fill Alpha-Numeric"
-                            << strings({"cbShowCodePDF417", "cbPDF417Truncated"});
+                            << textList({"cbShowCodePDF417", "cbPDF417Truncated"});
     QTest::newRow("maxicode") << 8 << "edCodeMaxiCode"
                               << "123456789"
                               << "StMaxiCodeBarcode1"
-                              << "Code: Fill Alpha-Numeric" << strings({"cbShowCodeMaxiCode"});
+                              << "Code: Fill Alpha-Numeric" << textList({"cbShowCodeMaxiCode"});
 }
 
 void TestBarcodes::pages()
@@ -632,9 +631,9 @@ void TestBarcodes::pagesFollowTheirOptions()
             all.append(text.text);
         return all;
     };
-    QCOMPARE(texts(codabar), strings({"123456"}));
+    QCOMPARE(texts(codabar), textList({"123456"}));
     shown.click("cbShowGuardChars3");
-    QCOMPARE(texts(codabar), strings({"C123456D"}));
+    QCOMPARE(texts(codabar), textList({"C123456D"}));
 
     shown.openPage(1);
     BarcodeView *interleaved = shown.symbol("BarCode2");
@@ -934,7 +933,7 @@ void TestBarcodes::printsTheSampleSheet()
     decoded.sort();
     // The repeated symbols of a row read once each; the supplements on their own. Code 11,
     // PDF417 and MaxiCode are beyond this reader.
-    const QStringList expected = strings({
+    const QStringList expected = textList({
         "CODE-128:CODE 128",
         "CODE-39:1234567890ABCDEFG7",
         "CODE-39:45 OAK-TREE RD+",
@@ -966,7 +965,7 @@ void TestBarcodes::printsTheSampleSheet()
     // A subset A symbol reads back as its code.
     shown.save(m_dir->path(), QStringLiteral("subset-a.bmp"));
     QCOMPARE(ToolTest::decodeImage(path(QStringLiteral("subset-a.bmp"))),
-             strings({"CODE-128:123456789ABCD"}));
+             textList({"CODE-128:123456789ABCD"}));
 }
 
 void TestBarcodes::helpAndClose()

@@ -12,7 +12,6 @@
 
 namespace {
 
-using ToolTest::strings;
 
 const QLocale us(QLocale::English, QLocale::UnitedStates);
 
@@ -225,34 +224,34 @@ void TestCalc::tape_data()
     QTest::addColumn<QStringList>("tape");
     QTest::addColumn<int>("items");
 
-    QTest::newRow("a sum") << "2 + 3 =" << strings({"2.00 +", "3.00 =", "5.00 *"}) << 2;
+    QTest::newRow("a sum") << "2 + 3 =" << textList({"2.00 +", "3.00 =", "5.00 *"}) << 2;
     QTest::newRow("repeated =") << "2 + 3 = ="
-                                << strings(
+                                << textList(
                                        {"2.00 +", "3.00 =", "5.00 *", "5.00 +", "3.00 =", "8.00 *"})
                                 << 2;
     QTest::newRow("replaced operator")
-        << "5 + * 2 =" << strings({"5.00 \u00d7", "2.00 =", "10.00 *"}) << 2;
+        << "5 + * 2 =" << textList({"5.00 \u00d7", "2.00 =", "10.00 *"}) << 2;
     QTest::newRow("percent") << "200 + 10 % ="
-                             << strings({"200.00 +", "10.00 %", "20.00 =", "220.00 *"}) << 2;
+                             << textList({"200.00 +", "10.00 %", "20.00 =", "220.00 *"}) << 2;
     QTest::newRow("functions") << "16 sqrt / 4 1/x ="
-                               << strings({"16.00 \u221a", "4.00 \u00f7", "4.00 1/x",
+                               << textList({"16.00 \u221a", "4.00 \u00f7", "4.00 1/x",
                                            "0.25 =", "16.00 *"})
                                << 2;
     QTest::newRow("items of a long sum")
-        << "1 + 2 + 3 + 4 =" << strings({"1.00 +", "2.00 +", "3.00 +", "4.00 =", "10.00 *"}) << 4;
+        << "1 + 2 + 3 + 4 =" << textList({"1.00 +", "2.00 +", "3.00 +", "4.00 =", "10.00 *"}) << 4;
     QTest::newRow("a result carried on counts no item")
         << "1 + 2 = * 3 ="
-        << strings({"1.00 +", "2.00 =", "3.00 *", "3.00 \u00d7", "3.00 =", "9.00 *"}) << 3;
+        << textList({"1.00 +", "2.00 =", "3.00 *", "3.00 \u00d7", "3.00 =", "9.00 *"}) << 3;
     QTest::newRow("a new number after = starts a new count")
-        << "1 + 2 = 7 +" << strings({"1.00 +", "2.00 =", "3.00 *", "7.00 +"}) << 1;
-    QTest::newRow("clear starts a new count") << "1 + 2 + C" << strings({"1.00 +", "2.00 +"}) << 0;
-    QTest::newRow("clear tape") << "2 + 3 = CT" << strings({}) << 2;
+        << "1 + 2 = 7 +" << textList({"1.00 +", "2.00 =", "3.00 *", "7.00 +"}) << 1;
+    QTest::newRow("clear starts a new count") << "1 + 2 + C" << textList({"1.00 +", "2.00 +"}) << 0;
+    QTest::newRow("clear tape") << "2 + 3 = CT" << textList({}) << 2;
     QTest::newRow("tape goes on after clearing")
-        << "2 + 3 = CT + 1 =" << strings({"5.00 +", "1.00 =", "6.00 *"}) << 3;
-    QTest::newRow("memory keys") << "5 M+ 2 M- 7 MS" << strings({"5.00 M+", "2.00 M-", "7.00 MS"})
+        << "2 + 3 = CT + 1 =" << textList({"5.00 +", "1.00 =", "6.00 *"}) << 3;
+    QTest::newRow("memory keys") << "5 M+ 2 M- 7 MS" << textList({"5.00 M+", "2.00 M-", "7.00 MS"})
                                  << 0;
     QTest::newRow("an error leaves the tape")
-        << "1 / 0 =" << strings({"1.00 \u00f7", "0.00 ="}) << 2;
+        << "1 / 0 =" << textList({"1.00 \u00f7", "0.00 ="}) << 2;
 }
 
 void TestCalc::tape()

@@ -18,7 +18,6 @@
 
 namespace {
 
-using ToolTest::strings;
 
 using Conversions::TypeId;
 
@@ -367,14 +366,14 @@ void TestConvert::conversionLines_data()
     QTest::addColumn<QStringList>("units");
     QTest::addColumn<QStringList>("lines");
 
-    const QStringList areaUnits = strings(
+    const QStringList areaUnits = textList(
         {"Acres", "Ares", "Centares", "Hectares", "SquareCentimeters", "SquareDecameters",
          "SquareDecimeters", "SquareFeet", "SquareHectometers", "SquareInches", "SquareKilometers",
          "SquareMeters", "SquareMiles", "SquareMillimeters", "SquareRods", "SquareYards"});
     QTest::newRow("one acre in every area unit")
         << us << "1"
         << "Acres" << areaUnits
-        << strings({"1.00 Acres", "40.47 Ares", "4,046.86 Centares", "0.40 Hectares",
+        << textList({"1.00 Acres", "40.47 Ares", "4,046.86 Centares", "0.40 Hectares",
                     "40,468,564.22 SquareCentimeters", "40.47 SquareDecameters",
                     "404,685.64 SquareDecimeters", "43,560.00 SquareFeet", "0.40 SquareHectometers",
                     "6,272,640.00 SquareInches", "0.00 SquareKilometers", "4,046.86 SquareMeters",
@@ -382,96 +381,96 @@ void TestConvert::conversionLines_data()
                     "4,840.00 SquareYards"});
     QTest::newRow("kilometres to metres")
         << us << "1000"
-        << "Kilometers" << strings({"Meters", "Miles", "NauticalMiles"})
-        << strings({"1,000,000.00 Meters", "621.37 Miles", "539.96 NauticalMiles"});
+        << "Kilometers" << textList({"Meters", "Miles", "NauticalMiles"})
+        << textList({"1,000,000.00 Meters", "621.37 Miles", "539.96 NauticalMiles"});
     QTest::newRow("boiling water")
         << us << "100"
-        << "Celsius" << strings({"Celsius", "Fahrenheit", "Kelvin", "Rankine", "Reaumur"})
-        << strings({"100.00 Celsius", "212.00 Fahrenheit", "373.15 Kelvin", "671.67 Rankine",
+        << "Celsius" << textList({"Celsius", "Fahrenheit", "Kelvin", "Rankine", "Reaumur"})
+        << textList({"100.00 Celsius", "212.00 Fahrenheit", "373.15 Kelvin", "671.67 Rankine",
                     "80.00 Reaumur"});
     QTest::newRow("from fahrenheit")
         << us << "-40"
-        << "Fahrenheit" << strings({"Celsius", "Kelvin", "Reaumur"})
-        << strings({"-40.00 Celsius", "233.15 Kelvin", "-32.00 Reaumur"});
+        << "Fahrenheit" << textList({"Celsius", "Kelvin", "Reaumur"})
+        << textList({"-40.00 Celsius", "233.15 Kelvin", "-32.00 Reaumur"});
     QTest::newRow("from rankine") << us << "0"
-                                  << "Rankine" << strings({"Kelvin", "Fahrenheit"})
-                                  << strings({"0.00 Kelvin", "-459.67 Fahrenheit"});
+                                  << "Rankine" << textList({"Kelvin", "Fahrenheit"})
+                                  << textList({"0.00 Kelvin", "-459.67 Fahrenheit"});
     QTest::newRow("uk gallon") << us << "1"
                                << "UKGallons"
-                               << strings({"UKPottle", "UKPints", "UKGill", "Liters"})
-                               << strings({"2.00 UKPottle", "8.00 UKPints", "32.00 UKGill",
+                               << textList({"UKPottle", "UKPints", "UKGill", "Liters"})
+                               << textList({"2.00 UKPottle", "8.00 UKPints", "32.00 UKGill",
                                            "4.55 Liters"});
     QTest::newRow("us and dry gallons")
         << us << "1"
-        << "FluidGallons" << strings({"FluidOunces", "CubicInches", "DryGallons", "KiloLiters"})
-        << strings(
+        << "FluidGallons" << textList({"FluidOunces", "CubicInches", "DryGallons", "KiloLiters"})
+        << textList(
                {"128.00 FluidOunces", "231.00 CubicInches", "0.86 DryGallons", "0.00 KiloLiters"});
     QTest::newRow("pound") << us << "1"
-                           << "Pounds" << strings({"Ounces", "Grams", "Grains", "Drams", "Tons"})
-                           << strings({"16.00 Ounces", "453.59 Grams", "7,000.00 Grains",
+                           << "Pounds" << textList({"Ounces", "Grams", "Grains", "Drams", "Tons"})
+                           << textList({"16.00 Ounces", "453.59 Grams", "7,000.00 Grains",
                                        "256.00 Drams", "0.00 Tons"});
     QTest::newRow("day") << us << "1"
-                         << "Days" << strings({"MilliSeconds", "Hours", "Weeks", "DateTime"})
-                         << strings({"86,400,000.00 MilliSeconds", "24.00 Hours", "0.14 Weeks",
+                         << "Days" << textList({"MilliSeconds", "Hours", "Weeks", "DateTime"})
+                         << textList({"86,400,000.00 MilliSeconds", "24.00 Hours", "0.14 Weeks",
                                      "1.00 DateTime"});
     QTest::newRow("century in years")
         << us << "1"
-        << "Centuries" << strings({"Years", "Decades", "Millennia"})
-        << strings({"100.00 Years", "10.00 Decades", "0.10 Millennia"});
+        << "Centuries" << textList({"Years", "Decades", "Millennia"})
+        << textList({"100.00 Years", "10.00 Decades", "0.10 Millennia"});
     QTest::newRow("day zero as julian dates")
         << us << "0"
-        << "DateTime" << strings({"JulianDate", "ModifiedJulianDate"})
-        << strings({"2,415,018.50 JulianDate", "15,018.00 ModifiedJulianDate"});
+        << "DateTime" << textList({"JulianDate", "ModifiedJulianDate"})
+        << textList({"2,415,018.50 JulianDate", "15,018.00 ModifiedJulianDate"});
     // Before day zero the time of day still counts forward: -1.25 is 29 December 1899, 06:00.
     QTest::newRow("before day zero")
         << us << "-1.25"
-        << "Days" << strings({"JulianDate"}) << strings({"2,415,017.75 JulianDate"});
+        << "Days" << textList({"JulianDate"}) << textList({"2,415,017.75 JulianDate"});
     QTest::newRow("julian date back to days")
         << us << "2415017.75"
-        << "JulianDate" << strings({"Days", "ModifiedJulianDate"})
-        << strings({"-1.25 Days", "15,017.25 ModifiedJulianDate"});
+        << "JulianDate" << textList({"Days", "ModifiedJulianDate"})
+        << textList({"-1.25 Days", "15,017.25 ModifiedJulianDate"});
     QTest::newRow("the year 2000 at noon")
         << us << "51544.5"
-        << "ModifiedJulianDate" << strings({"JulianDate", "DateTime"})
-        << strings({"2,451,545.00 JulianDate", "36,526.50 DateTime"});
+        << "ModifiedJulianDate" << textList({"JulianDate", "DateTime"})
+        << textList({"2,451,545.00 JulianDate", "36,526.50 DateTime"});
     QTest::newRow("not a number is zero")
         << us << "twelve"
-        << "Meters" << strings({"Meters", "Feet"}) << strings({"0.00 Meters", "0.00 Feet"});
+        << "Meters" << textList({"Meters", "Feet"}) << textList({"0.00 Meters", "0.00 Feet"});
     QTest::newRow("empty is zero") << us << ""
-                                   << "Meters" << strings({"Meters"}) << strings({"0.00 Meters"});
+                                   << "Meters" << textList({"Meters"}) << textList({"0.00 Meters"});
     QTest::newRow("blanks around a number")
         << us << " 2.5 "
-        << "Meters" << strings({"Centimeters"}) << strings({"250.00 Centimeters"});
+        << "Meters" << textList({"Centimeters"}) << textList({"250.00 Centimeters"});
     QTest::newRow("decimal comma")
         << german << "1,5"
-        << "Kilometers" << strings({"Meters"}) << strings({"1.500,00 Meters"});
+        << "Kilometers" << textList({"Meters"}) << textList({"1.500,00 Meters"});
     QTest::newRow("decimal point in a comma locale is no number")
         << german << "1.5"
-        << "Kilometers" << strings({"Meters"}) << strings({"0,00 Meters"});
+        << "Kilometers" << textList({"Meters"}) << textList({"0,00 Meters"});
     // Large values show no digit beyond the fifteen a double holds.
     QTest::newRow("a light-year")
         << us << "1"
-        << "LightYears" << strings({"Kilometers", "Meters", "AstronomicalUnits", "Parsecs"})
-        << strings({"9,460,730,472,580.80 Kilometers", "9.4607304725808E15 Meters",
+        << "LightYears" << textList({"Kilometers", "Meters", "AstronomicalUnits", "Parsecs"})
+        << textList({"9,460,730,472,580.80 Kilometers", "9.4607304725808E15 Meters",
                     "63,241.08 AstronomicalUnits", "0.31 Parsecs"});
     QTest::newRow("a light-year, decimal comma")
         << german << "1"
-        << "LightYears" << strings({"Kilometers", "Meters"})
-        << strings({"9.460.730.472.580,80 Kilometers", "9,4607304725808E15 Meters"});
+        << "LightYears" << textList({"Kilometers", "Meters"})
+        << textList({"9.460.730.472.580,80 Kilometers", "9,4607304725808E15 Meters"});
     QTest::newRow("beyond fifteen digits")
         << us << "1e23"
-        << "Meters" << strings({"Meters", "Kilometers", "Parsecs"})
-        << strings({"1E23 Meters", "1E20 Kilometers", "3,240,779.29 Parsecs"});
+        << "Meters" << textList({"Meters", "Kilometers", "Parsecs"})
+        << textList({"1E23 Meters", "1E20 Kilometers", "3,240,779.29 Parsecs"});
     QTest::newRow("fourteen digits keep one decimal")
         << us << "90000000000000"
-        << "Meters" << strings({"Meters", "Millimeters"})
-        << strings({"90,000,000,000,000.0 Meters", "9E16 Millimeters"});
+        << "Meters" << textList({"Meters", "Millimeters"})
+        << textList({"90,000,000,000,000.0 Meters", "9E16 Millimeters"});
     QTest::newRow("a dry gallon") << us << "1"
-                                  << "DryGallons" << strings({"CubicInches", "Liters"})
-                                  << strings({"268.80 CubicInches", "4.40 Liters"});
+                                  << "DryGallons" << textList({"CubicInches", "Liters"})
+                                  << textList({"268.80 CubicInches", "4.40 Liters"});
     QTest::newRow("value too large for a double")
         << us << "1e999"
-        << "Meters" << strings({"Meters"}) << strings({"Cannot parse value"});
+        << "Meters" << textList({"Meters"}) << textList({"Cannot parse value"});
 }
 
 void TestConvert::conversionLines()
@@ -509,7 +508,7 @@ void TestConvert::firstShowing()
     QStringList tabs;
     for (int i = 0; i < shown.tabs->count(); ++i)
         tabs.append(shown.tabs->tabText(i));
-    QCOMPARE(tabs, (strings({"Area", "Distance", "Mass", "Temperature", "Time", "Volume"})));
+    QCOMPARE(tabs, (textList({"Area", "Distance", "Mass", "Temperature", "Time", "Volume"})));
     QCOMPARE(shown.tabs->currentIndex(), 0);
     QCOMPARE(shown.types->count(), 16);
     QCOMPARE(shown.types->currentItem()->text(), QStringLiteral("Acres"));
@@ -528,10 +527,10 @@ void TestConvert::familiesAndBaseUnits()
     ShownConverter shown;
     shown.chooseFamily(QStringLiteral("Temperature"));
     QCOMPARE(listTexts(shown.types),
-             (strings({"Celsius", "Fahrenheit", "Kelvin", "Rankine", "Reaumur"})));
+             (textList({"Celsius", "Fahrenheit", "Kelvin", "Rankine", "Reaumur"})));
     shown.type(QStringLiteral("100"));
     QCOMPARE(listTexts(shown.results),
-             (strings({"100.00 Celsius", "212.00 Fahrenheit", "373.15 Kelvin", "671.67 Rankine",
+             (textList({"100.00 Celsius", "212.00 Fahrenheit", "373.15 Kelvin", "671.67 Rankine",
                        "80.00 Reaumur"})));
 
     shown.chooseFamily(QStringLiteral("Distance"));

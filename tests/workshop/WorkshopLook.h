@@ -6,6 +6,7 @@
 #include "platform/widgets/AnchorPanel.h"
 #include "tests/support/Component.h"
 #include "tests/support/MessageBoxRecorder.h"
+#include "tests/support/TextList.h"
 #include "workshop/exptree.h"
 #include "workshop/worksheet.h"
 
@@ -17,14 +18,6 @@
 
 // Ways to look at the workshop and its sheets as the user sees them.
 namespace WorkshopLook {
-
-inline QStringList strings(std::initializer_list<const char *> items)
-{
-    QStringList list;
-    for (const char *item : items)
-        list << QString::fromUtf8(item);
-    return list;
-}
 
 // The parts of the workshop, found by their names.
 inline Grid *dataSheet(const QObject *form)

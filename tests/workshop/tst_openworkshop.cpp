@@ -8,6 +8,7 @@
 #include "tests/support/DialogScript.h"
 #include "tests/support/Component.h"
 #include "tests/support/MessageBoxRecorder.h"
+#include "tests/support/TextList.h"
 #include "tests/support/PassPhraseDialog.h"
 #include "tests/workshop/PickerScript.h"
 
@@ -51,14 +52,6 @@ public:
     bool secure = false;
     QString passPhrase;
 };
-
-QStringList strings(std::initializer_list<const char *> items)
-{
-    QStringList list;
-    for (const char *item : items)
-        list << QString::fromUtf8(item);
-    return list;
-}
 
 QStringList rowTexts(const TOpenWorkshopForm *picker, int row)
 {
@@ -163,7 +156,7 @@ private Q_SLOTS:
             if (!header->icon(c).isNull())
                 pictures << c;
         }
-        QCOMPARE(captions, strings({"Device #", "Experiment ID", "Experiment Name", "Secure",
+        QCOMPARE(captions, textList({"Device #", "Experiment ID", "Experiment Name", "Secure",
                                     "Status", "Date created", "Time created"}));
         // At least as wide as designed, and wide enough for each caption and text.
         const QList<int> designed = {95, 140, 100, 82, 80, 80, 80};
@@ -178,14 +171,14 @@ private Q_SLOTS:
 
         // In the server's order; only the exact "1" is secure; the status is the state the
         // experiment ended in; the date is the day of the day number, whatever its mark.
-        QCOMPARE(rowTexts(picker.get(), 0), strings({"3", "VX-A", "Growth curves", "Yes",
+        QCOMPARE(rowTexts(picker.get(), 0), textList({"3", "VX-A", "Growth curves", "Yes",
                                                      "finished", "19/01/2010", "12:30:00"}));
         QCOMPARE(rowTexts(picker.get(), 1),
-                 strings({"1", "VX-B", "Growth", "No", "stopped", "19/01/2010", "12:30:00"}));
+                 textList({"1", "VX-B", "Growth", "No", "stopped", "19/01/2010", "12:30:00"}));
         QCOMPARE(rowTexts(picker.get(), 2).mid(3),
-                 strings({"No", "finished", "20/01/2010", "12:30:00"}));
+                 textList({"No", "finished", "20/01/2010", "12:30:00"}));
         QCOMPARE(rowTexts(picker.get(), 3).mid(3),
-                 strings({"No", "finished", "30/12/1899", "12:30:00"}));
+                 textList({"No", "finished", "30/12/1899", "12:30:00"}));
         for (int r = 0; r < 4; ++r)
             QVERIFY(!list(picker.get())->topLevelItem(r)->icon(0).isNull());
         QVERIFY(bothDisabled(picker.get()));
@@ -205,7 +198,7 @@ private Q_SLOTS:
                                  TOpenWorkshopForm::TimeColumn}) {
             const QPoint at(header->sectionViewportPosition(column) + 10, header->height() / 2);
             QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, at);
-            QCOMPARE(devices(picker.get()), strings({"1", "2", "3"}));
+            QCOMPARE(devices(picker.get()), textList({"1", "2", "3"}));
             const auto selected = list(picker.get())->selectedItems();
             QCOMPARE(selected.size(), 1);
             QCOMPARE(selected.first()->text(TOpenWorkshopForm::ExperimentIdColumn),

@@ -173,7 +173,7 @@ private Q_SLOTS:
         QCOMPARE(fixture.sheet->dataSeries().size(), 1);
         const LineSeries *curve = fixture.curve(0);
         // Nothing above zero is a gap; the points stand at the rows' times.
-        QCOMPARE(points(curve), strings({"0.120", "-", "-", "0.300"}));
+        QCOMPARE(points(curve), textList({"0.120", "-", "-", "0.300"}));
         for (int i = 0; i < 4; ++i)
             QVERIFY(qAbs(curve->x(i) - fixture.sheet->rowTimes()[size_t(i)]) < 1e-9);
         QCOMPARE(curve->title(), QStringLiteral("Well 1 - A"));
@@ -183,14 +183,14 @@ private Q_SLOTS:
         QVERIFY(curve->isActive() && curve->showInLegend() && !curve->marksVisible());
         Chart *chart = fixture.chart();
         QCOMPARE(chart->series().size(), 9);
-        QCOMPARE(titles(chart->legendEntries()), strings({"Well 1 - A"}));
+        QCOMPARE(titles(chart->legendEntries()), textList({"Well 1 - A"}));
         QVERIFY(chart->marksTipTool()->isActive());
         QCOMPARE(chart->marksTipTool()->style(), MarksTipTool::Style::Label);
 
         // Draw again: the curves are built anew from the sheet.
         fixture.addColumn({"Well 2", {1, 1, 1, 1}}, 1);
         fixture.draw();
-        QCOMPARE(titles(chart->legendEntries()), strings({"Well 2", "Well 1 - A"}));
+        QCOMPARE(titles(chart->legendEntries()), textList({"Well 2", "Well 1 - A"}));
         QCOMPARE(fixture.curve(1)->color(), WellColor(1));
         QCOMPARE(chart->series().size(), 10);
     }
@@ -217,7 +217,7 @@ private Q_SLOTS:
 
         fixture.grid()->model()->removeColumns(2, 1);
         fixture.draw();
-        QCOMPARE(titles(fixture.chart()->legendEntries()), strings({"Well 1 - A"}));
+        QCOMPARE(titles(fixture.chart()->legendEntries()), textList({"Well 1 - A"}));
     }
 
     // The option ticks act at once and at every Draw; the statistics curves keep their look.
@@ -272,11 +272,11 @@ private Q_SLOTS:
         QTest::newRow("no value column") << 0 << QStringList();
         QTest::newRow("one value column")
             << 1
-            << strings({"Average", "Correlation", "Cumulative", "Curve Fitting", "Median",
+            << textList({"Average", "Correlation", "Cumulative", "Curve Fitting", "Median",
                         "Standard Deviation", "Subtract", "Variance"});
-        QTest::newRow("two value columns") << 2 << strings({"Average", "Correlation", "Subtract"});
+        QTest::newRow("two value columns") << 2 << textList({"Average", "Correlation", "Subtract"});
         QTest::newRow("three value columns")
-            << 3 << strings({"Average", "Correlation", "Subtract"});
+            << 3 << textList({"Average", "Correlation", "Subtract"});
     }
     void functionAvailability()
     {
@@ -298,23 +298,23 @@ private Q_SLOTS:
         // The gaps take no part: the mean of 0.12 and 0.3, across the curve's time range.
         const LineSeries *average = fixture.function(0);
         const std::vector<double> &times = fixture.sheet->rowTimes();
-        QCOMPARE(points(average), strings({"0.210", "0.210"}));
+        QCOMPARE(points(average), textList({"0.210", "0.210"}));
         QVERIFY(qAbs(average->x(0) - times.front()) < 1e-9);
         QVERIFY(qAbs(average->x(1) - times.back()) < 1e-9);
         QCOMPARE(average->color(), QColor(0, 255, 0));
         Chart *chart = fixture.chart();
-        QCOMPARE(titles(chart->legendEntries()), strings({"Average", "Well 1 - A"}));
+        QCOMPARE(titles(chart->legendEntries()), textList({"Average", "Well 1 - A"}));
         QVERIFY(average->isActive());
         QVERIFY(!fixture.function(4)->isActive() && !fixture.function(4)->showInLegend());
         QCOMPARE(chart->marksTipTool()->style(), MarksTipTool::Style::Value);
 
         // Cumulative: the running sum at each point, a gap staying a gap.
         fixture.trigger("Cumulative1");
-        QCOMPARE(points(fixture.function(2)), strings({"0.120", "-", "-", "0.420"}));
-        QCOMPARE(titles(chart->legendEntries()), strings({"Cumulative", "Well 1 - A"}));
+        QCOMPARE(points(fixture.function(2)), textList({"0.120", "-", "-", "0.420"}));
+        QCOMPARE(titles(chart->legendEntries()), textList({"Cumulative", "Well 1 - A"}));
 
         fixture.draw();
-        QCOMPARE(titles(chart->legendEntries()), strings({"Well 1 - A"}));
+        QCOMPARE(titles(chart->legendEntries()), textList({"Well 1 - A"}));
         for (const LineSeries *function : fixture.sheet->functionSeries())
             QVERIFY(!function->isActive());
     }
@@ -325,9 +325,9 @@ private Q_SLOTS:
     {
         SheetFixture fixture(quarterHours(3), {Well3, Well1});
         fixture.trigger("Subtract1");
-        QCOMPARE(points(fixture.function(6)), strings({"0.200", "0.200", "0.200"}));
+        QCOMPARE(points(fixture.function(6)), textList({"0.200", "0.200", "0.200"}));
         QCOMPARE(titles(fixture.chart()->legendEntries()),
-                 strings({"Subtract", "Well 3 - B", "Well 1 - A"}));
+                 textList({"Subtract", "Well 3 - B", "Well 1 - A"}));
     }
 
     void themeLegendBarAndFocus()
@@ -338,7 +338,7 @@ private Q_SLOTS:
 
         component<QScrollBar>(fixture.sheet, "LegendBar1")->setValue(2);
         QCOMPARE(chart->legendFirstItem(), 2);
-        QCOMPARE(titles(chart->legendEntries()), strings({"Well 3 - B"}));
+        QCOMPARE(titles(chart->legendEntries()), textList({"Well 3 - B"}));
 
         component<QPushButton>(fixture.sheet, "btnDraw")->setFocus();
         QTest::mouseClick(chart->canvas(), Qt::LeftButton, {}, chart->canvas()->rect().center());

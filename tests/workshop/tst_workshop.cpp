@@ -232,9 +232,9 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("secureCell");
         QTest::addColumn<QByteArray>("secondaryCell");
         QTest::addColumn<QStringList>("anchors");
-        const QStringList primary = strings({"primary", "primarygraph"});
+        const QStringList primary = textList({"primary", "primarygraph"});
         const QStringList both =
-            strings({"primary", "secondary", "primarygraph", "secondarygraph"});
+            textList({"primary", "secondary", "primarygraph", "secondarygraph"});
         QTest::newRow("secure record, opener not told")
             << false << QByteArray("1") << QByteArray("0") << primary;
         QTest::newRow("plain record, opener thought secure")
@@ -265,7 +265,7 @@ private Q_SLOTS:
         QCOMPARE(fixture.server.received(), sent);
         QCOMPARE(component<AnchorPanel>(form.get(), "DataPanel1")->anchors(), anchors);
         QCOMPARE(component<AnchorPanel>(form.get(), "ParameterPanel1")->anchors(),
-                 strings({"summary", "notes", "tree"}));
+                 textList({"summary", "notes", "tree"}));
         QCOMPARE(WorkshopForm, form.get());
         form.reset();
         QCOMPARE(WorkshopForm, nullptr);
@@ -285,15 +285,15 @@ private Q_SLOTS:
         Grid *WorkGrid1 = workGrid(form.get());
         WorkSheet *sheet = workSheet(form.get());
         QCOMPARE(boxes.count(), 0);
-        QCOMPARE(headers(ResultGrid1), strings({"Time", "Well 1 - A", "Well 2", "Well 3 - B"}));
+        QCOMPARE(headers(ResultGrid1), textList({"Time", "Well 1 - A", "Well 2", "Well 3 - B"}));
         QCOMPARE(rowTexts(ResultGrid1, 0),
-                 strings({"19/01/2010 12:30:00", "0.123", "0.000", "1.500"}));
-        QCOMPARE(rowTexts(ResultGrid1, 1), strings({"19/01/2010", "0.200", "", ""}));
+                 textList({"19/01/2010 12:30:00", "0.123", "0.000", "1.500"}));
+        QCOMPARE(rowTexts(ResultGrid1, 1), textList({"19/01/2010", "0.200", "", ""}));
         QCOMPARE(rowTexts(ResultGrid1, 2),
-                 strings({"19/01/2010 10:30:00", "0.300", "0.400", "0.500"}));
+                 textList({"19/01/2010 10:30:00", "0.300", "0.400", "0.500"}));
         QCOMPARE(ResultGrid1->model()->value(0, 1), 0.1234);
         // The Work Sheet: the same rows, the time alone.
-        QCOMPARE(headers(WorkGrid1), strings({"Time"}));
+        QCOMPARE(headers(WorkGrid1), textList({"Time"}));
         QCOMPARE(columnTexts(WorkGrid1, 0), columnTexts(ResultGrid1, 0));
         const std::vector<double> times = {40197 + 12.5 / 24, 40197, 40197 + 10.5 / 24};
         QCOMPARE(sheet->rowTimes().size(), times.size());
@@ -307,7 +307,7 @@ private Q_SLOTS:
         ArchiveShown archive;
         showArchive(form.get(), archive);
         QCOMPARE(archive.summary, QStringLiteral("Summary of VX-7"));
-        QCOMPARE(archive.tree.mid(3, 2), strings({"  Experiment Name", "    Growth curves"}));
+        QCOMPARE(archive.tree.mid(3, 2), textList({"  Experiment Name", "    Growth curves"}));
         // The time column is wide enough for its texts.
         const QFontMetrics metrics(ResultGrid1->view()->font());
         QVERIFY(ResultGrid1->view()->columnWidth(0) >
@@ -321,7 +321,7 @@ private Q_SLOTS:
         fixture.scriptOpen({}, rows({measurement("0.1234;2;0,5")}));
         auto form = fixture.open();
         QCOMPARE(rowTexts(dataSheet(form.get()), 0),
-                 strings({"19.01.2010 12:30:00", "0,123", "2,000", "0,500"}));
+                 textList({"19.01.2010 12:30:00", "0,123", "2,000", "0,500"}));
     }
 
     void constructionFailures_data()
@@ -434,7 +434,7 @@ private Q_SLOTS:
         QStringList menus;
         for (QAction *menu : component<QMenuBar>(form.get(), "MainMenu1")->actions())
             menus << menu->text() + u':' + itemTexts(menu->menu()).join(u',');
-        QCOMPARE(menus, strings({"&File:E&xit", "Help:Help"}));
+        QCOMPARE(menus, textList({"&File:E&xit", "Help:Help"}));
 
         const QList<std::pair<const char *, const char *>> buttons = {
             {"btnSearchResult", "Search"},
@@ -479,22 +479,22 @@ private Q_SLOTS:
                      qPrintable(anchor));
 
         QCOMPARE(itemTexts(component<QMenu>(form.get(), "Chart1Popup1")),
-                 strings({"Show Marks", "Show Points", "Show Page Navigation", "-",
+                 textList({"Show Marks", "Show Points", "Show Page Navigation", "-",
                           "Select Theme...", "-", "Graph Data Sheet..."}));
         QVERIFY(!component<QAction>(form.get(), "ShowMarks1")->isChecked() &&
                 component<QAction>(form.get(), "ShowPoints1")->isChecked() &&
                 !component<QAction>(form.get(), "ShowPageNavigation1")->isChecked());
         QCOMPARE(itemTexts(component<QMenu>(form.get(), "WorkFunctionsPopup1")),
-                 strings({"Average", "Correlation", "Cumulative", "Curve Fitting", "Median",
+                 textList({"Average", "Correlation", "Cumulative", "Curve Fitting", "Median",
                           "Standard Deviation", "Subtract", "Variance"}));
         for (QMenu *menu : {component<QMenu>(form.get(), "ResultExportPopup1"),
                             component<QMenu>(form.get(), "WorkExportPopup1")})
             QCOMPARE(itemTexts(menu),
-                     strings({"Excel Format...", "CSV Format...", "ASCII Format...",
+                     textList({"Excel Format...", "CSV Format...", "ASCII Format...",
                               "RTF Format...", "HTML Format...", "XML Format..."}));
         for (QMenu *menu : {component<QMenu>(form.get(), "ResultSetupPopup1"),
                             component<QMenu>(form.get(), "WorkSetupPopup1")})
-            QCOMPARE(itemTexts(menu), strings({"Page Setup...", "HTML Setup..."}));
+            QCOMPARE(itemTexts(menu), textList({"Page Setup...", "HTML Setup..."}));
 
         // The chart: the graph window's template under an empty title, the page navigator
         // hidden, the eight functions on it from the start, idle and out of the legend.
@@ -520,7 +520,7 @@ private Q_SLOTS:
             QVERIFY(!series->isActive() && !series->showInLegend());
             QCOMPARE(series->color(), QColor(0, 255, 0));
         }
-        QCOMPARE(titles, strings({"Average", "Correlation", "Cumulative", "Curve Fitting", "Median",
+        QCOMPARE(titles, textList({"Average", "Correlation", "Cumulative", "Curve Fitting", "Median",
                                   "Std. Deviation", "Subtract", "Variance"}));
         QVERIFY(Chart1->legendEntries().isEmpty());
     }
@@ -555,16 +555,16 @@ private Q_SLOTS:
         // The other channel: both sheets start again, the chart stays as drawn.
         clickAnchor(DataPanel1, QStringLiteral("secondary"));
         QCOMPARE(SheetLabel1->text(), QStringLiteral("Secondary"));
-        QCOMPARE(headers(ResultGrid1), strings({"Time", "Well 1 - A", "Well 2", "Well 3 - B"}));
-        QCOMPARE(columnTexts(ResultGrid1, 3), strings({"3.000", "6.000"}));
-        QCOMPARE(headers(WorkGrid1), strings({"Time"}));
+        QCOMPARE(headers(ResultGrid1), textList({"Time", "Well 1 - A", "Well 2", "Well 3 - B"}));
+        QCOMPARE(columnTexts(ResultGrid1, 3), textList({"3.000", "6.000"}));
+        QCOMPARE(headers(WorkGrid1), textList({"Time"}));
         QCOMPARE(WorkGrid1->model()->rowCount(), 2);
         QCOMPARE(sheet->rowTimes().size(), size_t(2));
         QCOMPARE(Chart1->series().size(), 9);
 
         // New: the channel shown, from the server again; the chart loses its curves.
         component<QPushButton>(form.get(), "btnNewWork")->click();
-        QCOMPARE(columnTexts(ResultGrid1, 1), strings({"7.000"}));
+        QCOMPARE(columnTexts(ResultGrid1, 1), textList({"7.000"}));
         QCOMPARE(Chart1->series().size(), 8);
         QVERIFY(sheet->dataSeries().empty());
 
@@ -594,7 +594,7 @@ private Q_SLOTS:
         clickAnchor(DataPanel1, QStringLiteral("secondary"));
         QCOMPARE(WorkshopLook::boxes(boxes), QStringList{NoRecords});
         QVERIFY(form->isVisible());
-        QCOMPARE(headers(ResultGrid1), strings({"Time", "Well 1 - A", "Well 2", "Well 3 - B"}));
+        QCOMPARE(headers(ResultGrid1), textList({"Time", "Well 1 - A", "Well 2", "Well 3 - B"}));
         QCOMPARE(ResultGrid1->model()->rowCount(), 0);
         VERIFY_SCRIPT_PLAYED(fixture.server);
 
@@ -618,20 +618,20 @@ private Q_SLOTS:
             QCOMPARE(drag.dragColumn(ResultGrid1, 2, WorkGrid1, 1, Qt::ControlModifier),
                      Qt::CopyAction);
         }
-        QCOMPARE(headers(ResultGrid1), strings({"Time", "Well 1 - A", "Well 2", "Well 3 - B"}));
-        QCOMPARE(headers(WorkGrid1), strings({"Time", "Well 2", "Well 2"}));
+        QCOMPARE(headers(ResultGrid1), textList({"Time", "Well 1 - A", "Well 2", "Well 3 - B"}));
+        QCOMPARE(headers(WorkGrid1), textList({"Time", "Well 2", "Well 2"}));
         // A plain drag moves the whole column, cells and all, next to the time.
         QCOMPARE(drag.dragColumn(ResultGrid1, 3, WorkGrid1, 0), Qt::MoveAction);
-        QCOMPARE(headers(ResultGrid1), strings({"Time", "Well 1 - A", "Well 2"}));
-        QCOMPARE(headers(WorkGrid1), strings({"Time", "Well 3 - B", "Well 2", "Well 2"}));
-        QCOMPARE(columnTexts(WorkGrid1, 1), strings({"0.300", "0.600", "0.900"}));
-        QCOMPARE(columnTexts(WorkGrid1, 2), strings({"0.200", "0.500", "0.800"}));
+        QCOMPARE(headers(ResultGrid1), textList({"Time", "Well 1 - A", "Well 2"}));
+        QCOMPARE(headers(WorkGrid1), textList({"Time", "Well 3 - B", "Well 2", "Well 2"}));
+        QCOMPARE(columnTexts(WorkGrid1, 1), textList({"0.300", "0.600", "0.900"}));
+        QCOMPARE(columnTexts(WorkGrid1, 2), textList({"0.200", "0.500", "0.800"}));
 
         // And back again, the same way.
         QCOMPARE(drag.dragColumn(WorkGrid1, 1, ResultGrid1, 3), Qt::MoveAction);
-        QCOMPARE(headers(ResultGrid1), strings({"Time", "Well 1 - A", "Well 2", "Well 3 - B"}));
-        QCOMPARE(columnTexts(ResultGrid1, 3), strings({"0.300", "0.600", "0.900"}));
-        QCOMPARE(headers(WorkGrid1), strings({"Time", "Well 2", "Well 2"}));
+        QCOMPARE(headers(ResultGrid1), textList({"Time", "Well 1 - A", "Well 2", "Well 3 - B"}));
+        QCOMPARE(columnTexts(ResultGrid1, 3), textList({"0.300", "0.600", "0.900"}));
+        QCOMPARE(headers(WorkGrid1), textList({"Time", "Well 2", "Well 2"}));
 
         // Each copy is a curve of its own, coloured by its place on the sheet.
         component<QPushButton>(form.get(), "btnDraw")->click();
@@ -639,7 +639,7 @@ private Q_SLOTS:
         QCOMPARE(workSheet(form.get())->dataSeries()[0]->color(), WellColor(0));
         QCOMPARE(workSheet(form.get())->dataSeries()[1]->color(), WellColor(1));
         QCOMPARE(points(workSheet(form.get())->dataSeries()[1]),
-                 strings({"0.200", "0.500", "0.800"}));
+                 textList({"0.200", "0.500", "0.800"}));
     }
 
     void dropPlaces_data()
@@ -647,13 +647,13 @@ private Q_SLOTS:
         QTest::addColumn<int>("target");
         QTest::addColumn<QStringList>("workSheet");
         QTest::newRow("on the time")
-            << 0 << strings({"Time", "Well 3 - B", "Well 1 - A", "Well 2"});
+            << 0 << textList({"Time", "Well 3 - B", "Well 1 - A", "Well 2"});
         QTest::newRow("on the first well")
-            << 1 << strings({"Time", "Well 3 - B", "Well 1 - A", "Well 2"});
+            << 1 << textList({"Time", "Well 3 - B", "Well 1 - A", "Well 2"});
         QTest::newRow("on the second well")
-            << 2 << strings({"Time", "Well 1 - A", "Well 3 - B", "Well 2"});
+            << 2 << textList({"Time", "Well 1 - A", "Well 3 - B", "Well 2"});
         QTest::newRow("after the last")
-            << 3 << strings({"Time", "Well 1 - A", "Well 2", "Well 3 - B"});
+            << 3 << textList({"Time", "Well 1 - A", "Well 2", "Well 3 - B"});
     }
     void dropPlaces()
     {
@@ -664,7 +664,7 @@ private Q_SLOTS:
         QCOMPARE(drag.dragColumn(ResultGrid1, 1, WorkGrid1, 2), Qt::MoveAction);
         QCOMPARE(drag.dragColumn(ResultGrid1, 1, WorkGrid1, target), Qt::MoveAction);
         QCOMPARE(headers(WorkGrid1), workSheet);
-        QCOMPARE(headers(ResultGrid1), strings({"Time"}));
+        QCOMPARE(headers(ResultGrid1), textList({"Time"}));
     }
 
     // Drags that do not start, and drops that are refused, change nothing.
@@ -674,7 +674,7 @@ private Q_SLOTS:
         const QStringList dataSheet = headers(ResultGrid1);
         const auto unchanged = [&] {
             QCOMPARE(headers(ResultGrid1), dataSheet);
-            QCOMPARE(headers(WorkGrid1), strings({"Time"}));
+            QCOMPARE(headers(WorkGrid1), textList({"Time"}));
         };
         // From the time's header, or from a data row: no drag at all.
         QCOMPARE(drag.dragColumn(ResultGrid1, 0, WorkGrid1, 1), Qt::IgnoreAction);
@@ -750,8 +750,8 @@ private Q_SLOTS:
         QCOMPARE(dragged, Qt::IgnoreAction);
         QVERIFY(!dropTaken);
         // Every cell of both sheets is the server's.
-        QCOMPARE(headers(ResultGrid1), strings({"Time", "Well 1 - A", "Well 2", "Well 3 - B"}));
-        QCOMPARE(headers(WorkGrid1), strings({"Time"}));
+        QCOMPARE(headers(ResultGrid1), textList({"Time", "Well 1 - A", "Well 2", "Well 3 - B"}));
+        QCOMPARE(headers(WorkGrid1), textList({"Time"}));
         QCOMPARE(ResultGrid1->model()->rowCount(), 8);
         QCOMPARE(WorkGrid1->model()->rowCount(), 8);
         for (int row = 0; row < 8; ++row) {
@@ -766,11 +766,11 @@ private Q_SLOTS:
 
         // The load is over: Well 2 goes over whole.
         QCOMPARE(drag.dragColumn(ResultGrid1, 2, WorkGrid1, 1), Qt::MoveAction);
-        QCOMPARE(headers(WorkGrid1), strings({"Time", "Well 2"}));
+        QCOMPARE(headers(WorkGrid1), textList({"Time", "Well 2"}));
         QCOMPARE(columnTexts(WorkGrid1, 1),
-                 strings({"2.000", "2.100", "2.200", "2.300", "2.400", "2.500", "2.600", "2.700"}));
+                 textList({"2.000", "2.100", "2.200", "2.300", "2.400", "2.500", "2.600", "2.700"}));
         QCOMPARE(columnTexts(ResultGrid1, 2),
-                 strings({"3.000", "3.100", "3.200", "3.300", "3.400", "3.500", "3.600", "3.700"}));
+                 textList({"3.000", "3.100", "3.200", "3.300", "3.400", "3.500", "3.600", "3.700"}));
     }
 
     void summaryNotesAndTree()
@@ -811,7 +811,7 @@ private Q_SLOTS:
         VERIFY_DIALOGS(dialogs);
         QCOMPARE(summary, QStringLiteral("Summary of VX-7"));
         // What the user typed is kept nowhere.
-        QCOMPARE(notesShown, strings({"Plate sealed at 07:30.", "Plate sealed at 07:30."}));
+        QCOMPARE(notesShown, textList({"Plate sealed at 07:30.", "Plate sealed at 07:30."}));
         // The tree shows the record's set-up, its notes as recorded, and the experiment secure.
         QVERIFY(treeShown.contains(QStringLiteral("    Plate sealed at 07:30.")));
         ExperimentSetup recorded = setupWith(SetupItem::Notes, Record().notes);
@@ -864,7 +864,7 @@ private Q_SLOTS:
         ColumnDrag drag;
         for (int i = 0; i < 3; ++i)
             QCOMPARE(drag.dragColumn(ResultGrid1, 1, workGrid(form.get()), 9), Qt::MoveAction);
-        QCOMPARE(headers(ResultGrid1), strings({"Time"}));
+        QCOMPARE(headers(ResultGrid1), textList({"Time"}));
         QCOMPARE(enabled(WorkExportPopup1), all);
         QCOMPARE(enabled(ResultExportPopup1), all);
     }
@@ -878,7 +878,7 @@ private Q_SLOTS:
         auto &&[fixture, form, ResultGrid1, WorkGrid1, drag] = SheetsShown(record);
         QCOMPARE(drag.dragColumn(ResultGrid1, 1, WorkGrid1, 1), Qt::MoveAction);
         QCOMPARE(drag.dragColumn(ResultGrid1, 1, WorkGrid1, 2), Qt::MoveAction);
-        QCOMPARE(headers(WorkGrid1), strings({"Time", "Well 3 - A", "Well 5"}));
+        QCOMPARE(headers(WorkGrid1), textList({"Time", "Well 3 - A", "Well 5"}));
 
         QString path;
         GridExport::setSaveDialogHook([&path](QFileDialog &) { return path; });
