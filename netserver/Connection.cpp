@@ -248,7 +248,6 @@ void Connection::sendPart(ReplyBuffer &part)
     sendPart();
     if (part.empty())
         return;
-    // What comes back is the memory of a part sent before, not the whole of a long one.
     m_out.swap(part);
     sendPart();
 }

@@ -128,8 +128,7 @@ public:
     bool partFull() const { return m_out.size() >= partBytes; }
     // Sends what is written so far while the rest of the reply is being written.
     void sendPart();
-    // Sends what is written so far, then `part`, written elsewhere; `part` comes back holding
-    // other memory or none.
+    // Sends what is written so far, then `part`, written elsewhere; `part` comes back empty.
     void sendPart(ReplyBuffer &part);
     // Sends the rest of the reply and waits until all of it has gone.
     void flush();

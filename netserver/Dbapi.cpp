@@ -4,6 +4,7 @@
 #include "netserver/Database.h"
 #include "netserver/DayNumber.h"
 #include "netserver/Secrets.h"
+#include "netserver/SpareParts.h"
 #include "netserver/SplitReader.h"
 #include "netserver/VerifiedPhrases.h"
 
@@ -243,14 +244,14 @@ void Dbapi::sendRowSet(SplitReader *split,
             ReplyBuffer part;
             long long read = 0;
             if (index % 2 == 0 || !shared.take(index, part, read)) {
-                part = SharedParts::emptyPart();
+                part = SpareParts::take();
                 read = readPart(m_db, index, part);
             }
             if (read != rowsOf(index))
                 throw DatabaseError("rows changed while they were read");
             m_connection.sendPart(part);
             shared.sentUpTo(index + 1);
-            SharedParts::giveBack(part);
+            SpareParts::giveBack(part);
         }
         return;
     }

@@ -2,6 +2,7 @@
 
 #include "netserver/Connection.h"
 #include "netserver/CpuRelax.h"
+#include "netserver/SpareParts.h"
 
 #include <chrono>
 #include <utility>
@@ -44,13 +45,10 @@ void ReplySender::send(ReplyBuffer &part)
         std::unique_lock lock(m_mutex);
         waitUntil(lock, [this] { return m_waiting.size() < waitingParts; });
         m_waiting.emplace_back().swap(part);
-        if (!m_spare.empty()) {
-            part.swap(m_spare.back());
-            m_spare.pop_back();
-        }
         m_signalled.store(true, std::memory_order_release);
     }
     m_changed.notify_all();
+    part = SpareParts::take();
 }
 
 void ReplySender::wait()
@@ -94,15 +92,14 @@ void ReplySender::run()
         } catch (...) {
             failure = std::current_exception();
         }
-        part.clear();
+        if (!failure)
+            SpareParts::giveBack(part);
         lock.lock();
         m_sending = false;
         if (failure) {
             // The connection is broken: what waits behind the failed part never goes.
             m_failure = failure;
             m_waiting.clear();
-        } else if (m_spare.size() < waitingParts + 1) {
-            m_spare.push_back(std::move(part));
         }
         m_changed.notify_all();
     }

@@ -8,7 +8,6 @@
 #include <exception>
 #include <mutex>
 #include <thread>
-#include <vector>
 
 class Transport;
 
@@ -28,8 +27,8 @@ public:
     ReplySender &operator=(const ReplySender &) = delete;
 
     // Waits until there is room behind the parts on their way, then takes `part` to send;
-    // `part` comes back empty, with the memory of a part sent before when there is one. Throws
-    // what the last send threw.
+    // `part` comes back empty, with room for a whole part (SpareParts). Throws what the last
+    // send threw.
     void send(ReplyBuffer &part);
     // Waits until every part has gone. Throws what the last send threw.
     void wait();
@@ -47,8 +46,6 @@ private:
     std::condition_variable m_changed;
     static constexpr size_t waitingParts = 2;
     std::deque<ReplyBuffer> m_waiting;
-    // The memory of parts sent, for the next ones.
-    std::vector<ReplyBuffer> m_spare;
     bool m_sending = false;
     bool m_stopping = false;
     // Set with each part and at the end, for the thread waiting awake.

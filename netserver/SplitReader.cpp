@@ -1,7 +1,7 @@
 #include "netserver/SplitReader.h"
 
-#include "netserver/Connection.h"
 #include "netserver/CpuRelax.h"
+#include "netserver/SpareParts.h"
 
 #include <chrono>
 #include <system_error>
@@ -14,53 +14,6 @@ std::atomic<long long> splits{0};
 // How far ahead of the part being sent the reader's thread may read: enough that neither
 // thread waits for the other, few enough that a slow client holds little memory.
 constexpr size_t readAhead = 4;
-
-// Parts are made whole before the first row goes in, so a row never moves the ones before it.
-constexpr size_t partRoom = Connection::partBytes + Connection::partBytes / 8;
-
-// Parts sent before, kept for the next long replies: fresh memory costs a page fault for every
-// few kilobytes written into it, and handing it back costs as much again.
-class SparePartsPool
-{
-public:
-    ReplyBuffer take()
-    {
-        ReplyBuffer part;
-        {
-            std::lock_guard lock(m_mutex);
-            if (!m_parts.empty()) {
-                part.swap(m_parts.back());
-                m_parts.pop_back();
-            }
-        }
-        part.clear();
-        part.reserve(partRoom);
-        return part;
-    }
-    void giveBack(ReplyBuffer &part)
-    {
-        ReplyBuffer dropped;
-        {
-            std::lock_guard lock(m_mutex);
-            if (part.capacity() >= partRoom && part.capacity() <= 2 * partRoom &&
-                m_parts.size() < spareBound / partRoom)
-                m_parts.emplace_back().swap(part);
-            else
-                dropped.swap(part); // freed outside the lock
-        }
-    }
-
-private:
-    static constexpr size_t spareBound = 64 * 1024 * 1024;
-    std::mutex m_mutex;
-    std::vector<ReplyBuffer> m_parts;
-};
-
-SparePartsPool &spareParts()
-{
-    static SparePartsPool pool;
-    return pool;
-}
 
 // Waits until `ready()`, awake for about the time two parts take to read first; `ready` reads
 // only atomics, and whoever makes it true notifies `changed` under `mutex`.
@@ -191,17 +144,7 @@ SharedParts::~SharedParts()
         m_reader.waitDone();
     m_reader.endRead();
     for (Slot &slot : m_slots)
-        giveBack(slot.part);
-}
-
-ReplyBuffer SharedParts::emptyPart()
-{
-    return spareParts().take();
-}
-
-void SharedParts::giveBack(ReplyBuffer &part)
-{
-    spareParts().giveBack(part);
+        SpareParts::giveBack(slot.part);
 }
 
 void SharedParts::changed()
@@ -216,7 +159,7 @@ void SharedParts::run()
         wait([&] { return m_stop || index < m_sentUpTo + readAhead; });
         if (m_stop)
             break;
-        ReplyBuffer part = emptyPart();
+        ReplyBuffer part = SpareParts::take();
         long long rows = -1;
         try {
             rows = m_read(m_reader.db(), index, part);

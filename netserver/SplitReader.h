@@ -80,11 +80,6 @@ public:
     SharedParts(const SharedParts &) = delete;
     SharedParts &operator=(const SharedParts &) = delete;
 
-    // An empty part with room for a whole one.
-    static ReplyBuffer emptyPart();
-    // The memory of a part that has been sent, for later parts to write into.
-    static void giveBack(ReplyBuffer &part);
-
     // The odd part `index` as the reader's thread wrote it, with its row count, once it is
     // read; false when that thread failed before it: the session then reads it itself.
     bool take(size_t index, ReplyBuffer &part, long long &rows);
