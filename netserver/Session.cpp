@@ -13,6 +13,7 @@ Session::Session(Connection &connection,
     : m_connection(connection)
     , m_databasePath(databasePath)
     , m_passwordHash(passwordHash)
+    , m_split(std::make_unique<SplitReader>(databasePath))
     , m_checkPassPhrase(std::move(checkPassPhrase))
 {}
 
@@ -86,11 +87,6 @@ void Session::serve()
                     m_connection.sendCode(DbapiCode::databaseFailed);
                     continue;
                 }
-            }
-            if (!m_split) {
-                // A database in memory has no file for a second connection: it reads alone.
-                const char *file = sqlite3_db_filename(m_db->handle(), "main");
-                m_split = std::make_unique<SplitReader>(file ? file : "");
             }
             Dbapi(*m_db, m_connection, m_verified, m_checkPassPhrase, m_split.get())
                 .answer(parsed.request, text);

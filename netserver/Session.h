@@ -21,7 +21,7 @@ public:
             const std::string &databasePath,
             const std::string &passwordHash,
             Secrets::Checker checkPassPhrase = Secrets::check);
-    // Answers from `db`, which stays open for the whole session.
+    // Answers from `db`, which stays open for the whole session, on this connection alone.
     Session(Connection &connection, Database &db, const std::string &passwordHash);
     ~Session();
 
@@ -42,7 +42,9 @@ private:
     const std::string &m_passwordHash;
     std::unique_ptr<Database> m_ownDb;
     Database *m_db = nullptr;
-    // The second connection for long replies, opened with the first of them.
+    // The second connection for long replies, opened by the first request that may share its
+    // read; none when the session answers from a database it was given, which may live only
+    // in memory.
     std::unique_ptr<SplitReader> m_split;
     VerifiedPhrases m_verified;
     Secrets::Checker m_checkPassPhrase;
