@@ -122,8 +122,6 @@ public:
     // Room for an integer written later by fillInteger(), before the next part is sent.
     size_t reserveInteger();
     void fillInteger(size_t at, std::int32_t value);
-    // The bytes written since the last part was sent.
-    size_t unsentBytes() const { return m_out.size(); }
     // Whether the reply written so far is long enough to send a part of it.
     bool partFull() const { return m_out.size() >= partBytes; }
     // Sends what is written so far while the rest of the reply is being written.
