@@ -33,8 +33,8 @@ class Dbapi
 {
 public:
     // `verified`: the pass phrases this connection has proved so far; `check`: how a pass
-    // phrase is checked against its stored hash; `split`, when given, reads the later half of
-    // a long list of measurements beside the session's own connection.
+    // phrase is checked against its stored hash; `split`, when given, reads every other part
+    // of a long list of measurements beside the session's own connection.
     Dbapi(Database &db,
           Connection &connection,
           VerifiedPhrases &verified,
@@ -61,9 +61,9 @@ private:
     bool opens(const std::string &id, const ExperimentAccess &access, std::string_view passPhrase);
 
     // A RowSetReply of the cells of the rows of `table` that `where` selects (all when it is
-    // empty), its row count first; `values` are bound to the query, and to the count of a
-    // reply too long to wait for its end. An empty `orderBy` leaves the order to the
-    // database. With `split`, the parts of a long reply are read by two connections in turn;
+    // empty), its row count first; `values` are bound to the query, and to the count (or the
+    // keys) of a reply too long to wait for its end. An empty `orderBy` leaves the order to
+    // the database. With `split`, the parts of a long reply are read by two connections in turn;
     // `orderBy` must then be one integer column whose values differ from row to row, and
     // `where` must not be empty.
     template <typename... Values>
