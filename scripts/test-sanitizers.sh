@@ -13,7 +13,9 @@ reports=build-asan/sanitizer-reports
 rm -rf "$reports"
 mkdir -p "$reports"
 status=0
+find build-asan/tmp -mindepth 2 -delete 2>/dev/null || true
 (cd build-asan && ctest --output-on-failure -j"$(nproc)" --timeout 600) || status=$?
+find build-asan/tmp -mindepth 2 -delete 2>/dev/null || true
 # The client itself once on a real display (Xvfb): the suites run offscreen and never load
 # what a display brings with it. Its findings land with the others.
 ASAN_OPTIONS="halt_on_error=1:detect_leaks=1:log_path=$PWD/$reports/asan" \

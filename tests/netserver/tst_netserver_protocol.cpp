@@ -13,7 +13,9 @@
 
 #include <atomic>
 #include <cmath>
+#include <condition_variable>
 #include <limits>
+#include <mutex>
 #include <thread>
 
 using Rows = QList<QList<QByteArray>>;
@@ -515,15 +517,41 @@ void TestNetserverProtocol::longReplyKeepsItsCountWhileRowsArrive()
     // Far more than the server sends in one piece.
     addRows(server.db(), rows);
     // Another writer adds rows to the same list, one at a time, while the replies go out.
+    // It has a fixed allowance of rows per reply, so the work stays the same however slowly
+    // the replies are read: a writer left to run free grows the list (and the log) faster
+    // than a busy machine reads it, and the replies never end.
+    constexpr int rowsPerReply = 40;
     struct Writer
     {
-        std::atomic<bool> writing{true};
+        std::mutex mutex;
+        std::condition_variable wake;
+        bool writing = true;
+        int allowed = 0;
         std::atomic<int> added{0};
         std::atomic<bool> failed{false};
         std::thread thread;
+        void allow(int more)
+        {
+            {
+                const std::lock_guard lock(mutex);
+                allowed += more;
+            }
+            wake.notify_all();
+        }
+        // Waits until the writer may add one more row; false once it is to stop.
+        bool nextRow()
+        {
+            std::unique_lock lock(mutex);
+            wake.wait(lock, [&] { return !writing || added < allowed; });
+            return writing;
+        }
         ~Writer()
         {
-            writing = false;
+            {
+                const std::lock_guard lock(mutex);
+                writing = false;
+            }
+            wake.notify_all();
             if (thread.joinable())
                 thread.join();
         }
@@ -531,7 +559,7 @@ void TestNetserverProtocol::longReplyKeepsItsCountWhileRowsArrive()
     writer.thread = std::thread([&] {
         try {
             Database db(server.databasePath());
-            while (writer.writing) {
+            while (writer.nextRow()) {
                 addRows(db, 1);
                 ++writer.added;
             }
@@ -541,22 +569,26 @@ void TestNetserverProtocol::longReplyKeepsItsCountWhileRowsArrive()
     });
     auto client = server.logOn();
     QVERIFY(client);
+    writer.allow(1);
     QTRY_VERIFY(writer.added > 0 || writer.failed);
     QVERIFY(!writer.failed);
     qint32 previous = 0;
     for (int request = 0; request < 10; ++request) {
         const int addedBefore = writer.added;
+        writer.allow(rowsPerReply);
         QVERIFY(client->sendLine(DbapiRequest::measurements("EXP-A", false, 3, "Secondary")));
         const RawClient::RowSet set = client->readRowSet();
         // The count that goes first is the number of rows that follow, all of one moment.
         QVERIFY(set.ok);
         QCOMPARE(set.rows.size(), set.count);
         QVERIFY(set.count >= rows + addedBefore);
+        QVERIFY(set.count <= rows + writer.added);
         QVERIFY(set.count >= previous);
         previous = set.count;
         for (qsizetype row = 1; row < set.rows.size(); ++row)
             QVERIFY(set.rows.at(row).at(0).toLongLong() > set.rows.at(row - 1).at(0).toLongLong());
     }
+    QVERIFY(writer.added <= 1 + 10 * rowsPerReply);
     QVERIFY(!writer.failed);
     expectInStep(*client);
 }
