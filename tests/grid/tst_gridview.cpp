@@ -1,6 +1,7 @@
 #include "platform/grid/Grid.h"
 #include "platform/grid/GridModel.h"
 #include "platform/grid/GridSearchFooter.h"
+#include "platform/grid/GridSnapshot.h"
 #include "platform/grid/GridStyle.h"
 #include "platform/grid/GridView.h"
 #include "tests/grid/GridFixture.h"
@@ -14,6 +15,7 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QMimeData>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 #include <QToolButton>
@@ -82,6 +84,7 @@ private Q_SLOTS:
     void columnDragStartsOnlyInsideAHeaderSection();
     void repaintHold_data();
     void repaintHold();
+    void snapshotGivesBackWhatTheGridShowed();
 };
 
 void TestGridView::look()
@@ -500,6 +503,51 @@ void TestGridView::repaintHold()
     const QImage image = view->viewport()->grab().toImage();
     QCOMPARE(image.pixelColor(view->visualRect(model->index(1, 1)).topLeft() + QPoint(1, 10)),
              QColor(GridStyle::Band));
+}
+
+// A grid taken out and put back shows what it showed: the cells, the widths the user gave its
+// columns, the cell in focus, the selection and the place it was scrolled to, also when a
+// table of another shape stood in between.
+void TestGridView::snapshotGivesBackWhatTheGridShowed()
+{
+    Grid grid;
+    grid.resize(500, 300);
+    grid.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&grid));
+    GridView *view = grid.view();
+    GridModel *model = grid.model();
+    view->setRangeSelection(true);
+    fillWells(*model, 200, 12, britishLocale());
+    for (int column = 0; column < 12; ++column)
+        view->setColumnWidth(column, 70 + 3 * column);
+    view->setCurrentIndex(model->index(120, 7));
+    view->selectionModel()->select(QItemSelection(model->index(118, 6), model->index(121, 8)),
+                                   QItemSelectionModel::ClearAndSelect);
+    view->scrollTo(model->index(120, 7), QAbstractItemView::PositionAtCenter);
+    const auto shown = [&] {
+        QStringList state = {QString::number(view->horizontalScrollBar()->value()),
+                             QString::number(view->verticalScrollBar()->value()),
+                             QStringLiteral("%1,%2")
+                                 .arg(view->currentIndex().row())
+                                 .arg(view->currentIndex().column())};
+        for (int column = 0; column < model->columnCount(); ++column)
+            state << QString::number(view->columnWidth(column));
+        for (const QModelIndex &cell : view->selectionModel()->selectedIndexes())
+            state << QStringLiteral("%1:%2").arg(cell.row()).arg(cell.column());
+        return state;
+    };
+    const QStringList stateBefore = shown();
+    const QList<QStringList> cellsBefore = modelRows(*model);
+    QVERIFY(view->verticalScrollBar()->value() > 0 && view->horizontalScrollBar()->value() > 0);
+
+    GridSnapshot snapshot = GridSnapshot::take(grid);
+    QCOMPARE(model->rowCount(), 0);
+    QCOMPARE(model->columnCount(), 0);
+    fillWells(*model, 3, 2, britishLocale());
+    snapshot.restoreTo(grid);
+
+    QCOMPARE(modelRows(*model), cellsBefore);
+    QCOMPARE(shown(), stateBefore);
 }
 
 QTEST_MAIN(TestGridView)
