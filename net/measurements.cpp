@@ -5,6 +5,7 @@
 #include "common/ParseInteger.h"
 #include "common/RegionalFormat.h"
 #include "net/netio.h"
+#include "platform/MessageBox.h"
 #include "platform/text/AnsiText.h"
 
 #include <string_view>
@@ -118,6 +119,8 @@ bool LoadMeasurementRecords(TcpClient &connection,
         case ReplyOutcome::Failed:
             failure->connectionLost = outcome.code > 0;
             failure->text = outcome.failureText;
+            failure->boxTitle = failure->connectionLost ? QStringLiteral("Socket Error")
+                                                        : QStringLiteral("Network Database");
             break;
         case ReplyOutcome::OtherCode:
             failure->text = QStringLiteral("the server answered %1").arg(outcome.code);
@@ -125,4 +128,10 @@ bool LoadMeasurementRecords(TcpClient &connection,
         }
     }
     return false;
+}
+
+void ReportMeasurementFailure(const MeasurementFailure &failure)
+{
+    if (!failure.boxTitle.isEmpty())
+        MessageBox(failure.text, failure.boxTitle, MB_ICONEXCLAMATION);
 }

@@ -70,7 +70,12 @@ struct MeasurementFailure
     // In a few words: the message of the server error code or socket error, or what the
     // reply lacked.
     QString text;
+    // The title of the box in which a request shows the failure: "Network Database" for a
+    // server error code, "Socket Error" for 10053 and 10054; empty for one it does not show.
+    QString boxTitle;
 };
+// Shows the box of a failure that a request shows (see boxTitle), as the request would have.
+void ReportMeasurementFailure(const MeasurementFailure &failure);
 // `report` Box: server error codes and socket errors 10053 and 10054 are shown as every
 // request shows them; Caller: nothing is shown, and the caller hears why through `failure`.
 bool LoadMeasurementRecords(TcpClient &connection,

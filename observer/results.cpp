@@ -8,6 +8,7 @@
 #include "common/RegionalFormat.h"
 #include "common/SplitDelimited.h"
 #include "controls/SizeGripPanel.h"
+#include "net/gridreload.h"
 #include "net/measurements.h"
 #include "platform/grid/Grid.h"
 #include "platform/grid/GridExport.h"
@@ -28,7 +29,6 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
-#include <optional>
 
 TResultForm *ResultForm = nullptr;
 
@@ -174,47 +174,19 @@ void TResultForm::placeOnScreen()
 
 bool TResultForm::loadRows()
 {
-    // The table shown before the first row rebuilt the header. A load that breaks off (the
-    // connection lost mid-reply, a row that cannot be read) would leave part of a table that
-    // looks whole, so that table comes back. (A whole reply with a row without values keeps
-    // the rows before that row: they are what the server holds.)
-    std::optional<GridContents> shownBefore;
-    const auto giveBack = [&] {
-        if (!shownBefore)
-            return;
-        ResultGrid1->model()->restoreContents(std::move(*shownBefore));
-        shownBefore.reset();
-        showLoadedRows();
+    // The first row fed rebuilds the header, once it is known to be readable; a load that
+    // breaks off after it gives back the table shown before.
+    GridReload reload;
+    reload.grids = {ResultGrid1};
+    reload.check = [](const TMeasurementRecord &row) { checkReadable(row); };
+    reload.replace = [this](const TMeasurementRecord &row) {
+        if (RebuildHeader) {
+            BuildResultHeader(row);
+            RebuildHeader = false;
+        }
     };
-    // The rows go into the new table as one load: sized once for the rows the reply
-    // announces, shown in batches while they come.
-    std::optional<GridRowLoad> rowLoad;
-    MeasurementFailure failure;
-    bool loaded = false;
-    try {
-        loaded = LoadMeasurementRecords(
-            Session::connection(), m_query,
-            [&](const TMeasurementRecord &row) {
-                if (RebuildHeader) {
-                    // A first row that cannot be read leaves the rows shown as they are.
-                    checkReadable(row);
-                    shownBefore = ResultGrid1->model()->takeContents();
-                    BuildResultHeader(row);
-                    RebuildHeader = false;
-                    rowLoad.emplace(*ResultGrid1->model(), row.replyRows);
-                }
-                AddMeasurementRow(row);
-            },
-            &failure);
-    } catch (...) {
-        rowLoad.reset();
-        giveBack();
-        throw;
-    }
-    rowLoad.reset();
-    if (failure.connectionLost)
-        giveBack();
-    return loaded;
+    reload.addRow = [this](const TMeasurementRecord &row) { AddMeasurementRow(row); };
+    return ReloadGridRows(Session::connection(), m_query, reload);
 }
 
 void TResultForm::checkReadable(const TMeasurementRecord &row)

@@ -501,7 +501,17 @@ private Q_SLOTS:
         const QString log = m_dir->filePath(QStringLiteral("ZelException.txt"));
         ExceptionLog::instance()->setLogFile(log);
         MessageBoxRecorder recorder;
+        // No box comes over part of a table.
+        QList<QList<QStringList>> behindBoxes;
+        recorder.onEachBox([&](const MessageBoxCall &) {
+            QList<QStringList> shown = {model->headers()};
+            for (int row = 0; row < model->rowCount(); ++row)
+                shown << rowTexts(model, row);
+            behindBoxes << shown;
+        });
         component<QPushButton>(form.get(), "btnRefresh")->click();
+        for (const QList<QStringList> &behind : std::as_const(behindBoxes))
+            QCOMPARE(behind, (QList<QStringList>{headersBefore} + rowsBefore));
         QStringList titles;
         for (const MessageBoxCall &call : recorder.calls())
             titles << call.title;

@@ -7,6 +7,8 @@ MessageBoxRecorder::MessageBoxRecorder()
     setMessageBoxHook([this](const MessageBoxCall &call) {
         m_calls.append(call);
         m_busyCursor.append(QGuiApplication::overrideCursor() != nullptr);
+        if (m_look)
+            m_look(call);
         if (!m_answers.isEmpty())
             return m_answers.takeFirst();
         switch (call.flags & 0xF) {
