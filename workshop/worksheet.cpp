@@ -34,6 +34,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <utility>
 
 namespace {
 
@@ -273,10 +274,15 @@ void WorkSheet::SetupWorkshopChart()
 
 // ---- rows --------------------------------------------------------------------------------
 
-void WorkSheet::startRows()
+std::vector<double> WorkSheet::startRows()
 {
-    RowTimes.clear();
     WorkGrid1->model()->setColumns({GridColumn::values(QStringLiteral("Time"), m_timeFormat)});
+    return std::exchange(RowTimes, {});
+}
+
+void WorkSheet::restoreRowTimes(std::vector<double> times)
+{
+    RowTimes = std::move(times);
 }
 
 void WorkSheet::addRow(double at)

@@ -58,8 +58,11 @@ public:
     void SetupWorkshopChart();
     void CreateFunctionSeries();
 
-    // A load into the sheets starts: no rows, the time column alone.
-    void startRows();
+    // A load into the sheets starts: no rows, the time column alone. Answers the times of the
+    // rows the sheet held, for restoreRowTimes.
+    std::vector<double> startRows();
+    // The grid shows again the rows it held before a load that broke off: their times too.
+    void restoreRowTimes(std::vector<double> times);
     // A row of the load, at time `at` (a day number).
     void addRow(double at);
     // Makes the function series inactive and out of the legend, and frees the data series.

@@ -9,6 +9,7 @@
 #include "common/SplitDelimited.h"
 #include "controls/SizeGripPanel.h"
 #include "dialogs/editor.h"
+#include "net/gridreload.h"
 #include "observer/graphview.h"
 #include "observer/labsummary.h"
 #include "platform/Glyphs.h"
@@ -40,7 +41,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
-#include <optional>
+#include <vector>
 
 TWorkshopForm *WorkshopForm = nullptr;
 
@@ -448,7 +449,7 @@ void TWorkshopForm::ParseExperimentSetup()
     CustomLegendText = lists.customLegendText;
 }
 
-void TWorkshopForm::LoadDataSheet(const QString &channelWord)
+bool TWorkshopForm::LoadDataSheet(const QString &channelWord)
 {
     // Column drags wait until the rows are in (see m_sheetsLoading); a drag begun before the
     // sheets are rebuilt has nothing left to move.
@@ -456,64 +457,85 @@ void TWorkshopForm::LoadDataSheet(const QString &channelWord)
     const auto loadEnds = qScopeGuard([this] { m_sheetsLoading = false; });
     DragSourceGrid = nullptr;
     DragColumn = -1;
-    m_query.channelWord = channelWord;
-    SheetLabel1->setText(channelWord);
-    // The sheets shown are painted again only once the first rows of the new ones are in.
-    const GridRepaintHold dataSheetHold(ResultGrid1->view());
-    const GridRepaintHold workSheetHold(m_workSheet->grid()->view());
 
-    // Both sheets start again: the Data Sheet with a column per well, the Work Sheet with the
-    // time alone.
-    QList<GridColumn> columns;
-    columns.reserve(WellCount + 1);
-    columns.append(GridColumn::values(QStringLiteral("Time"), m_timeFormat));
-    for (int well = 0; well < WellCount; ++well)
-        columns.append(GridColumn::values(QString(), m_valueFormat));
-    ResultGrid1->model()->setColumns(columns);
-    m_workSheet->startRows();
-
+    // The legend is the record's: checked before anything changes, it can fail only the
+    // first load.
     const QStringList pieces = CustomLegendPieces(CustomLegendText);
     if (pieces.size() != WellCount) {
         MessageBox(
             QStringLiteral("Workshop found a corrupted Custom Legend record.  Loading aborted..."),
             QStringLiteral("Error"), MB_ICONEXCLAMATION);
         LoadFailed = true;
-        return;
+        return false;
     }
     QStringList wells;
     SplitDelimited(WellsText, ListSeparator, wells);
-    for (int well = 0; well < WellCount; ++well)
-        ResultGrid1->model()->setHeader(well + 1, WellTitle(wells.at(well), pieces.at(well)));
 
-    if (!LoadMeasurementRecords()) {
+    m_query.channelWord = channelWord;
+    // The sheets shown are painted again only once the first rows of the new ones are in.
+    const GridRepaintHold dataSheetHold(ResultGrid1->view());
+    const GridRepaintHold workSheetHold(m_workSheet->grid()->view());
+
+    // The sheets change with the first row; a load that breaks off after it gives back both
+    // sheets as they were, and with them the channel's name and the rows' times.
+    bool replaced = false;
+    QString channelBefore;
+    std::vector<double> timesBefore;
+    GridReload reload;
+    reload.grids = {ResultGrid1, m_workSheet->grid()};
+    reload.replace = [&](const TMeasurementRecord &) {
+        replaced = true;
+        channelBefore = SheetLabel1->text();
+        SheetLabel1->setText(channelWord);
+        // Both sheets start again: the Data Sheet with a column per well, the Work Sheet with
+        // the time alone.
+        QList<GridColumn> columns;
+        columns.reserve(WellCount + 1);
+        columns.append(GridColumn::values(QStringLiteral("Time"), m_timeFormat));
+        for (int well = 0; well < WellCount; ++well)
+            columns.append(
+                GridColumn::values(WellTitle(wells.at(well), pieces.at(well)), m_valueFormat));
+        ResultGrid1->model()->setColumns(columns);
+        timesBefore = m_workSheet->startRows();
+    };
+    reload.addRow = [this](const TMeasurementRecord &row) { AddMeasurementRow(row); };
+    reload.restored = [&] {
+        replaced = false;
+        SheetLabel1->setText(channelBefore);
+        m_workSheet->restoreRowTimes(std::move(timesBefore));
+    };
+    const bool loaded = ReloadGridRows(Session::connection(), m_query, reload);
+
+    if (replaced) {
+        for (Grid *grid : {ResultGrid1, m_workSheet->grid()}) {
+            if (grid->model()->rowCount() < 1)
+                grid->model()->setRowCount(1);
+        }
+        ResultGrid1->view()->sizeColumnsToContents();
+        // The Work Sheet holds the Data Sheet's time column alone, the same rows in the same
+        // font: it takes the width measured there.
+        m_workSheet->grid()->view()->setColumnWidth(0, ResultGrid1->view()->columnWidth(0));
+    }
+    if (!loaded) {
         ShowLoadError(LoadError::DatabaseOrNoRecords);
         LoadFailed = true;
-        return;
     }
-    for (Grid *grid : {ResultGrid1, m_workSheet->grid()}) {
-        if (grid->model()->rowCount() < 1)
-            grid->model()->setRowCount(1);
-    }
-    ResultGrid1->view()->sizeColumnsToContents();
-    // The Work Sheet holds the Data Sheet's time column alone, the same rows in the same
-    // font: it takes the width measured there.
-    m_workSheet->grid()->view()->setColumnWidth(0, ResultGrid1->view()->columnWidth(0));
+    return replaced;
 }
 
-bool TWorkshopForm::LoadMeasurementRecords()
+void TWorkshopForm::reloadDataSheet(const QString &channelWord, bool clearsChart)
 {
-    // Both sheets take the rows as one load each: sized once for the rows the reply
-    // announces, shown in batches while they come.
-    std::optional<GridRowLoad> dataRows;
-    std::optional<GridRowLoad> workRows;
-    return ::LoadMeasurementRecords(
-        Session::connection(), m_query, [&](const TMeasurementRecord &row) {
-            if (!dataRows) {
-                dataRows.emplace(*ResultGrid1->model(), row.replyRows);
-                workRows.emplace(*m_workSheet->grid()->model(), row.replyRows);
-            }
-            AddMeasurementRow(row);
-        });
+    bool replaced = false;
+    try {
+        replaced = LoadDataSheet(channelWord);
+    } catch (...) {
+        // The sheets are as they were: the user hears that the load failed, the log why.
+        ShowLoadError(LoadError::Database);
+        throw;
+    }
+    // The chart is cleared once the rows it was drawn from have gone.
+    if (replaced && clearsChart)
+        m_workSheet->clearChart();
 }
 
 void TWorkshopForm::AddMeasurementRow(const TMeasurementRecord &row)
@@ -534,8 +556,7 @@ void TWorkshopForm::AddMeasurementRow(const TMeasurementRecord &row)
 
 void TWorkshopForm::btnNewWorkClick()
 {
-    m_workSheet->clearChart();
-    LoadDataSheet(SheetLabel1->text());
+    reloadDataSheet(SheetLabel1->text(), true);
 }
 
 // ---- the column drag -------------------------------------------------------------------------
@@ -605,9 +626,9 @@ void TWorkshopForm::ResultGrid1OleDragStop(Qt::DropAction action)
 void TWorkshopForm::DataPanel1AnchorClick(const QString &anchor)
 {
     if (anchor == u"primary") {
-        LoadDataSheet(QStringLiteral("Primary"));
+        reloadDataSheet(QStringLiteral("Primary"), false);
     } else if (anchor == u"secondary") {
-        LoadDataSheet(QStringLiteral("Secondary"));
+        reloadDataSheet(QStringLiteral("Secondary"), false);
     } else if (anchor == u"primarygraph" || anchor == u"secondarygraph") {
         // The graph window of the channel, with its automatic refresh off.
         const qint16 channel = anchor == u"primarygraph" ? 0 : 1;

@@ -76,15 +76,21 @@ private:
     // Checks the set-up lists and keeps the wells and the custom legend (raises; see
     // ReadWorkshopSetup).
     void ParseExperimentSetup();
-    // Empties both sheets and loads the channel ("Primary" or "Secondary") into the Data
-    // Sheet; on a failure the user has been told and LoadFailed is set.
-    void LoadDataSheet(const QString &channelWord);
-    // MEASUREMENT_RECORDS for the query's channel, each accepted row to AddMeasurementRow.
-    bool LoadMeasurementRecords();
+    // Loads the channel ("Primary" or "Secondary") into the Data Sheet, each accepted row
+    // through AddMeasurementRow, and empties the Work Sheet beside it. The sheets change with
+    // the first row; a load that breaks off after it (it raises, or the connection is lost in
+    // the middle of the reply) leaves both as they were before it. On a failure the user has
+    // been told and LoadFailed is set. True when the sheets hold the channel's new rows (also
+    // those before a row without values).
+    bool LoadDataSheet(const QString &channelWord);
+    // A load of the shown window (a result link, New): an error it raises is told to the user
+    // before it goes to the log. With clearsChart, the chart is cleared once the new rows have
+    // replaced the old ones.
+    void reloadDataSheet(const QString &channelWord, bool clearsChart);
     // The row sink: one row of both sheets, or "Error while loading..." for a row whose time
     // of day cannot be read, which is then left out.
     void AddMeasurementRow(const TMeasurementRecord &row);
-    // New: clears the chart and reloads the channel shown.
+    // New: reloads the channel shown and clears the chart.
     void btnNewWorkClick();
     // Takes every series off the chart and frees them.
     void FormClose();

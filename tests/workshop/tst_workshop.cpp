@@ -52,6 +52,18 @@ const QString NoRecords =
     box("Error", 0x30, "Error during database operation or no records found!");
 const QString LoadingFailed = box("Error", 0x30, "Error during loading...!");
 
+// The boxes shown, a reset's report as "reset": the connection's report of a reset names the
+// system's own error text.
+QStringList boxesShown(const MessageBoxRecorder &recorder)
+{
+    QStringList texts = WorkshopLook::boxes(recorder);
+    const QString reset =
+        QStringLiteral("Socket Error|48|Exception while communicating (WSAECONNRESET): ");
+    if (!texts.isEmpty() && texts.first().startsWith(reset))
+        texts.first() = QStringLiteral("reset");
+    return texts;
+}
+
 QStringList itemTexts(const QMenu *menu)
 {
     QStringList texts;
@@ -130,6 +142,42 @@ struct SheetsShown
     Grid *const WorkGrid1 = workGrid(form.get());
     ColumnDrag drag;
 };
+
+// Everything the two sheets and the chart show, line by line: the channel's name; per sheet its
+// headers, every row of cells, the column widths, the cell in focus and the scroll position; the
+// time of each row; each curve of the chart with its state and points.
+QStringList shownSheets(const QObject *form)
+{
+    QStringList lines = {QStringLiteral("channel: ") +
+                         component<QLabel>(form, "SheetLabel1")->text()};
+    for (const Grid *grid : {dataSheet(form), workGrid(form)}) {
+        const GridView *view = grid->view();
+        lines << grid->objectName() + QStringLiteral(": ") + headers(grid).join(u'|');
+        for (int row = 0; row < grid->model()->rowCount(); ++row)
+            lines << rowTexts(grid, row).join(u'|');
+        QStringList widths;
+        for (int column = 0; column < grid->model()->columnCount(); ++column)
+            widths << QString::number(view->columnWidth(column));
+        lines << QStringLiteral("widths ") + widths.join(u' ');
+        lines << QStringLiteral("focus %1,%2 scrolled %3,%4")
+                     .arg(view->currentIndex().row())
+                     .arg(view->currentIndex().column())
+                     .arg(view->horizontalScrollBar()->value())
+                     .arg(view->verticalScrollBar()->value());
+    }
+    for (double time : workSheet(form)->rowTimes())
+        lines << QStringLiteral("time ") + QString::number(time, 'g', 17);
+    for (const LineSeries *series : component<Chart>(form, "Chart1")->series()) {
+        lines << QStringLiteral("chart: %1, %2, %3: %4 points")
+                     .arg(series->title(),
+                          series->isActive() ? QStringLiteral("active") : QStringLiteral("idle"),
+                          series->showInLegend() ? QStringLiteral("in legend")
+                                                 : QStringLiteral("not in legend"))
+                     .arg(series->count());
+        lines << points(series).join(u' ');
+    }
+    return lines;
+}
 
 } // namespace
 
@@ -330,7 +378,9 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("shaking");
         QTest::addColumn<QByteArray>("legend");
         QTest::addColumn<QByteArray>("measurements"); // empty: no measurement request
-        QTest::addColumn<QString>("ending");          // "", "reset", "closed", "unconnected"
+        // "", "reset", "closed", "unconnected", or "rows reset", "rows closed" in the
+        // measurements
+        QTest::addColumn<QString>("ending");
         QTest::addColumn<QStringList>("boxes");
         QTest::addColumn<bool>("loadFailed");
         QTest::addColumn<int>("rows");
@@ -362,9 +412,21 @@ private Q_SLOTS:
             << QStringList{box("Error", 0x30,
                                "Workshop found a corrupted Custom Legend record.  Loading "
                                "aborted...")}
-            << true << 0;
+            << true << 1;
         QTest::newRow("no measurements") << QByteArray() << shaking << legend << Wire::integer(0)
-                                         << QString() << QStringList{NoRecords} << true << 0;
+                                         << QString() << QStringList{NoRecords} << true << 1;
+        // A first load that breaks off leaves the sheets of a window that has loaded nothing.
+        const QByteArray cut = threeRows().left(rows({measurement("0.1;0.2;0.3")}).size() + 30);
+        QTest::newRow("connection closed in the rows")
+            << QByteArray() << shaking << legend << cut << "rows closed"
+            << QStringList{LoadingFailed} << true << 1;
+        QTest::newRow("connection reset in the rows")
+            << QByteArray() << shaking << legend << cut << "rows reset"
+            << QStringList{QStringLiteral("reset"), NoRecords} << true << 1;
+        QTest::newRow("rows of eleven cells")
+            << QByteArray() << shaking << legend
+            << Wire::rowSet({measurement("0.1"), measurement("0.2")}, 11) << QString()
+            << QStringList{LoadingFailed} << true << 1;
         QTest::newRow("third row without values")
             << QByteArray() << shaking << legend
             << rows({measurement("0.1"), measurement("0.2"), measurement(""), measurement("0.4")})
@@ -397,19 +459,24 @@ private Q_SLOTS:
                 fixture.server.stall(50).close();
             if (!measurements.isEmpty())
                 fixture.server.expectLine(measurementLine()).send(measurements);
+            if (ending == u"rows reset")
+                fixture.server.reset();
+            else if (ending == u"rows closed")
+                fixture.server.close();
             fixture.connect();
         }
         MessageBoxRecorder shown;
         TWorkshopForm form(fixture.owner.get(), false, QString(), QStringLiteral("VX-7"));
-        QStringList texts = WorkshopLook::boxes(shown);
-        // The connection's own report of a reset names the system's error text.
-        if (!texts.isEmpty() &&
-            texts.first().startsWith(QStringLiteral("Socket Error|48|Exception while communicating "
-                                                    "(WSAECONNRESET): ")))
-            texts.first() = QStringLiteral("reset");
-        QCOMPARE(texts, boxes);
+        QCOMPARE(boxesShown(shown), boxes);
         QCOMPARE(form.LoadFailed, loadFailed);
         QCOMPARE(dataSheet(&form)->model()->rowCount(), rows);
+        if (rows == 1) {
+            // Never a part: the sheets as a window shows them that has loaded nothing.
+            for (const Grid *grid : {dataSheet(&form), workGrid(&form)}) {
+                QCOMPARE(headers(grid), textList({"Time"}));
+                QCOMPARE(rowTexts(grid, 0), textList({""}));
+            }
+        }
         QCOMPARE(int(workSheet(&form)->rowTimes().size()),
                  dataSheet(&form)->model()->rowCount() == 2 ? 2 : 0);
         QVERIFY(!QGuiApplication::overrideCursor());
@@ -480,18 +547,18 @@ private Q_SLOTS:
 
         QCOMPARE(itemTexts(component<QMenu>(form.get(), "Chart1Popup1")),
                  textList({"Show Marks", "Show Points", "Show Page Navigation", "-",
-                          "Select Theme...", "-", "Graph Data Sheet..."}));
+                           "Select Theme...", "-", "Graph Data Sheet..."}));
         QVERIFY(!component<QAction>(form.get(), "ShowMarks1")->isChecked() &&
                 component<QAction>(form.get(), "ShowPoints1")->isChecked() &&
                 !component<QAction>(form.get(), "ShowPageNavigation1")->isChecked());
         QCOMPARE(itemTexts(component<QMenu>(form.get(), "WorkFunctionsPopup1")),
                  textList({"Average", "Correlation", "Cumulative", "Curve Fitting", "Median",
-                          "Standard Deviation", "Subtract", "Variance"}));
+                           "Standard Deviation", "Subtract", "Variance"}));
         for (QMenu *menu : {component<QMenu>(form.get(), "ResultExportPopup1"),
                             component<QMenu>(form.get(), "WorkExportPopup1")})
             QCOMPARE(itemTexts(menu),
                      textList({"Excel Format...", "CSV Format...", "ASCII Format...",
-                              "RTF Format...", "HTML Format...", "XML Format..."}));
+                               "RTF Format...", "HTML Format...", "XML Format..."}));
         for (QMenu *menu : {component<QMenu>(form.get(), "ResultSetupPopup1"),
                             component<QMenu>(form.get(), "WorkSetupPopup1")})
             QCOMPARE(itemTexts(menu), textList({"Page Setup...", "HTML Setup..."}));
@@ -520,8 +587,8 @@ private Q_SLOTS:
             QVERIFY(!series->isActive() && !series->showInLegend());
             QCOMPARE(series->color(), QColor(0, 255, 0));
         }
-        QCOMPARE(titles, textList({"Average", "Correlation", "Cumulative", "Curve Fitting", "Median",
-                                  "Std. Deviation", "Subtract", "Variance"}));
+        QCOMPARE(titles, textList({"Average", "Correlation", "Cumulative", "Curve Fitting",
+                                   "Median", "Std. Deviation", "Subtract", "Variance"}));
         QVERIFY(Chart1->legendEntries().isEmpty());
     }
 
@@ -574,38 +641,162 @@ private Q_SLOTS:
         VERIFY_SCRIPT_PLAYED(fixture.server);
     }
 
-    // A later load that fails tells the user and leaves the window open with the headers;
-    // one that raises (the connection gone) goes to the log.
-    void laterLoadFailures()
+    // A load of the shown window that fails leaves both sheets as they were before it: every
+    // cell, header and column width, the wells the user moved to the Work Sheet, where each
+    // sheet was scrolled to, the rows' times, the channel's name and the chart drawn from them.
+    // The user is told once, and no box comes over part of a table; an error that broke the
+    // load off also goes to the log. Only a whole reply with a row without values keeps the
+    // rows before that row, as the server holds them.
+    void reloadThatFails_data()
     {
+        QTest::addColumn<QString>("how");       // "New", or the anchor of a result link
+        QTest::addColumn<QByteArray>("answer"); // to the measurement request, if one is sent
+        QTest::addColumn<QString>("ending");    // "close" or "reset" after the answer,
+                                                // "malformed" when the client closes,
+                                                // "unconnected" before the request, or nothing
+        QTest::addColumn<QStringList>("boxes");
+        QTest::addColumn<QByteArray>("logged"); // what the log learns, if anything
+        QTest::addColumn<int>("rowsKept");      // new rows the sheets keep; 0: they are as before
+        QList<QList<QByteArray>> rowList;
+        for (int row = 0; row < 12; ++row) {
+            rowList << measurement(
+                QStringLiteral("5.%1;6.%1;7.%1").arg(row, 2, 10, QLatin1Char('0')).toLatin1(),
+                QStringLiteral("14:%1:00").arg(row + 10).toLatin1());
+        }
+        const QByteArray whole = rows(rowList);
+        // Half way: a few bytes into the seventh row.
+        const QByteArray half = whole.left(rows(rowList.mid(0, 6)).size() + 11);
+        // Six rows, then a cell longer than any row may be.
+        const QByteArray tooLong =
+            whole.left(rows(rowList.mid(0, 6)).size()) + Wire::integer(0x7fffffff);
+        QList<QList<QByteArray>> withoutValues = rowList;
+        withoutValues[2] = measurement("(NULL)");
+        const QString failed = box("Error", 0x30, "Error during database operation!");
+        const QString serverCode = box("Network Database", 0x30, "Server error database query");
+        for (const char *how : {"New", "primary", "secondary"}) {
+            const auto row = [how](const char *name) -> QTestData & {
+                return QTest::addRow("%s: %s", how, name) << QString::fromLatin1(how);
+            };
+            row("closed half way") << half << "close" << QStringList{failed}
+                                   << QByteArray("Connection Closed Gracefully.") << 0;
+            row("reset half way") << half << "reset"
+                                  << QStringList{QStringLiteral("reset"), NoRecords} << QByteArray()
+                                  << 0;
+            row("a row too long to read") << tooLong << "malformed" << QStringList{failed}
+                                          << QByteArray("MalformedReply") << 0;
+            row("rows of eleven cells")
+                << Wire::rowSet(rowList, 11) << QString() << QStringList{failed}
+                << QByteArray("List index out of bounds (11)") << 0;
+            row("server error code") << Wire::integer(-201) << QString()
+                                     << QStringList{serverCode, NoRecords} << QByteArray() << 0;
+            row("no rows") << Wire::integer(0) << QString() << QStringList{NoRecords}
+                           << QByteArray() << 0;
+            row("not connected") << QByteArray() << "unconnected" << QStringList{failed}
+                                 << QByteArray("No Connection") << 0;
+            row("third row without values")
+                << rows(withoutValues) << QString() << QStringList{NoRecords} << QByteArray() << 2;
+        }
+    }
+    void reloadThatFails()
+    {
+        QFETCH(QString, how);
+        QFETCH(QByteArray, answer);
+        QFETCH(QString, ending);
+        QFETCH(QStringList, boxes);
+        QFETCH(QByteArray, logged);
+        QFETCH(int, rowsKept);
+        const QByteArray channel = how == u"secondary" ? "Secondary" : "Primary";
         WorkshopFixture fixture;
         Record record;
         record.secondary = "8";
-        fixture.scriptOpen(record);
-        fixture.server.expectLine(measurementLine("Secondary")).send(Wire::integer(0));
+        QList<QList<QByteArray>> opening;
+        for (int row = 0; row < 30; ++row) {
+            opening << measurement(
+                QStringLiteral("0.%1;1.%1;2.%1").arg(row, 2, 10, QLatin1Char('0')).toLatin1(),
+                QStringLiteral("12:%1:00").arg(row + 10).toLatin1());
+        }
+        fixture.scriptOpen(record, rows(opening));
+        if (ending != u"unconnected")
+            fixture.server.expectLine(measurementLine(channel)).send(answer);
+        if (ending == u"close")
+            fixture.server.close();
+        else if (ending == u"reset")
+            fixture.server.reset();
+        else if (ending == u"malformed")
+            fixture.server.expectClosed();
+        // Where the reply was read to its end, the connection is in step for the next load.
+        const bool readWhole = ending.isEmpty();
+        const QByteArray nextChannel = rowsKept > 0 ? channel : QByteArray("Primary");
+        if (readWhole)
+            fixture.server.expectLine(measurementLine(nextChannel)).send(rows({measurement("9")}));
         auto form = fixture.open();
-        AnchorPanel *DataPanel1 = component<AnchorPanel>(form.get(), "DataPanel1");
-        Grid *ResultGrid1 = dataSheet(form.get());
         form->show();
         QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+        Grid *ResultGrid1 = dataSheet(form.get());
+        Grid *WorkGrid1 = workGrid(form.get());
+
+        // The user's sheets: Well 2 moved to the Work Sheet, Well 3 copied beside it, drawn with
+        // their average, and both sheets scrolled down with a cell in focus.
+        ColumnDrag drag;
+        QCOMPARE(drag.dragColumn(ResultGrid1, 2, WorkGrid1, 1), Qt::MoveAction);
+        QCOMPARE(drag.dragColumn(ResultGrid1, 2, WorkGrid1, 2, Qt::ControlModifier),
+                 Qt::CopyAction);
+        component<QAction>(form.get(), "Average1")->trigger();
+        for (Grid *grid : {ResultGrid1, WorkGrid1}) {
+            const QModelIndex cell = grid->model()->index(24, 1);
+            grid->view()->setCurrentIndex(cell);
+            grid->view()->scrollTo(cell, QAbstractItemView::PositionAtCenter);
+            QVERIFY(grid->view()->verticalScrollBar()->value() > 0);
+        }
+        const QStringList before = shownSheets(form.get());
+        QVERIFY(before.contains(QStringLiteral("WorkGrid1: Time|Well 2|Well 3 - B")));
+        QVERIFY(before.contains(QStringLiteral("chart: Average, active, in legend: 30 points")));
+
         const QString log = m_dir->filePath(QStringLiteral("ZelException.txt"));
         ExceptionLog::instance()->setLogFile(log);
-        MessageBoxRecorder boxes;
-        clickAnchor(DataPanel1, QStringLiteral("secondary"));
-        QCOMPARE(WorkshopLook::boxes(boxes), QStringList{NoRecords});
-        QVERIFY(form->isVisible());
-        QCOMPARE(headers(ResultGrid1), textList({"Time", "Well 1 - A", "Well 2", "Well 3 - B"}));
-        QCOMPARE(ResultGrid1->model()->rowCount(), 0);
-        VERIFY_SCRIPT_PLAYED(fixture.server);
+        if (ending == u"unconnected")
+            fixture.session.client.closeConnection();
+        MessageBoxRecorder recorder;
+        // What the sheets show behind each box.
+        QList<QStringList> behindBoxes;
+        recorder.onEachBox([&](const MessageBoxCall &) { behindBoxes << shownSheets(form.get()); });
+        if (how == u"New")
+            component<QPushButton>(form.get(), "btnNewWork")->click();
+        else
+            clickAnchor(anchorPanel(form.get(), "DataPanel1"), how);
 
-        fixture.session.client.closeConnection();
-        clickAnchor(DataPanel1, QStringLiteral("primary"));
-        QCOMPARE(boxes.count(), 1);
-        QVERIFY2(readFile(log).contains("No Connection"), readFile(log).constData());
-        QCOMPARE(component<QLabel>(form.get(), "SheetLabel1")->text(), QStringLiteral("Primary"));
-        QCOMPARE(headers(ResultGrid1).size(), 4);
-        QCOMPARE(ResultGrid1->model()->rowCount(), 0);
-        QCOMPARE(workGrid(form.get())->model()->rowCount(), 0);
+        QCOMPARE(boxesShown(recorder), boxes);
+        if (!logged.isEmpty())
+            QVERIFY2(readFile(log).contains(logged), readFile(log).constData());
+        QVERIFY(!QGuiApplication::overrideCursor());
+        QVERIFY(form->isVisible());
+        if (rowsKept == 0) {
+            QCOMPARE(shownSheets(form.get()), before);
+            // No box comes over part of a table.
+            for (const QStringList &behind : std::as_const(behindBoxes))
+                QCOMPARE(behind, before);
+        } else {
+            // The rows before the one without values, under the channel they came from.
+            QCOMPARE(component<QLabel>(form.get(), "SheetLabel1")->text(),
+                     QString::fromLatin1(channel));
+            QCOMPARE(headers(ResultGrid1),
+                     textList({"Time", "Well 1 - A", "Well 2", "Well 3 - B"}));
+            QCOMPARE(columnTexts(ResultGrid1, 3), textList({"7.000", "7.010"}));
+            QCOMPARE(headers(WorkGrid1), textList({"Time"}));
+            QCOMPARE(columnTexts(WorkGrid1, 0), columnTexts(ResultGrid1, 0));
+            QCOMPARE(workSheet(form.get())->rowTimes().size(), size_t(rowsKept));
+            // New clears the chart of the rows that went; a link leaves it as drawn.
+            QCOMPARE(workSheet(form.get())->dataSeries().size(), size_t(how == u"New" ? 0 : 2));
+        }
+        if (!readWhole)
+            return;
+
+        // The next load finds the connection in step.
+        const int boxesBefore = recorder.count();
+        component<QPushButton>(form.get(), "btnNewWork")->click();
+        VERIFY_SCRIPT_PLAYED(fixture.server);
+        QCOMPARE(recorder.count(), boxesBefore);
+        QCOMPARE(columnTexts(ResultGrid1, 1), textList({"9.000"}));
     }
 
     // ---- the column drag between the two sheets ----------------------------------------
@@ -767,10 +958,10 @@ private Q_SLOTS:
         // The load is over: Well 2 goes over whole.
         QCOMPARE(drag.dragColumn(ResultGrid1, 2, WorkGrid1, 1), Qt::MoveAction);
         QCOMPARE(headers(WorkGrid1), textList({"Time", "Well 2"}));
-        QCOMPARE(columnTexts(WorkGrid1, 1),
-                 textList({"2.000", "2.100", "2.200", "2.300", "2.400", "2.500", "2.600", "2.700"}));
-        QCOMPARE(columnTexts(ResultGrid1, 2),
-                 textList({"3.000", "3.100", "3.200", "3.300", "3.400", "3.500", "3.600", "3.700"}));
+        QCOMPARE(columnTexts(WorkGrid1, 1), textList({"2.000", "2.100", "2.200", "2.300", "2.400",
+                                                      "2.500", "2.600", "2.700"}));
+        QCOMPARE(columnTexts(ResultGrid1, 2), textList({"3.000", "3.100", "3.200", "3.300", "3.400",
+                                                        "3.500", "3.600", "3.700"}));
     }
 
     void summaryNotesAndTree()
