@@ -7,10 +7,7 @@
 #include <list>
 #include <vector>
 
-bool ReloadGridRows(TcpClient &connection,
-                    const MeasurementQuery &query,
-                    const GridReload &reload,
-                    MeasurementFailure *failure)
+bool ReloadGridRows(TcpClient &connection, const MeasurementQuery &query, const GridReload &reload)
 {
     // What the grids showed, from the first row on, until the load has ended well.
     std::vector<GridSnapshot> shownBefore;
@@ -59,7 +56,5 @@ bool ReloadGridRows(TcpClient &connection,
     // The box of a server error code or a lost connection comes once the grids show what
     // they will show, never over part of a table.
     ReportMeasurementFailure(why);
-    if (failure)
-        *failure = why;
     return loaded;
 }

@@ -33,9 +33,6 @@ struct GridReload
 // reply) would leave part of a table that looks whole: the grids get back what they showed,
 // cell for cell (GridSnapshot), and the load raises or answers false as it would have. A whole
 // reply with a row without values keeps the rows before that row: they are what the server
-// holds. The result, `failure` and the boxes shown are those of LoadMeasurementRecords; the
-// box of a server error code or a lost connection comes once the grids have been given back.
-bool ReloadGridRows(TcpClient &connection,
-                    const MeasurementQuery &query,
-                    const GridReload &reload,
-                    MeasurementFailure *failure = nullptr);
+// holds. The result and the boxes shown are those of LoadMeasurementRecords; the box of a
+// server error code or a lost connection comes once the grids have been given back.
+bool ReloadGridRows(TcpClient &connection, const MeasurementQuery &query, const GridReload &reload);
