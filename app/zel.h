@@ -82,18 +82,10 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
-    // How a menu item or button runs its command. A request waits while another exchange
-    // still reads its reply and runs once the connection is free; a local command sends
-    // nothing and runs at once (a disconnect, say, must end a stalled exchange rather than
-    // wait behind it).
-    enum class CommandKind { Request, Local };
-
     void FormShow();
     void FormClose(QCloseEvent *event);
     void buildMenus();
     void buildBars();
-    template <typename Source, typename Signal>
-    void bindCommand(Source *source, Signal signal, CommandKind kind, void (TZelForm::*handler)());
     void enableObserverCommands();
     // True when connected; otherwise the "not connected" box with the given icon.
     bool checkConnected(unsigned iconFlags);

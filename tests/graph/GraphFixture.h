@@ -91,8 +91,11 @@ public:
                                      const QString &passPhrase = QString())
     {
         connect();
-        return std::make_unique<TGraphForm>(owner.get(), secure, passPhrase, filter,
-                                            QStringLiteral("17"), QStringLiteral("3"), noRefresh);
+        return std::make_unique<TGraphForm>(
+            owner.get(),
+            MeasurementQuery::forChannel(QStringLiteral("17"), QStringLiteral("3"), filter, secure,
+                                         passPhrase),
+            noRefresh);
     }
 
     // The construction's two requests: the record, then the rows.

@@ -113,8 +113,9 @@ public:
     open(qint16 filter = 0, bool secure = false, const QString &passPhrase = QString())
     {
         connect();
-        return std::make_unique<TResultForm>(owner.get(), secure, passPhrase, filter,
-                                             QStringLiteral("17"), QStringLiteral("3"));
+        return std::make_unique<TResultForm>(
+            owner.get(), MeasurementQuery::forChannel(QStringLiteral("17"), QStringLiteral("3"),
+                                                      filter, secure, passPhrase));
     }
 
     // The construction's load: two rows of the wells 1, 2 and 50.
