@@ -116,6 +116,13 @@ public:
                                           bool noRefresh = true)
     {
         scriptLoad(wells, graphSettings, rows);
+        return openScriptedShown(noRefresh);
+    }
+
+    // The window of the script's load (and of whatever the script holds after it), shown and
+    // exposed unless its load failed.
+    std::unique_ptr<TGraphForm> openScriptedShown(bool noRefresh = true)
+    {
         auto form = open(noRefresh);
         if (form->LoadFailed)
             return form;
