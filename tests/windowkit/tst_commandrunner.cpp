@@ -181,8 +181,8 @@ private Q_SLOTS:
     {
         // A load of two exchanges (a record, then the rows): the connection is free between
         // them, the load is not. What reads the rows, in the window or in a dialog it owns,
-        // waits for the load, and runs only after one that succeeded; a plain local command
-        // runs at once.
+        // waits for the load, and runs only after one that succeeded; a request of the window
+        // waits too, behind them, and runs either way; a plain local command runs at once.
         QFETCH(bool, succeeds);
         ScriptedServer server;
         server.expectLine("RECORD")
@@ -193,6 +193,7 @@ private Q_SLOTS:
         server.startAndConnect(m_frame->client);
         auto *copy = new QPushButton(m_window);
         auto *help = new QPushButton(m_window);
+        auto *reload = new QPushButton(m_window);
         auto *dialog = new QDialog(m_window);
         auto *dialogExport = new QPushButton(dialog);
         QStringList events;
@@ -201,6 +202,7 @@ private Q_SLOTS:
             exchange(m_frame->client, "RECORD");
             events << QStringLiteral("record");
             copy->click();
+            reload->click();
             exchange(m_frame->client, "ROWS");
             events << QStringLiteral("rows");
             if (succeeds)
@@ -210,6 +212,8 @@ private Q_SLOTS:
                        [&] { events << QStringLiteral("copy"); });
         Commands::bind(m_window, help, &QPushButton::clicked, Commands::Local,
                        [&] { events << QStringLiteral("help"); });
+        Commands::bind(m_window, reload, &QPushButton::clicked, Commands::Request,
+                       [&] { events << QStringLiteral("reload"); });
         Commands::bind(dialog, dialogExport, &QPushButton::clicked, Commands::ReadsRows,
                        [&] { events << QStringLiteral("dialog export"); });
         // While the record's reply is held: the commands are given.
@@ -232,8 +236,8 @@ private Q_SLOTS:
                                              QStringLiteral("rows")}));
         const QStringList after =
             succeeds ? QStringList({QStringLiteral("copy"), QStringLiteral("dialog export"),
-                                    QStringLiteral("copy")})
-                     : QStringList();
+                                    QStringLiteral("copy"), QStringLiteral("reload")})
+                     : QStringList({QStringLiteral("reload")});
         QTRY_COMPARE(events.mid(3), after);
         // And a copy given once the load is over runs at once.
         events.clear();
