@@ -129,11 +129,13 @@ public:
         QMetaObject::invokeMethod(this, &Runner::runWaiting, Qt::QueuedConnection);
     }
 
-    // Runs command at once, under its window's guard, as a command of kind on the stack.
-    void runNow(QWidget *window, Kind kind, QObject *source, const std::function<void()> &command)
+    // Runs command at once, under its window's guard, on the stack as one that may send or
+    // not.
+    void
+    runNow(QWidget *window, bool maySend, QObject *source, const std::function<void()> &command)
     {
         WindowGuard guard(window);
-        running.push_back({kind == Request, source ? source->objectName() : QString()});
+        running.push_back({maySend, source ? source->objectName() : QString()});
         try {
             command();
         } catch (...) {
@@ -188,7 +190,7 @@ private:
             Waiting waiting = std::move(*next);
             m_waiting.erase(next);
             if (stillApplies(waiting))
-                runNow(waiting.window, waiting.kind, waiting.source, waiting.command);
+                runNow(waiting.window, waiting.kind == Request, waiting.source, waiting.command);
         }
     }
 
@@ -212,7 +214,7 @@ void run(QWidget *window, Kind kind, QObject *source, std::function<void()> comm
         runner.enqueue({window, source, source != nullptr, kind, std::move(command)});
         return;
     }
-    runner.runNow(window, kind, source, command);
+    runner.runNow(window, kind == Request, source, command);
 }
 
 void runTick(QWidget *window, const std::function<void()> &tick, TickSkip skip)
@@ -223,15 +225,7 @@ void runTick(QWidget *window, const std::function<void()> &tick, TickSkip skip)
     if (skip == TickSkip::AlsoWhileWindowRuns && WindowGuard::isRunning(window))
         return;
     // A tick may send: a poll is what most ticks are for.
-    Runner &runner = Runner::instance();
-    WindowGuard guard(window);
-    runner.running.push_back({true, QString()});
-    try {
-        tick();
-    } catch (...) {
-        ExceptionLog::reportCurrent(window);
-    }
-    runner.running.pop_back();
+    Runner::instance().runNow(window, true, nullptr, tick);
 }
 
 Load::Load(QWidget *window)
