@@ -65,7 +65,7 @@ TSplashForm::TSplashForm(QWidget *owner)
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
     Timer1->setInterval(3000);
-    Commands::onTick(this, Timer1, [this] { Timer1Timer(); });
+    Commands::bindTick(this, Timer1, [this] { Timer1Timer(); });
     Timer1->start();
 
     if (QScreen *screen = QGuiApplication::primaryScreen())

@@ -112,7 +112,7 @@ TZelForm::TZelForm(QWidget *owner)
     Timer1->setInterval(1000);
     // The clock touches no connection: it goes on while a reply is being read, so a stalled
     // server does not look like a frozen program.
-    Commands::onLocal(this, Timer1, &QTimer::timeout, [this] { Timer1Timer(); });
+    Commands::bind(this, Timer1, &QTimer::timeout, Commands::Local, [this] { Timer1Timer(); });
 
     buildBars();
     buildMenus();
@@ -121,7 +121,8 @@ TZelForm::TZelForm(QWidget *owner)
     try {
         ZelForm = this;
         Session::setHost(this);
-        new IdleHook([this] { Commands::runLocal(this, [this] { AppIdle(); }); }, this);
+        new IdleHook(
+            [this] { Commands::run(this, Commands::Local, nullptr, [this] { AppIdle(); }); }, this);
         // The whole work area also where no window manager maximises the window.
         if (QScreen *screen = QGuiApplication::primaryScreen())
             setGeometry(screen->availableGeometry());
@@ -164,10 +165,10 @@ void TZelForm::buildBars()
         const char *caption;
         const char *hint;
         Glyph glyph;
-        CommandKind kind;
+        Commands::Kind kind;
         void (TZelForm::*handler)();
     };
-    using enum CommandKind;
+    using enum Commands::Kind;
     const ButtonSpec buttons[] = {
         {"ExitPanelButton1", "Exit", "Exit Vastel Lab Professional", Glyph::Exit, Local,
          &TZelForm::Exit1Click},
@@ -186,7 +187,8 @@ void TZelForm::buildBars()
         button->setObjectName(QString::fromLatin1(spec.name));
         button->setToolTip(QString::fromLatin1(spec.hint));
         button->setToolTipDuration(3000);
-        bindCommand(button, &NavPanelButton::clicked, spec.kind, spec.handler);
+        Commands::bind(this, button, &NavPanelButton::clicked, spec.kind,
+                       [this, handler = spec.handler] { (this->*handler)(); });
         JvNavPanelHeader1->addWidget(button);
     }
     JvNavPanelHeader1->contentLayout()->addStretch(1);
@@ -225,22 +227,26 @@ void TZelForm::buildMenus()
         m->setToolTipsVisible(true);
         return m;
     };
-    auto item = [&](QMenu *m, const char *name, const QString &caption, CommandKind kind,
+    // A request waits while another exchange still reads its reply and runs once the
+    // connection is free; a local command sends nothing and runs at once (a disconnect, say,
+    // must end a stalled exchange rather than wait behind it).
+    auto item = [&](QMenu *m, const char *name, const QString &caption, Commands::Kind kind,
                     void (TZelForm::*handler)(), const QKeySequence &shortcut, Glyph glyph) {
         QAction *a = m->addAction(caption);
         a->setObjectName(QString::fromLatin1(name));
         a->setShortcut(shortcut);
         a->setIcon(glyphIcon(glyph));
-        bindCommand(a, &QAction::triggered, kind, handler);
+        Commands::bind(this, a, &QAction::triggered, kind, [this, handler] { (this->*handler)(); });
         return a;
     };
-    using enum CommandKind;
+    using enum Commands::Kind;
 
     File1 = menu("File1", QStringLiteral("&File"));
-    Commands::onLocal(this, File1, &QMenu::aboutToShow, [this] { File1Click(); });
+    Commands::bind(this, File1, &QMenu::aboutToShow, Commands::Local, [this] { File1Click(); });
+    // The connect ends in the logon exchange.
     ConnecttoVessalyteCNetworkServer1 =
         item(File1, "ConnecttoVessalyteCNetworkServer1",
-             QStringLiteral("Connect to Vessalyte C Network..."), Local,
+             QStringLiteral("Connect to Vessalyte C Network..."), Request,
              &TZelForm::ConnecttoVessalyteCNetworkServer1Click, {}, Glyph::Connect);
     DisconnectfromVessalyteCNetworkServer1 =
         item(File1, "DisconnectfromVessalyteCNetworkServer1",
@@ -255,14 +261,15 @@ void TZelForm::buildMenus()
     Exit1->setWhatsThis(QStringLiteral("Exit|Quits the application"));
 
     Workshop1 = menu("Workshop1", QStringLiteral("&Workshop"));
-    Commands::onLocal(this, Workshop1, &QMenu::aboutToShow, [this] { Workshop1Click(); });
+    Commands::bind(this, Workshop1, &QMenu::aboutToShow, Commands::Local,
+                   [this] { Workshop1Click(); });
     // The picker loads from the server as it opens.
     GraphsChartsWorkshop1 =
         item(Workshop1, "GraphsChartsWorkshop1", QStringLiteral("Graphs && Data..."), Request,
              &TZelForm::GraphsChartsWorkshop1Click, {}, Glyph::Workshop);
 
     Run1 = menu("Run1", QStringLiteral("&Observer"));
-    Commands::onLocal(this, Run1, &QMenu::aboutToShow, [this] { Run1Click(); });
+    Commands::bind(this, Run1, &QMenu::aboutToShow, Commands::Local, [this] { Run1Click(); });
     // The Observer commands answer their shortcuts also while unconnected (with the "not
     // connected" box): disabled only as the dropped-down menu shows them.
     connect(Run1, &QMenu::aboutToHide, this, &TZelForm::enableObserverCommands);
@@ -339,18 +346,6 @@ void TZelForm::enableObserverCommands()
 {
     for (QAction *command : {ViewExperiment1, PauseExp, StopExp})
         command->setEnabled(true);
-}
-
-template <typename Source, typename Signal>
-void TZelForm::bindCommand(Source *source,
-                           Signal signal,
-                           CommandKind kind,
-                           void (TZelForm::*handler)())
-{
-    if (kind == CommandKind::Request)
-        Commands::onCommand(this, source, signal, [this, handler] { (this->*handler)(); });
-    else
-        Commands::onLocal(this, source, signal, [this, handler] { (this->*handler)(); });
 }
 
 // ---- connection ----------------------------------------------------------------------------
@@ -629,7 +624,7 @@ void TZelForm::ShowDesktopAlert(const QString &text, unsigned durationMs)
     // while the box is open, which it must not do under its own click handler.
     connect(
         alert, &DesktopAlert::messageClicked, this,
-        [this] { Commands::runLocal(this, [this] { AlertMessageClick(); }); },
+        [this] { Commands::run(this, Commands::Local, nullptr, [this] { AlertMessageClick(); }); },
         Qt::QueuedConnection);
     alert->setFadeIn(80, 10);
     alert->setDisplayDuration(int(durationMs));
@@ -672,7 +667,10 @@ void TZelForm::paintEvent(QPaintEvent *event)
     // so that the user never sees the dialog over an empty frame.
     if (m_connectDue) {
         m_connectDue = false;
-        QTimer::singleShot(0, this, [this] { Commands::runLocal(this, [this] { FormShow(); }); });
+        // It runs the connect command, which ends in the logon exchange.
+        QTimer::singleShot(0, this, [this] {
+            Commands::run(this, Commands::Request, nullptr, [this] { FormShow(); });
+        });
     }
 }
 

@@ -45,11 +45,23 @@ public:
     // The idle pass: frees the hidden tool windows and control windows.
     void AppIdle();
 
+    // The clock's text for a moment: the long date, four blanks, the 24-hour time.
+    static QString clockText(const QDateTime &moment);
+    // The page that "Software Updates..." opens.
+    static const char *const SoftwareUpdatesUrl;
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+
+private:
     // Menu drop-downs: set the items that need the connection.
     void File1Click();
     void Workshop1Click();
     void Run1Click();
-    // Commands of the menus and the top bar.
+    // Commands of the menus and the top bar, run through the command runner: a test presses
+    // the item or button by its name.
     void ConnecttoVessalyteCNetworkServer1Click();
     void DisconnectfromVessalyteCNetworkServer1Click();
     void Exit1Click();
@@ -71,29 +83,10 @@ public:
     void AlertMessageClick();
     void Timer1Timer();
 
-    // The clock's text for a moment: the long date, four blanks, the 24-hour time.
-    static QString clockText(const QDateTime &moment);
-    // The page that "Software Updates..." opens.
-    static const char *const SoftwareUpdatesUrl;
-
-protected:
-    void showEvent(QShowEvent *event) override;
-    void paintEvent(QPaintEvent *event) override;
-    void closeEvent(QCloseEvent *event) override;
-
-private:
-    // How a menu item or button runs its command. A request waits while another exchange
-    // still reads its reply and runs once the connection is free; a local command sends
-    // nothing and runs at once (a disconnect, say, must end a stalled exchange rather than
-    // wait behind it).
-    enum class CommandKind { Request, Local };
-
     void FormShow();
     void FormClose(QCloseEvent *event);
     void buildMenus();
     void buildBars();
-    template <typename Source, typename Signal>
-    void bindCommand(Source *source, Signal signal, CommandKind kind, void (TZelForm::*handler)());
     void enableObserverCommands();
     // True when connected; otherwise the "not connected" box with the given icon.
     bool checkConnected(unsigned iconFlags);

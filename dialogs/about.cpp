@@ -162,10 +162,12 @@ TAboutForm::TAboutForm(QWidget *owner)
     btnLegal->setGeometry(ClientWidth - 2 * (buttonWidth + 8) - 20, buttonTop, buttonWidth, 30);
     btnOk->setGeometry(ClientWidth - (buttonWidth + 8) - 20, buttonTop, buttonWidth, 30);
 
-    Commands::onLocal(this, btnOk, &QPushButton::clicked, [this] { btnOkClick(); });
-    Commands::onLocal(this, btnMore, &QPushButton::clicked, [this] { btnMoreClick(); });
-    Commands::onLocal(this, btnLegal, &QPushButton::clicked, [this] { btnLegalClick(); });
-    Commands::onLocal(this, OvcURL1, &UrlLabel::clicked, [this] { OvcURL1Click(); });
+    Commands::bind(this, btnOk, &QPushButton::clicked, Commands::Local, [this] { btnOkClick(); });
+    Commands::bind(this, btnMore, &QPushButton::clicked, Commands::Local,
+                   [this] { btnMoreClick(); });
+    Commands::bind(this, btnLegal, &QPushButton::clicked, Commands::Local,
+                   [this] { btnLegalClick(); });
+    Commands::bind(this, OvcURL1, &UrlLabel::clicked, Commands::Local, [this] { OvcURL1Click(); });
 }
 
 void TAboutForm::btnOkClick()

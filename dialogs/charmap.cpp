@@ -46,14 +46,17 @@ TCharMapForm::TCharMapForm(QWidget *owner)
 
     connect(CharMap1, &CharMap::mousePressed, this,
             [this](Qt::MouseButton button, const QPoint &position) {
-                Commands::runLocal(this, [=, this] { CharMap1MouseDown(button, position); });
+                Commands::run(this, Commands::Local, nullptr,
+                              [=, this] { CharMap1MouseDown(button, position); });
             });
     // Nothing to copy while a code without a character is selected.
     connect(CharMap1, &CharMap::selectedCodeChanged, btnCopy,
             [this](int code) { btnCopy->setEnabled(CharMap::hasCharacter(code)); });
-    Commands::onLocal(this, btnCopy, &QPushButton::clicked, [this] { btnCopyClick(); });
-    Commands::onLocal(this, btnOk, &QPushButton::clicked, [this] { btnOkClick(); });
-    Commands::onLocal(this, btnHelp, &QPushButton::clicked, [this] { btnHelpClick(); });
+    Commands::bind(this, btnCopy, &QPushButton::clicked, Commands::Local,
+                   [this] { btnCopyClick(); });
+    Commands::bind(this, btnOk, &QPushButton::clicked, Commands::Local, [this] { btnOkClick(); });
+    Commands::bind(this, btnHelp, &QPushButton::clicked, Commands::Local,
+                   [this] { btnHelpClick(); });
 }
 
 void TCharMapForm::CharMap1MouseDown(Qt::MouseButton button, const QPoint &)

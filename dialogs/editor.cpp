@@ -132,14 +132,17 @@ void TEditForm::buildWindow()
     layout->addWidget(QERichEdit1, 1);
     layout->addWidget(SizeGripPanel1);
 
-    Commands::onLocal(this, QERichEdit1, &QPlainTextEdit::textChanged,
-                      [this] { QERichEdit1Change(); });
-    Commands::onLocal(this, PrintDlg1, &QAction::triggered, [this] { PrintDlg1Execute(); });
-    Commands::onLocal(this, btnCharMap, &QAbstractButton::clicked,
-                      [this] { CharMapButtonClick(); });
-    Commands::onLocal(this, btnOk, &QPushButton::clicked, [this] { btnOkClick(); });
-    Commands::onLocal(this, btnCancel, &QPushButton::clicked, [this] { btnCancelClick(); });
-    Commands::onLocal(this, btnHelp, &QPushButton::clicked, [this] { btnHelpClick(); });
+    Commands::bind(this, QERichEdit1, &QPlainTextEdit::textChanged, Commands::Local,
+                   [this] { QERichEdit1Change(); });
+    Commands::bind(this, PrintDlg1, &QAction::triggered, Commands::Local,
+                   [this] { PrintDlg1Execute(); });
+    Commands::bind(this, btnCharMap, &QAbstractButton::clicked, Commands::Local,
+                   [this] { CharMapButtonClick(); });
+    Commands::bind(this, btnOk, &QPushButton::clicked, Commands::Local, [this] { btnOkClick(); });
+    Commands::bind(this, btnCancel, &QPushButton::clicked, Commands::Local,
+                   [this] { btnCancelClick(); });
+    Commands::bind(this, btnHelp, &QPushButton::clicked, Commands::Local,
+                   [this] { btnHelpClick(); });
 }
 
 void TEditForm::QERichEdit1Change()

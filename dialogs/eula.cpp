@@ -52,9 +52,10 @@ TEULAForm::TEULAForm(QWidget *owner, const QString &folder)
     LayOutBodyAndButtons(this, RichEdit1, {btnPrint}, {btnOk});
     setFixedSize(760, 342);
 
-    Commands::onLocal(this, btnOk, &QPushButton::clicked, [this] { accept(); });
+    Commands::bind(this, btnOk, &QPushButton::clicked, Commands::Local, [this] { accept(); });
     connect(btnPrint, &QPushButton::clicked, PrintDlg1, &QAction::trigger);
-    Commands::onLocal(this, PrintDlg1, &QAction::triggered, [this] { PrintDlg1Execute(); });
+    Commands::bind(this, PrintDlg1, &QAction::triggered, Commands::Local,
+                   [this] { PrintDlg1Execute(); });
 
     try {
         const QString path = folder + QStringLiteral("EULA.DOC");

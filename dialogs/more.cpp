@@ -59,8 +59,9 @@ TMoreForm::TMoreForm(QWidget *owner, const QString &folder)
     LayOutBodyAndButtons(this, GroupBox1, {}, {btnOk, btnHelp});
     setFixedSize(499, 297);
 
-    Commands::onLocal(this, btnOk, &QPushButton::clicked, [this] { accept(); });
-    Commands::onLocal(this, btnHelp, &QPushButton::clicked, [this] { btnHelpClick(); });
+    Commands::bind(this, btnOk, &QPushButton::clicked, Commands::Local, [this] { accept(); });
+    Commands::bind(this, btnHelp, &QPushButton::clicked, Commands::Local,
+                   [this] { btnHelpClick(); });
 
     try {
         AddVersionRow(QString::fromLatin1(ProgramFileName));

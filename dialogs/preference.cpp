@@ -74,9 +74,11 @@ TPreferenceForm::TPreferenceForm(QWidget *owner, const SystemInfo *info)
     layout->addWidget(page, 1);
     setFixedSize(386, 306);
 
-    Commands::onLocal(this, btnCancel, &QPushButton::clicked, [this] { reject(); });
-    Commands::onLocal(this, btnHelp, &QPushButton::clicked, [this] { btnHelpClick(); });
-    Commands::onLocal(this, Button1, &QPushButton::clicked, [this] { Button1Click(); });
+    Commands::bind(this, btnCancel, &QPushButton::clicked, Commands::Local, [this] { reject(); });
+    Commands::bind(this, btnHelp, &QPushButton::clicked, Commands::Local,
+                   [this] { btnHelpClick(); });
+    Commands::bind(this, Button1, &QPushButton::clicked, Commands::Local,
+                   [this] { Button1Click(); });
 
     try {
         LoadFailed = false;

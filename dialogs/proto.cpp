@@ -186,8 +186,8 @@ void TProtoForm::buildWindow()
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
     Timer1->setInterval(1500);
-    Commands::onTick(this, Timer1, [this] { Timer1Timer(); });
-    Commands::onLocal(this, btnOk, &QPushButton::clicked, [this] { btnOkClick(); });
+    Commands::bindTick(this, Timer1, [this] { Timer1Timer(); });
+    Commands::bind(this, btnOk, &QPushButton::clicked, Commands::Local, [this] { btnOkClick(); });
 }
 
 void TProtoForm::Timer1Timer()

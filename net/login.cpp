@@ -160,16 +160,19 @@ TLoginForm::TLoginForm(QWidget *owner)
     for (qsizetype i = 1; i < tabOrder.size(); ++i)
         QWidget::setTabOrder(tabOrder.at(i - 1), tabOrder.at(i));
 
-    Commands::onLocal(this, btnOk, &QPushButton::clicked, [this] { btnOkClick(); });
-    Commands::onLocal(this, btnCancel, &QPushButton::clicked, [this] { reject(); });
-    Commands::onLocal(this, btnHelp, &QPushButton::clicked, [this] { btnHelpClick(); });
-    Commands::onLocal(this, ShowPPBox1, &QCheckBox::toggled, [this] { ShowPPBox1Click(); });
-    Commands::onTick(this, Timer1, [this] { Timer1Timer(); });
+    Commands::bind(this, btnOk, &QPushButton::clicked, Commands::Local, [this] { btnOkClick(); });
+    Commands::bind(this, btnCancel, &QPushButton::clicked, Commands::Local, [this] { reject(); });
+    Commands::bind(this, btnHelp, &QPushButton::clicked, Commands::Local,
+                   [this] { btnHelpClick(); });
+    Commands::bind(this, ShowPPBox1, &QCheckBox::toggled, Commands::Local,
+                   [this] { ShowPPBox1Click(); });
+    Commands::bindTick(this, Timer1, [this] { Timer1Timer(); });
     connect(TimeOutUpDown1, &UpDown::positionChanged, this, [this](int position) {
-        Commands::runLocal(this, [&] { TimeOutEdit1->setText(QString::number(position)); });
+        Commands::run(this, Commands::Local, nullptr,
+                      [&] { TimeOutEdit1->setText(QString::number(position)); });
     });
     connect(TimeOutEdit1, &QLineEdit::textChanged, this, [this](const QString &text) {
-        Commands::runLocal(this, [&] { timeOutEdited(text); });
+        Commands::run(this, Commands::Local, nullptr, [&] { timeOutEdited(text); });
     });
 
     loadProfile();

@@ -58,6 +58,15 @@ MeasurementQuery MeasurementQuery::forChannel(const QString &experimentId,
     return {experimentId, deviceNumber, FilterChannelWord(filter), secure, passPhrase};
 }
 
+qint16 MeasurementQuery::channel() const
+{
+    for (qint16 filter : {qint16(0), qint16(1)}) {
+        if (channelWord == FilterChannelWord(filter))
+            return filter;
+    }
+    return -1;
+}
+
 bool LoadExperimentRecord(TcpClient &connection,
                           const QString &experimentId,
                           TExperimentRecord &record)

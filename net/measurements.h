@@ -32,8 +32,9 @@ bool LoadExperimentRecord(TcpClient &connection,
                           TExperimentRecord &record);
 
 // Which measurements a window shows: one experiment, device and filter channel, with the
-// experiment's pass phrase when it is secure. A window keeps one and hands it to every load.
-// (The table "xpmeasure_tbl" that the windows name is never sent, so it is not part of it.)
+// experiment's pass phrase when it is secure. The viewers are opened with one, keep it and
+// hand it to every load. (The table "xpmeasure_tbl" that the windows name is never sent, so
+// it is not part of it.)
 struct MeasurementQuery
 {
     QString experimentId;
@@ -49,6 +50,8 @@ struct MeasurementQuery
                                        qint16 filter,
                                        bool secure,
                                        const QString &passPhrase);
+    // The FilterChannel of the word: 0 primary, 1 secondary, -1 for any other word.
+    qint16 channel() const;
 };
 
 // A window's row sink: called once per fed row, in reply order. The row is reused for the

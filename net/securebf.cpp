@@ -88,12 +88,15 @@ TSecureForm::TSecureForm(QWidget *owner, QString *passPhraseOut, QString *)
     Timer1->setObjectName(QStringLiteral("Timer1"));
     Timer1->setInterval(20000);
 
-    Commands::onLocal(this, PWEdit1, &QLineEdit::textChanged, [this] { PWEdit1Change(); });
-    Commands::onLocal(this, ShowPPBox1, &QCheckBox::toggled, [this] { ShowPPBox1Click(); });
-    Commands::onTick(this, Timer1, [this] { Timer1Timer(); });
-    Commands::onLocal(this, btnOk, &QPushButton::clicked, [this] { btnOkClick(); });
-    Commands::onLocal(this, btnCancel, &QPushButton::clicked, [this] { reject(); });
-    Commands::onLocal(this, btnHelp, &QPushButton::clicked, [this] { btnHelpClick(); });
+    Commands::bind(this, PWEdit1, &QLineEdit::textChanged, Commands::Local,
+                   [this] { PWEdit1Change(); });
+    Commands::bind(this, ShowPPBox1, &QCheckBox::toggled, Commands::Local,
+                   [this] { ShowPPBox1Click(); });
+    Commands::bindTick(this, Timer1, [this] { Timer1Timer(); });
+    Commands::bind(this, btnOk, &QPushButton::clicked, Commands::Local, [this] { btnOkClick(); });
+    Commands::bind(this, btnCancel, &QPushButton::clicked, Commands::Local, [this] { reject(); });
+    Commands::bind(this, btnHelp, &QPushButton::clicked, Commands::Local,
+                   [this] { btnHelpClick(); });
 
     // Centred on the main window: the outermost of the windows that own the dialog (the
     // caller is often a window of its own, owned by the main window).

@@ -154,9 +154,13 @@ void TGraphDataForm::buildWindow()
     btnExport->setDefault(true);
     btnCancel = MakeButton(SizeGripPanel1, "btnCancel", QStringLiteral("Close"));
     btnHelp = MakeButton(SizeGripPanel1, "btnHelp", QStringLiteral("Help"));
-    Commands::onLocal(this, btnExport, &QPushButton::clicked, [this] { btnExportClick(); });
-    Commands::onLocal(this, btnCancel, &QPushButton::clicked, [this] { reject(); });
-    Commands::onLocal(this, btnHelp, &QPushButton::clicked, [this] { btnHelpClick(); });
+    // The export writes the chart's points, which a load into the window that owns the chart
+    // fills: it waits for such a load to end.
+    Commands::bind(this, btnExport, &QPushButton::clicked, Commands::ReadsRows,
+                   [this] { btnExportClick(); });
+    Commands::bind(this, btnCancel, &QPushButton::clicked, Commands::Local, [this] { reject(); });
+    Commands::bind(this, btnHelp, &QPushButton::clicked, Commands::Local,
+                   [this] { btnHelpClick(); });
 
     auto *bar = new QHBoxLayout(SizeGripPanel1);
     bar->setContentsMargins(8, 6, 8 + SizeGripPanel1->gripExtent(), 6);

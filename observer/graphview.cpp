@@ -186,13 +186,7 @@ TGraphForm::TGraphForm(QWidget *owner)
     buildWindow();
 }
 
-TGraphForm::TGraphForm(QWidget *owner,
-                       bool secure,
-                       const QString &passPhrase,
-                       qint16 filter,
-                       const QString &experimentId,
-                       const QString &deviceNo,
-                       bool noRefresh)
+TGraphForm::TGraphForm(QWidget *owner, const MeasurementQuery &query, bool noRefresh)
     : TGraphForm(owner)
 {
     NoRefresh = noRefresh;
@@ -203,12 +197,13 @@ TGraphForm::TGraphForm(QWidget *owner,
         if (!noRefresh)
             RefreshTimer1->start();
 
-        FilterIndex = filter;
-        m_query = MeasurementQuery::forChannel(experimentId, deviceNo, filter, secure, passPhrase);
-        const QString about = experimentId + QStringLiteral("   Device # ") + deviceNo;
-        if (filter == 0)
+        FilterIndex = query.channel();
+        m_query = query;
+        const QString about =
+            query.experimentId + QStringLiteral("   Device # ") + query.deviceNumber;
+        if (FilterIndex == 0)
             GraphForm->setWindowTitle(QStringLiteral("Graphs Primary Filter: ") + about);
-        else if (filter == 1)
+        else if (FilterIndex == 1)
             GraphForm->setWindowTitle(QStringLiteral("Graphs Secondary Filter: ") + about);
         CustomViewOn = false;
 
@@ -276,7 +271,7 @@ void TGraphForm::buildWindow()
     RefreshTimer1->setInterval(DefaultRefreshMs);
     // A tick skips its turn while any exchange is open, and while a command of this window
     // (a refresh that reports a failure, the data sheet) is still running.
-    Commands::onTick(
+    Commands::bindTick(
         this, RefreshTimer1, [this] { RefreshTimer1Timer(); },
         Commands::TickSkip::AlsoWhileWindowRuns);
 
@@ -362,28 +357,30 @@ void TGraphForm::buildMenu()
     RefreshStatus1->hide();
     GraphViewMenu1->setCornerWidget(RefreshStatus1, Qt::TopRightCorner);
 
-    using Commands::onLocal;
-    const auto local = [this](QAction *a, void (TGraphForm::*handler)()) {
-        onLocal(this, a, &QAction::triggered, [this, handler] { (this->*handler)(); });
+    const auto bind = [this](QAction *a, Commands::Kind kind, void (TGraphForm::*handler)()) {
+        Commands::bind(this, a, &QAction::triggered, kind, [this, handler] { (this->*handler)(); });
     };
-    local(Exit1, &TGraphForm::Exit1Click);
-    local(MultiWindowView1, &TGraphForm::MultiWindowView1Click);
-    local(SingleWindow1, &TGraphForm::SingleWindow1Click);
-    local(CustomWindow1, &TGraphForm::CustomWindow1Click);
-    local(ShowMarks1, &TGraphForm::ShowMarks1Click);
-    local(ShowPoints1, &TGraphForm::ShowPoints1Click);
-    local(Paging1, &TGraphForm::Paging1Click);
-    local(SelectTheme1, &TGraphForm::SelectTheme1Click);
-    local(AutomaticRefresh1, &TGraphForm::AutomaticRefresh1Click);
+    using enum Commands::Kind;
+    bind(Exit1, Local, &TGraphForm::Exit1Click);
+    bind(MultiWindowView1, Local, &TGraphForm::MultiWindowView1Click);
+    bind(SingleWindow1, Local, &TGraphForm::SingleWindow1Click);
+    bind(CustomWindow1, Local, &TGraphForm::CustomWindow1Click);
+    bind(ShowMarks1, Local, &TGraphForm::ShowMarks1Click);
+    bind(ShowPoints1, Local, &TGraphForm::ShowPoints1Click);
+    bind(Paging1, Local, &TGraphForm::Paging1Click);
+    bind(SelectTheme1, Local, &TGraphForm::SelectTheme1Click);
+    bind(AutomaticRefresh1, Local, &TGraphForm::AutomaticRefresh1Click);
     for (int i = 0; i < int(RefreshRateItems.size()); ++i)
-        onLocal(this, RefreshRateItems[size_t(i)], &QAction::triggered,
-                [this, i] { RefreshRateClick(i); });
+        Commands::bind(this, RefreshRateItems[size_t(i)], &QAction::triggered, Local,
+                       [this, i] { RefreshRateClick(i); });
     // Refresh Now sends a request: it waits while another exchange is open.
-    Commands::onCommand(this, RefreshNow1, &QAction::triggered, [this] { RefreshNow1Click(); });
-    local(DataSheet1, &TGraphForm::DataSheet1Click);
-    local(Group1, &TGraphForm::Group1Click);
-    local(Cascade1, &TGraphForm::Cascade1Click);
-    local(Help2, &TGraphForm::Help2Click);
+    bind(RefreshNow1, Request, &TGraphForm::RefreshNow1Click);
+    // The data sheet lists the curves and exports them: it waits until a refresh has replaced
+    // them, and is not opened over a refresh that failed.
+    bind(DataSheet1, ReadsRows, &TGraphForm::DataSheet1Click);
+    bind(Group1, Local, &TGraphForm::Group1Click);
+    bind(Cascade1, Local, &TGraphForm::Cascade1Click);
+    bind(Help2, Local, &TGraphForm::Help2Click);
 }
 
 void TGraphForm::buildPanel(int index)
@@ -431,12 +428,13 @@ void TGraphForm::buildPanel(int index)
         p.legendBar->setToolTip(QStringLiteral("Scroll to view Legend items"));
         p.legendBar->setFixedWidth(160);
         bar->addWidget(p.legendBar);
-        Commands::onLocal(this, p.legendBar, &QScrollBar::valueChanged, [this, index] {
-            if (index == SinglePanel)
-                LegendBar1Change();
-            else
-                LegendBar2Change();
-        });
+        Commands::bind(this, p.legendBar, &QScrollBar::valueChanged, Commands::Local,
+                       [this, index] {
+                           if (index == SinglePanel)
+                               LegendBar1Change();
+                           else
+                               LegendBar2Change();
+                       });
     }
 
     auto *layout = new QVBoxLayout(p.panel);
@@ -446,11 +444,12 @@ void TGraphForm::buildPanel(int index)
     layout->addWidget(p.chart, 1);
     layout->addWidget(p.gripPanel);
 
-    connect(p.panel, &CaptionPanel::buttonClicked, this, [this, index](CaptionPanel::Button b) {
-        Commands::runLocal(this, [this, index, b] { CPButtonClick(index, b); });
-    });
-    Commands::onLocal(this, p.panel, &CaptionPanel::clicked, [this, index] { CPClick(index); });
-    Commands::onLocal(this, p.chart, &Chart::clicked, [this, index] { CPClick(index); });
+    Commands::bind(this, p.panel, &CaptionPanel::buttonClicked, Commands::Local,
+                   [this, index](CaptionPanel::Button b) { CPButtonClick(index, b); });
+    Commands::bind(this, p.panel, &CaptionPanel::clicked, Commands::Local,
+                   [this, index] { CPClick(index); });
+    Commands::bind(this, p.chart, &Chart::clicked, Commands::Local,
+                   [this, index] { CPClick(index); });
     // Hidden until a view shows it.
     p.panel->hide();
 }
@@ -609,7 +608,7 @@ void TGraphForm::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
     if (!event->spontaneous())
-        Commands::runLocal(this, [this] { FormShow(); });
+        Commands::run(this, Commands::Local, nullptr, [this] { FormShow(); });
 }
 
 void TGraphForm::FormShow()
@@ -847,6 +846,8 @@ void TGraphForm::refresh(RefreshReport report)
         if (boxes)
             ShowLoadError(LoadError::Database);
     };
+    // The data sheet waits until the curves are the refreshed ones.
+    Commands::Load load(this);
     MeasurementFailure failure;
     bool loaded = false;
     SeriesList->beginRefresh();
@@ -865,6 +866,7 @@ void TGraphForm::refresh(RefreshReport report)
     }
     SeriesList->commitRefresh();
     clearRefreshFailure();
+    load.succeeded();
 }
 
 void TGraphForm::showRefreshFailure(const QString &reason)

@@ -44,14 +44,9 @@ class TGraphForm : public QDialog
     Q_OBJECT
 
 public:
-    // Loads everything at once; when that fails the user has been told and LoadFailed is set.
-    TGraphForm(QWidget *owner,
-               bool secure,
-               const QString &passPhrase,
-               qint16 filter,
-               const QString &experimentId,
-               const QString &deviceNo,
-               bool noRefresh);
+    // Loads everything of the query at once; when that fails the user has been told and
+    // LoadFailed is set.
+    TGraphForm(QWidget *owner, const MeasurementQuery &query, bool noRefresh);
     // The window's design alone, with nothing loaded.
     explicit TGraphForm(QWidget *owner);
     ~TGraphForm() override;

@@ -77,20 +77,21 @@ TSummaryForm::TSummaryForm(QWidget *owner, const QString &summaryText)
     PrintDlg1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
     PrintDlg1->setShortcutContext(Qt::WindowShortcut);
     addAction(PrintDlg1);
-    Commands::onLocal(this, PrintDlg1, &QAction::triggered, [this] { PrintDlg1Execute(); });
+    Commands::bind(this, PrintDlg1, &QAction::triggered, Commands::Local,
+                   [this] { PrintDlg1Execute(); });
 
     ExpSummaryMenu1 = new QMenu(this);
     ExpSummaryMenu1->setObjectName(QStringLiteral("ExpSummaryMenu1"));
     QAction *copy1 = ExpSummaryMenu1->addAction(QStringLiteral("Copy"));
     copy1->setObjectName(QStringLiteral("Copy1"));
-    Commands::onLocal(this, copy1, &QAction::triggered, [this] { Copy1Click(); });
+    Commands::bind(this, copy1, &QAction::triggered, Commands::Local, [this] { Copy1Click(); });
     QAction *save1 = ExpSummaryMenu1->addAction(QStringLiteral("Save"));
     save1->setObjectName(QStringLiteral("Save1"));
-    Commands::onLocal(this, save1, &QAction::triggered, [this] { btnSaveClick(); });
+    Commands::bind(this, save1, &QAction::triggered, Commands::Local, [this] { btnSaveClick(); });
     ExpSummaryEdit1->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(ExpSummaryEdit1, &QWidget::customContextMenuRequested, this, [this](const QPoint &pos) {
-        Commands::runLocal(this,
-                           [&] { ExpSummaryMenu1->popup(ExpSummaryEdit1->mapToGlobal(pos)); });
+        Commands::run(this, Commands::Local, nullptr,
+                      [&] { ExpSummaryMenu1->popup(ExpSummaryEdit1->mapToGlobal(pos)); });
     });
 
     SaveDialog1 = new QFileDialog(this);
@@ -109,11 +110,14 @@ TSummaryForm::TSummaryForm(QWidget *owner, const QString &summaryText)
     btnCopy = makeButton(SizeGripPanel1, "btnCopy", QStringLiteral("Copy"));
     btnOk = makeButton(SizeGripPanel1, "btnOk", QStringLiteral("Close"));
     btnHelp = makeButton(SizeGripPanel1, "btnHelp", QStringLiteral("Help"));
-    Commands::onLocal(this, btnPrint, &QPushButton::clicked, [this] { PrintDlg1->trigger(); });
-    Commands::onLocal(this, btnSave, &QPushButton::clicked, [this] { btnSaveClick(); });
-    Commands::onLocal(this, btnCopy, &QPushButton::clicked, [this] { Copy1Click(); });
-    Commands::onLocal(this, btnOk, &QPushButton::clicked, [this] { accept(); });
-    Commands::onLocal(this, btnHelp, &QPushButton::clicked, [this] { btnHelpClick(); });
+    Commands::bind(this, btnPrint, &QPushButton::clicked, Commands::Local,
+                   [this] { PrintDlg1->trigger(); });
+    Commands::bind(this, btnSave, &QPushButton::clicked, Commands::Local,
+                   [this] { btnSaveClick(); });
+    Commands::bind(this, btnCopy, &QPushButton::clicked, Commands::Local, [this] { Copy1Click(); });
+    Commands::bind(this, btnOk, &QPushButton::clicked, Commands::Local, [this] { accept(); });
+    Commands::bind(this, btnHelp, &QPushButton::clicked, Commands::Local,
+                   [this] { btnHelpClick(); });
 
     auto *bar = new QHBoxLayout(SizeGripPanel1);
     // Room on the right for the size grip.

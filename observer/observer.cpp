@@ -451,15 +451,13 @@ void TControlForm::openViewer(Viewer viewer, qint16 filter)
                                          "want to create great graphs or export data"),
             5000);
     }
-    const QString deviceNo = QString::number(m_device);
+    const MeasurementQuery query = MeasurementQuery::forChannel(
+        m_values.experimentId, QString::number(m_device), filter, m_secure, passPhrase);
     // The primary filter's graph stays as loaded; the secondary filter's refreshes itself.
-    if (viewer == Viewer::Graph) {
-        ExecIfLoaded(new TGraphForm(this, m_secure, passPhrase, filter, m_values.experimentId,
-                                    deviceNo, filter == 0));
-    } else {
-        ExecIfLoaded(
-            new TResultForm(this, m_secure, passPhrase, filter, m_values.experimentId, deviceNo));
-    }
+    if (viewer == Viewer::Graph)
+        ExecIfLoaded(new TGraphForm(this, query, filter == 0));
+    else
+        ExecIfLoaded(new TResultForm(this, query));
 }
 
 void TControlForm::btnOkClick()
@@ -497,7 +495,7 @@ void TControlForm::buildWindow()
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
     Timer1->setInterval(10000);
-    Commands::onTick(this, Timer1, [this] { Timer1Timer(); });
+    Commands::bindTick(this, Timer1, [this] { Timer1Timer(); });
 
     GraphPop1 = new QMenu(this);
     GraphPop1->setObjectName(QStringLiteral("GraphPop1"));
@@ -511,30 +509,29 @@ void TControlForm::buildWindow()
     ResultFilter1->setObjectName(QStringLiteral("ResultFilter1"));
     ResultFilter2 = ResultPop1->addAction(QStringLiteral("Results Secondary Filter"));
     ResultFilter2->setObjectName(QStringLiteral("ResultFilter2"));
-    // The commands that send requests wait for an exchange that is still open; the others
-    // run at once.
-    auto command = [this](auto *source, auto signal, void (TControlForm::*handler)()) {
-        Commands::onCommand(this, source, signal, [this, handler] { (this->*handler)(); });
+    // The commands that send requests (the viewers load as they open, the summary checks the
+    // pass phrase) wait for an exchange that is still open; the others run at once.
+    const auto bind = [this](auto *source, auto signal, Commands::Kind kind,
+                             void (TControlForm::*handler)()) {
+        Commands::bind(this, source, signal, kind, [this, handler] { (this->*handler)(); });
     };
-    auto local = [this](auto *source, auto signal, void (TControlForm::*handler)()) {
-        Commands::onLocal(this, source, signal, [this, handler] { (this->*handler)(); });
-    };
-    local(GraphPop1, &QMenu::aboutToShow, &TControlForm::GraphPop1Popup);
-    local(ResultPop1, &QMenu::aboutToShow, &TControlForm::ResultPop1Popup);
-    command(GraphFilter1, &QAction::triggered, &TControlForm::GraphFilter1Click);
-    command(GraphFilter2, &QAction::triggered, &TControlForm::GraphFilter2Click);
-    command(ResultFilter1, &QAction::triggered, &TControlForm::ResultFilter1Click);
-    command(ResultFilter2, &QAction::triggered, &TControlForm::ResultFilter2Click);
+    using enum Commands::Kind;
+    bind(GraphPop1, &QMenu::aboutToShow, Local, &TControlForm::GraphPop1Popup);
+    bind(ResultPop1, &QMenu::aboutToShow, Local, &TControlForm::ResultPop1Popup);
+    bind(GraphFilter1, &QAction::triggered, Request, &TControlForm::GraphFilter1Click);
+    bind(GraphFilter2, &QAction::triggered, Request, &TControlForm::GraphFilter2Click);
+    bind(ResultFilter1, &QAction::triggered, Request, &TControlForm::ResultFilter1Click);
+    bind(ResultFilter2, &QAction::triggered, Request, &TControlForm::ResultFilter2Click);
 
-    command(btnPause, &QAbstractButton::clicked, &TControlForm::btnPauseClick);
-    command(btnStop, &QAbstractButton::clicked, &TControlForm::btnStopClick);
-    command(btnSummary, &QAbstractButton::clicked, &TControlForm::btnSummaryClick);
-    command(btnDetails, &QAbstractButton::clicked, &TControlForm::btnDetailsClick);
-    local(btnViewGraph, &QAbstractButton::clicked, &TControlForm::btnViewGraphClick);
-    local(btnResults, &QAbstractButton::clicked, &TControlForm::btnResultsClick);
-    local(btnOk, &QAbstractButton::clicked, &TControlForm::btnOkClick);
-    local(btnHelp, &QAbstractButton::clicked, &TControlForm::btnHelpClick);
-    local(DelayTrackBar1, &QSlider::valueChanged, &TControlForm::DelayTrackBar1Change);
+    bind(btnPause, &QAbstractButton::clicked, Request, &TControlForm::btnPauseClick);
+    bind(btnStop, &QAbstractButton::clicked, Request, &TControlForm::btnStopClick);
+    bind(btnSummary, &QAbstractButton::clicked, Request, &TControlForm::btnSummaryClick);
+    bind(btnDetails, &QAbstractButton::clicked, Request, &TControlForm::btnDetailsClick);
+    bind(btnViewGraph, &QAbstractButton::clicked, Local, &TControlForm::btnViewGraphClick);
+    bind(btnResults, &QAbstractButton::clicked, Local, &TControlForm::btnResultsClick);
+    bind(btnOk, &QAbstractButton::clicked, Local, &TControlForm::btnOkClick);
+    bind(btnHelp, &QAbstractButton::clicked, Local, &TControlForm::btnHelpClick);
+    bind(DelayTrackBar1, &QSlider::valueChanged, Local, &TControlForm::DelayTrackBar1Change);
 }
 
 QGroupBox *TControlForm::framedPanel(QFrame **panel, const char *name, const char *groupName)

@@ -103,7 +103,7 @@ TPauseInformForm::TPauseInformForm(QWidget *owner)
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
     Timer1->setInterval(15000);
-    Commands::onTick(this, Timer1, [this] { Timer1Timer(); });
+    Commands::bindTick(this, Timer1, [this] { Timer1Timer(); });
     Timer1->start();
 }
 

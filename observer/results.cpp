@@ -43,18 +43,13 @@ constexpr int HelpContext = 49;
 
 } // namespace
 
-TResultForm::TResultForm(QWidget *owner,
-                         bool secure,
-                         const QString &passPhrase,
-                         qint16 filter,
-                         const QString &experimentId,
-                         const QString &deviceNo)
+TResultForm::TResultForm(QWidget *owner, const MeasurementQuery &query)
     : QDialog(owner,
               Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                   Qt::WindowSystemMenuHint | Qt::WindowMaximizeButtonHint |
                   Qt::WindowCloseButtonHint)
-    , FilterIndex(filter)
-    , m_query(MeasurementQuery::forChannel(experimentId, deviceNo, filter, secure, passPhrase))
+    , FilterIndex(query.channel())
+    , m_query(query)
     , m_dateFormat(gridDateFormat())
     , m_timeFormat(gridTimeFormat())
     , m_absorbanceFormat(gridNumberFormat(QStringLiteral("0.000")))
@@ -144,9 +139,11 @@ void TResultForm::buildButtonBar()
     btnOk->setDefault(true);
     btnHelp = MakeButton(SizeGripPanel1, "btnHelp", QStringLiteral("Help"));
 
-    Commands::onCommand(this, btnRefresh, &QPushButton::clicked, [this] { btnRefreshClick(); });
-    Commands::onLocal(this, btnOk, &QPushButton::clicked, [this] { accept(); });
-    Commands::onLocal(this, btnHelp, &QPushButton::clicked, [this] { btnHelpClick(); });
+    Commands::bind(this, btnRefresh, &QPushButton::clicked, Commands::Request,
+                   [this] { btnRefreshClick(); });
+    Commands::bind(this, btnOk, &QPushButton::clicked, Commands::Local, [this] { accept(); });
+    Commands::bind(this, btnHelp, &QPushButton::clicked, Commands::Local,
+                   [this] { btnHelpClick(); });
 
     auto *bar = new QHBoxLayout(SizeGripPanel1);
     // Room on the right for the size grip.
@@ -260,6 +257,8 @@ void TResultForm::AddMeasurementRow(const TMeasurementRecord &row)
 
 void TResultForm::btnRefreshClick()
 {
+    // Copy, Print and the exports wait until the table is whole again.
+    Commands::Load load(this);
     // The table shown is painted again once the first new rows are in, or once the Refresh
     // is over.
     const GridRepaintHold repaintHold(ResultGrid1->view());
@@ -278,6 +277,7 @@ void TResultForm::btnRefreshClick()
         return;
     }
     showLoadedRows();
+    load.succeeded();
 }
 
 void TResultForm::btnHelpClick()

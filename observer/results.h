@@ -29,13 +29,9 @@ class TResultForm : public QDialog
     Q_OBJECT
 
 public:
-    // Loads the rows at once; when that fails the user has been told and LoadFailed is set.
-    TResultForm(QWidget *owner,
-                bool secure,
-                const QString &passPhrase,
-                qint16 filter,
-                const QString &experimentId,
-                const QString &deviceNo);
+    // Loads the rows of the query at once; when that fails the user has been told and
+    // LoadFailed is set.
+    TResultForm(QWidget *owner, const MeasurementQuery &query);
     ~TResultForm() override;
 
     bool LoadFailed = false;

@@ -455,19 +455,23 @@ void TObserverForm::buildWindow()
     Timer3->setObjectName(QStringLiteral("Timer3"));
     Timer3->setInterval(30000);
     // A build of this window that still waits in a message box skips the refresh too.
-    Commands::onTick(
+    Commands::bindTick(
         this, Timer2, [this] { Timer2Timer(); }, Commands::TickSkip::AlsoWhileWindowRuns);
-    Commands::onTick(this, Timer3, [this] { Timer3Timer(); });
+    Commands::bindTick(this, Timer3, [this] { Timer3Timer(); });
     Timer2->start();
 
     // Open builds control windows that load from the server: it waits for an exchange that
     // is still open. The other commands run at once.
-    Commands::onCommand(this, btnOk, &QAbstractButton::clicked, [this] { btnOkClick(); });
-    Commands::onLocal(this, btnCancel, &QAbstractButton::clicked, [this] { btnCancelClick(); });
-    Commands::onLocal(this, btnHelp, &QAbstractButton::clicked, [this] { btnHelpClick(); });
-    Commands::onLocal(this, DeviceListBox1, &QListWidget::itemChanged, [this] { onItemChanged(); });
-    Commands::onLocal(this, DeviceListBox1, &QListWidget::itemClicked,
-                      [this] { DeviceListBox1Click(); });
+    Commands::bind(this, btnOk, &QAbstractButton::clicked, Commands::Request,
+                   [this] { btnOkClick(); });
+    Commands::bind(this, btnCancel, &QAbstractButton::clicked, Commands::Local,
+                   [this] { btnCancelClick(); });
+    Commands::bind(this, btnHelp, &QAbstractButton::clicked, Commands::Local,
+                   [this] { btnHelpClick(); });
+    Commands::bind(this, DeviceListBox1, &QListWidget::itemChanged, Commands::Local,
+                   [this] { onItemChanged(); });
+    Commands::bind(this, DeviceListBox1, &QListWidget::itemClicked, Commands::Local,
+                   [this] { DeviceListBox1Click(); });
 
     CentreOnScreen(this);
 }

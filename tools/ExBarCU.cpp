@@ -116,8 +116,8 @@ TForm1::TForm1(QWidget *owner)
     buildWindow();
     setFixedSize(561, 397);
 
-    Commands::onLocal(this, NB, &TabbedNotebook::currentChanged,
-                      [this] { NBChange(NB->currentIndex()); });
+    Commands::bind(this, NB, &TabbedNotebook::currentChanged, Commands::Local,
+                   [this] { NBChange(NB->currentIndex()); });
     NB->setCurrentIndex(MaxiCodePage);
     radMCMode4Click();
 }
@@ -197,14 +197,20 @@ QWidget *TForm1::buildButtons()
             layout->addStretch();
     }
 
-    Commands::onLocal(this, btnPrint, &QPushButton::clicked, [this] { btnPrintClick(); });
-    Commands::onLocal(this, btnValidate, &QPushButton::clicked, [this] { btnValidateClick(); });
-    Commands::onLocal(this, btnSave, &QPushButton::clicked, [this] { btnSaveClick(); });
-    Commands::onLocal(this, btnCopy, &QPushButton::clicked, [this] { btnCopyClick(); });
-    Commands::onLocal(this, btnPrintSample, &QPushButton::clicked,
-                      [this] { btnPrintSampleClick(); });
-    Commands::onLocal(this, btnClose, &QPushButton::clicked, [this] { btnCloseClick(); });
-    Commands::onLocal(this, btnHelp, &QPushButton::clicked, [this] { btnHelpClick(); });
+    Commands::bind(this, btnPrint, &QPushButton::clicked, Commands::Local,
+                   [this] { btnPrintClick(); });
+    Commands::bind(this, btnValidate, &QPushButton::clicked, Commands::Local,
+                   [this] { btnValidateClick(); });
+    Commands::bind(this, btnSave, &QPushButton::clicked, Commands::Local,
+                   [this] { btnSaveClick(); });
+    Commands::bind(this, btnCopy, &QPushButton::clicked, Commands::Local,
+                   [this] { btnCopyClick(); });
+    Commands::bind(this, btnPrintSample, &QPushButton::clicked, Commands::Local,
+                   [this] { btnPrintSampleClick(); });
+    Commands::bind(this, btnClose, &QPushButton::clicked, Commands::Local,
+                   [this] { btnCloseClick(); });
+    Commands::bind(this, btnHelp, &QPushButton::clicked, Commands::Local,
+                   [this] { btnHelpClick(); });
     return row;
 }
 
@@ -290,8 +296,8 @@ void TForm1::bindPage(const Page &page, void (TForm1::*apply)())
 {
     auto run = [this, apply] { (this->*apply)(); };
     bindExit(page.code, apply);
-    Commands::onLocal(this, page.code, &QLineEdit::returnPressed, run);
-    Commands::onLocal(this, page.update, &QPushButton::clicked, run);
+    Commands::bind(this, page.code, &QLineEdit::returnPressed, Commands::Local, run);
+    Commands::bind(this, page.update, &QPushButton::clicked, Commands::Local, run);
 }
 
 void TForm1::bindExit(QWidget *control, void (TForm1::*apply)())
@@ -344,10 +350,10 @@ void TForm1::buildUpcEanPage()
     bindPage(page, &TForm1::btnUpdate1Click);
     auto apply = [this] { btnUpdate1Click(); };
     bindExit(edSupp, &TForm1::btnUpdate1Click);
-    Commands::onLocal(this, edSupp, &QLineEdit::returnPressed, apply);
-    Commands::onLocal(this, m_typeButtons, &QButtonGroup::idClicked, apply);
+    Commands::bind(this, edSupp, &QLineEdit::returnPressed, Commands::Local, apply);
+    Commands::bind(this, m_typeButtons, &QButtonGroup::idClicked, Commands::Local, apply);
     for (QCheckBox *option : {cbSupp, page.showCode, cbTallGuardBars})
-        Commands::onLocal(this, option, &QCheckBox::clicked, apply);
+        Commands::bind(this, option, &QCheckBox::clicked, Commands::Local, apply);
 }
 
 void (TForm1::*TForm1::linearHandler(int page))()
@@ -395,7 +401,7 @@ void TForm1::buildLinearPages()
             options.append(page.showCode);
         }
         for (QCheckBox *option : options)
-            Commands::onLocal(this, option, &QCheckBox::clicked, run);
+            Commands::bind(this, option, &QCheckBox::clicked, Commands::Local, run);
     }
 }
 
@@ -415,8 +421,8 @@ void TForm1::buildPdf417Page()
     bindPage(page, &TForm1::edCodePDF417Exit);
     auto apply = [this] { edCodePDF417Exit(); };
     for (QCheckBox *option : {page.showCode, cbPDF417Truncated})
-        Commands::onLocal(this, option, &QCheckBox::clicked, apply);
-    Commands::onLocal(this, symbol, &BarcodeView::clicked, apply);
+        Commands::bind(this, option, &QCheckBox::clicked, Commands::Local, apply);
+    Commands::bind(this, symbol, &BarcodeView::clicked, Commands::Local, apply);
 }
 
 void TForm1::buildMaxiCodePage()
@@ -463,11 +469,14 @@ void TForm1::buildMaxiCodePage()
     layOutPage(page, {page.showCode, modeLabel, radMCMode23, radMCMode4, radMCMode5}, carrier);
     NB->addPage(page.widget, tabCaption("MaxiCode"));
     bindPage(page, &TForm1::btnUpdateMaxiCodeClick);
-    Commands::onLocal(this, page.showCode, &QCheckBox::clicked,
-                      [this] { btnUpdateMaxiCodeClick(); });
-    Commands::onLocal(this, radMCMode23, &QRadioButton::clicked, [this] { radMCMode23Click(); });
-    Commands::onLocal(this, radMCMode4, &QRadioButton::clicked, [this] { radMCMode4Click(); });
-    Commands::onLocal(this, radMCMode5, &QRadioButton::clicked, [this] { radMCMode5Click(); });
+    Commands::bind(this, page.showCode, &QCheckBox::clicked, Commands::Local,
+                   [this] { btnUpdateMaxiCodeClick(); });
+    Commands::bind(this, radMCMode23, &QRadioButton::clicked, Commands::Local,
+                   [this] { radMCMode23Click(); });
+    Commands::bind(this, radMCMode4, &QRadioButton::clicked, Commands::Local,
+                   [this] { radMCMode4Click(); });
+    Commands::bind(this, radMCMode5, &QRadioButton::clicked, Commands::Local,
+                   [this] { radMCMode5Click(); });
 }
 
 bool TForm1::eventFilter(QObject *watched, QEvent *event)
@@ -478,7 +487,7 @@ bool TForm1::eventFilter(QObject *watched, QEvent *event)
         const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
         const auto apply = m_exitHandlers.value(watched);
         if (apply && reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
-            Commands::runLocal(this, [this, apply] { (this->*apply)(); });
+            Commands::run(this, Commands::Local, nullptr, [this, apply] { (this->*apply)(); });
     }
     return ToolWindow::eventFilter(watched, event);
 }

@@ -52,8 +52,9 @@ bool TCalcForm::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::KeyPress) {
         bool taken = false;
-        Commands::runLocal(
-            this, [this, event, &taken] { taken = FormKeyDown(static_cast<QKeyEvent *>(event)); });
+        Commands::run(this, Commands::Local, nullptr, [this, event, &taken] {
+            taken = FormKeyDown(static_cast<QKeyEvent *>(event));
+        });
         if (taken)
             return true;
     }

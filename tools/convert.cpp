@@ -123,23 +123,25 @@ TConvertForm::TConvertForm(QWidget *owner)
     layout->addWidget(buildFamilyPane(), 1);
     layout->addWidget(SizeGripPanel1);
 
-    Commands::onLocal(this, ConvFamilies, &QTabBar::currentChanged,
-                      [this] { ConvFamiliesChange(); });
-    Commands::onLocal(this, ConvTypes, &QListWidget::currentRowChanged,
-                      [this] { ConvTypesClick(); });
-    Commands::onLocal(this, ConvValue, &QLineEdit::textChanged, [this] { ConvValueChange(); });
+    Commands::bind(this, ConvFamilies, &QTabBar::currentChanged, Commands::Local,
+                   [this] { ConvFamiliesChange(); });
+    Commands::bind(this, ConvTypes, &QListWidget::currentRowChanged, Commands::Local,
+                   [this] { ConvTypesClick(); });
+    Commands::bind(this, ConvValue, &QLineEdit::textChanged, Commands::Local,
+                   [this] { ConvValueChange(); });
     // Each step of the arrows writes the new position into the value field, which then
     // converts it; a whole number typed into the field is where the arrows step from.
-    Commands::onLocal(this, ConvValueIncDec, &UpDown::positionChanged,
-                      [this] { ConvValue->setText(QString::number(ConvValueIncDec->position())); });
-    Commands::onLocal(this, ConvValue, &QLineEdit::textChanged, [this] {
+    Commands::bind(this, ConvValueIncDec, &UpDown::positionChanged, Commands::Local,
+                   [this] { ConvValue->setText(QString::number(ConvValueIncDec->position())); });
+    Commands::bind(this, ConvValue, &QLineEdit::textChanged, Commands::Local, [this] {
         bool ok = false;
         const int position = ConvValue->text().trimmed().toInt(&ok);
         if (ok)
             ConvValueIncDec->setPosition(position);
     });
-    Commands::onLocal(this, btnOk, &QPushButton::clicked, [this] { btnOkClick(); });
-    Commands::onLocal(this, btnHelp, &QPushButton::clicked, [this] { btnHelpClick(); });
+    Commands::bind(this, btnOk, &QPushButton::clicked, Commands::Local, [this] { btnOkClick(); });
+    Commands::bind(this, btnHelp, &QPushButton::clicked, Commands::Local,
+                   [this] { btnHelpClick(); });
 }
 
 QWidget *TConvertForm::buildFamilyPane()
@@ -206,7 +208,7 @@ void TConvertForm::showEvent(QShowEvent *event)
     ToolWindow::showEvent(event);
     if (event->spontaneous())
         return;
-    Commands::runLocal(this, [this] { FormShow(); });
+    Commands::run(this, Commands::Local, nullptr, [this] { FormShow(); });
 }
 
 void TConvertForm::FormShow()

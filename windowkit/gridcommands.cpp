@@ -40,36 +40,46 @@ GridCommands::GridCommands(QWidget *window, Grid *grid, GridSaveDialog *saveDial
     htmlSettings = new GridHtmlSettingsDialog(grid, window);
     htmlSettings->setObjectName(name + QStringLiteral("GridHTMLSettingsDialog") + one);
 
+    // Copy, the exports and the print preview read every row of the grid: they wait for a load
+    // into the window to end, and run only when it succeeded. The rest run at once.
+    using enum Commands::Kind;
     setupPopup = new QMenu(window);
     setupPopup->setObjectName(name + QStringLiteral("SetupPopup") + one);
     const QList<QAction *> setups = GridExport::addSetupItems(setupPopup, sheet.number);
-    Commands::onLocal(window, setups[0], &QAction::triggered, [this] { pageSetup->execute(); });
-    Commands::onLocal(window, setups[1], &QAction::triggered, [this] { htmlSettings->execute(); });
+    Commands::bind(window, setups[0], &QAction::triggered, Local, [this] { pageSetup->execute(); });
+    Commands::bind(window, setups[1], &QAction::triggered, Local,
+                   [this] { htmlSettings->execute(); });
 
     exportPopup = new QMenu(window);
     exportPopup->setObjectName(name + QStringLiteral("ExportPopup") + one);
+    const int columnsWorthAFile = sheet.columnsWorthAFile;
     const QList<QAction *> exports = GridExport::addExportItems(exportPopup, sheet.number);
     for (int i = 0; i < exports.size(); ++i) {
         const GridExportFormat format = GridExport::formats().at(i);
-        Commands::onLocal(window, exports[i], &QAction::triggered,
-                          [grid, saveDialog, format, bookName = sheet.bookName] {
-                              GridExport::run(format, *grid, *saveDialog, bookName());
-                          });
+        Commands::bind(window, exports[i], &QAction::triggered, ReadsRows,
+                       [grid, saveDialog, format, columnsWorthAFile, bookName = sheet.bookName] {
+                           // The items were enabled for the grid as it was when the popup
+                           // opened; a load that ended meanwhile may have left fewer columns.
+                           if (grid->model()->columnCount() >= columnsWorthAFile)
+                               GridExport::run(format, *grid, *saveDialog, bookName());
+                       });
     }
-    Commands::onLocal(window, exportPopup, &QMenu::aboutToShow,
-                      [this, grid, columns = sheet.columnsWorthAFile] {
-                          const bool enabled = grid->model()->columnCount() >= columns;
-                          for (QAction *item : exportPopup->actions())
-                              item->setEnabled(enabled);
-                      });
+    Commands::bind(window, exportPopup, &QMenu::aboutToShow, Local,
+                   [this, grid, columnsWorthAFile] {
+                       const bool enabled = grid->model()->columnCount() >= columnsWorthAFile;
+                       for (QAction *item : exportPopup->actions())
+                           item->setEnabled(enabled);
+                   });
 
-    Commands::onLocal(window, search, &QPushButton::clicked, [grid] { grid->showSearchFooter(); });
-    Commands::onLocal(window, copy, &QPushButton::clicked, [grid] { grid->copyToClipboard(); });
-    Commands::onLocal(window, print, &QPushButton::clicked, [this] { preview->execute(); });
-    Commands::onLocal(window, setup, &QPushButton::clicked,
-                      [this] { setupPopup->popup(QCursor::pos()); });
-    Commands::onLocal(window, exportButton, &QPushButton::clicked,
-                      [this] { exportPopup->popup(QCursor::pos()); });
+    Commands::bind(window, search, &QPushButton::clicked, Local,
+                   [grid] { grid->showSearchFooter(); });
+    Commands::bind(window, copy, &QPushButton::clicked, ReadsRows,
+                   [grid] { grid->copyToClipboard(); });
+    Commands::bind(window, print, &QPushButton::clicked, ReadsRows, [this] { preview->execute(); });
+    Commands::bind(window, setup, &QPushButton::clicked, Local,
+                   [this] { setupPopup->popup(QCursor::pos()); });
+    Commands::bind(window, exportButton, &QPushButton::clicked, Local,
+                   [this] { exportPopup->popup(QCursor::pos()); });
 }
 
 QList<QPushButton *> GridCommands::buttons() const

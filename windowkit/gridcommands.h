@@ -19,7 +19,9 @@ class QWidget;
 // What a window offers under one of its grids: the buttons Search, Copy, Print..., Setup...
 // and Export..., the set-up popup ("Page Setup...", "HTML Setup...") with its two dialogs, the
 // print preview, and the export popup with the six file formats, all running as the window's
-// own commands. The pieces are named after the sheet: for the sheet "Result", btnSearchResult
+// own commands. Copy, Print... and the exports read the window's rows: they never run on a
+// half-loaded grid (see Commands::Load). The pieces are named after the sheet: for the sheet
+// "Result", btnSearchResult
 // ... btnExportResult, ResultSetupPopup1, ResultExportPopup1, ResultGridPreviewDialog1,
 // ResultGridPrintSettingsDialog1 and ResultGridHTMLSettingsDialog1; the popups' items after
 // the sheet's number (PageSetup1, ExcelFormat1 ... for number 1, PageSetup2 ... for 2).

@@ -1,6 +1,7 @@
 #include "windowkit/session.h"
 
 #include "platform/Errors.h"
+#include "windowkit/commandrunner.h"
 
 namespace {
 SessionHost *currentHost = nullptr;
@@ -11,6 +12,10 @@ namespace Session {
 void setHost(SessionHost *host)
 {
     currentHost = host;
+    // Only a command bound as a request, a tick, or code outside every command, may start an
+    // exchange on the program's connection.
+    if (host)
+        Commands::checkExchanges(host->connection());
 }
 
 TcpClient &connection()

@@ -504,7 +504,7 @@ void TExperimentTreeForm::buildWindow()
     btnOk = MakeButton(SizeGripPanel1, "btnOk", QStringLiteral("Close"));
     btnOk->setDefault(true);
     btnOk->setMinimumWidth(80);
-    Commands::onLocal(this, btnOk, &QPushButton::clicked, [this] { accept(); });
+    Commands::bind(this, btnOk, &QPushButton::clicked, Commands::Local, [this] { accept(); });
 
     auto bar = new QHBoxLayout(SizeGripPanel1);
     // Room on the right for the size grip.

@@ -190,7 +190,7 @@ void TOpenWorkshopForm::showEvent(QShowEvent *event)
     QDialog::showEvent(event);
     if (!m_columnsFitted) {
         m_columnsFitted = true;
-        Commands::runLocal(this, [this] { fitColumns(); });
+        Commands::run(this, Commands::Local, nullptr, [this] { fitColumns(); });
     }
 }
 
@@ -256,7 +256,7 @@ void TOpenWorkshopForm::btnHelpClick()
 bool TOpenWorkshopForm::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == OpenEditView1 && event->type() == QEvent::Resize)
-        Commands::runLocal(this, [this] { OpenEditView1Resize(); });
+        Commands::run(this, Commands::Local, nullptr, [this] { OpenEditView1Resize(); });
     return QDialog::eventFilter(watched, event);
 }
 
@@ -362,13 +362,16 @@ void TOpenWorkshopForm::buildWindow()
 
     // Open and View Summary may ask the server to check a pass phrase and View Summary reads
     // the summary: both wait for an exchange that is still open.
-    Commands::onCommand(this, btnOk, &QPushButton::clicked, [this] { btnOkClick(); });
-    Commands::onCommand(this, btnSummary, &QPushButton::clicked, [this] { btnSummaryClick(); });
-    Commands::onLocal(this, btnCancel, &QPushButton::clicked, [this] { reject(); });
-    Commands::onLocal(this, btnHelp, &QPushButton::clicked, [this] { btnHelpClick(); });
-    Commands::onLocal(this, OpenEditView1, &QTreeWidget::itemSelectionChanged,
-                      [this] { OpenEditView1Change(); });
+    Commands::bind(this, btnOk, &QPushButton::clicked, Commands::Request, [this] { btnOkClick(); });
+    Commands::bind(this, btnSummary, &QPushButton::clicked, Commands::Request,
+                   [this] { btnSummaryClick(); });
+    Commands::bind(this, btnCancel, &QPushButton::clicked, Commands::Local, [this] { reject(); });
+    Commands::bind(this, btnHelp, &QPushButton::clicked, Commands::Local,
+                   [this] { btnHelpClick(); });
+    Commands::bind(this, OpenEditView1, &QTreeWidget::itemSelectionChanged, Commands::Local,
+                   [this] { OpenEditView1Change(); });
     connect(OpenEditView1->header(), &QHeaderView::sectionClicked, this, [this](int column) {
-        Commands::runLocal(this, [this, column] { OpenEditView1ColumnClick(column); });
+        Commands::run(this, Commands::Local, nullptr,
+                      [this, column] { OpenEditView1ColumnClick(column); });
     });
 }

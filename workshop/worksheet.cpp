@@ -158,9 +158,9 @@ QWidget *WorkSheet::buildSheet(QWidget *window, const WindowLinks &links)
 
     // New reads the channel again from the server.
     if (links.newWork)
-        Commands::onCommand(window, btnNewWork, &QPushButton::clicked, links.newWork);
-    Commands::onLocal(window, btnFunctionsWork, &QPushButton::clicked,
-                      [this] { btnFunctionsWorkClick(); });
+        Commands::bind(window, btnNewWork, &QPushButton::clicked, Commands::Request, links.newWork);
+    Commands::bind(window, btnFunctionsWork, &QPushButton::clicked, Commands::Local,
+                   [this] { btnFunctionsWorkClick(); });
     return sheet;
 }
 
@@ -234,23 +234,32 @@ QWidget *WorkSheet::buildChartArea(QWidget *window)
         QAction *item =
             WorkFunctionsPopup1->addAction(QLatin1String(FunctionItems[function].caption));
         item->setObjectName(QLatin1String(FunctionItems[function].name));
-        Commands::onLocal(window, item, &QAction::triggered,
-                          [this, function] { ApplyFunction(function); });
+        // A function draws the Work Sheet again first: it reads the rows as Draw does.
+        Commands::bind(window, item, &QAction::triggered, Commands::ReadsRows,
+                       [this, function] { ApplyFunction(function); });
     }
-    Commands::onLocal(window, WorkFunctionsPopup1, &QMenu::aboutToShow,
-                      [this] { WorkFunctionsPopup1Popup(); });
+    Commands::bind(window, WorkFunctionsPopup1, &QMenu::aboutToShow, Commands::Local,
+                   [this] { WorkFunctionsPopup1Popup(); });
 
-    Commands::onLocal(window, btnDraw, &QPushButton::clicked, [this] { btnDrawClick(); });
-    Commands::onLocal(window, btnOptions, &QPushButton::clicked, [this] { btnOptionsClick(); });
-    Commands::onLocal(window, ShowMarks1, &QAction::triggered, [this] { ShowMarks1Click(); });
-    Commands::onLocal(window, ShowPoints1, &QAction::triggered, [this] { ShowPoints1Click(); });
-    Commands::onLocal(window, ShowPageNavigation1, &QAction::triggered,
-                      [this] { ShowPageNavigation1Click(); });
-    Commands::onLocal(window, SelectTheme1, &QAction::triggered, [this] { SelectTheme1Click(); });
-    Commands::onLocal(window, DataSheet1, &QAction::triggered, [this] { DataSheet1Click(); });
-    Commands::onLocal(window, LegendBar1, &QScrollBar::valueChanged,
-                      [this] { LegendBar1Change(); });
-    Commands::onLocal(window, Chart1, &Chart::clicked, [this] { Chart1Click(); });
+    // Draw reads every row of the Work Sheet, and the chart data sheet lists (and exports)
+    // what was drawn: both wait for a load into the sheets to end.
+    Commands::bind(window, btnDraw, &QPushButton::clicked, Commands::ReadsRows,
+                   [this] { btnDrawClick(); });
+    Commands::bind(window, btnOptions, &QPushButton::clicked, Commands::Local,
+                   [this] { btnOptionsClick(); });
+    Commands::bind(window, ShowMarks1, &QAction::triggered, Commands::Local,
+                   [this] { ShowMarks1Click(); });
+    Commands::bind(window, ShowPoints1, &QAction::triggered, Commands::Local,
+                   [this] { ShowPoints1Click(); });
+    Commands::bind(window, ShowPageNavigation1, &QAction::triggered, Commands::Local,
+                   [this] { ShowPageNavigation1Click(); });
+    Commands::bind(window, SelectTheme1, &QAction::triggered, Commands::Local,
+                   [this] { SelectTheme1Click(); });
+    Commands::bind(window, DataSheet1, &QAction::triggered, Commands::ReadsRows,
+                   [this] { DataSheet1Click(); });
+    Commands::bind(window, LegendBar1, &QScrollBar::valueChanged, Commands::Local,
+                   [this] { LegendBar1Change(); });
+    Commands::bind(window, Chart1, &Chart::clicked, Commands::Local, [this] { Chart1Click(); });
     return area;
 }
 

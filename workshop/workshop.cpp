@@ -2,6 +2,7 @@
 // between the sheets, links and grid commands (the Work Sheet and its chart: worksheet.h).
 #include "workshop/workshop.h"
 
+#include "common/Filters.h"
 #include "common/GridFormats.h"
 #include "common/LoadFailed.h"
 #include "common/MeasurementRecord.h"
@@ -243,8 +244,9 @@ void TWorkshopForm::buildWindow()
         button->setMinimumWidth(80);
         bar->addWidget(button);
     }
-    Commands::onLocal(this, btnCancel, &QPushButton::clicked, [this] { reject(); });
-    Commands::onLocal(this, btnHelp, &QPushButton::clicked, [this] { btnHelpClick(); });
+    Commands::bind(this, btnCancel, &QPushButton::clicked, Commands::Local, [this] { reject(); });
+    Commands::bind(this, btnHelp, &QPushButton::clicked, Commands::Local,
+                   [this] { btnHelpClick(); });
 
     auto *root = new QVBoxLayout(this);
     root->setContentsMargins(0, 0, 0, 0);
@@ -286,8 +288,8 @@ void TWorkshopForm::buildMenus()
     help->setObjectName(QStringLiteral("Help1"));
     QAction *Help2 = help->addAction(glyphIcon(Glyph::Contents), QStringLiteral("Help"));
     Help2->setObjectName(QStringLiteral("Help2"));
-    Commands::onLocal(this, Exit1, &QAction::triggered, [this] { Exit1Click(); });
-    Commands::onLocal(this, Help2, &QAction::triggered, [this] { Help2Click(); });
+    Commands::bind(this, Exit1, &QAction::triggered, Commands::Local, [this] { Exit1Click(); });
+    Commands::bind(this, Help2, &QAction::triggered, Commands::Local, [this] { Help2Click(); });
 }
 
 QWidget *TWorkshopForm::buildDataHalf()
@@ -328,14 +330,11 @@ QWidget *TWorkshopForm::buildDataHalf()
     group->addStretch(1);
     scroller->setWidget(column);
     fitPanelColumn();
-    connect(DataPanel1, &AnchorPanel::anchorClicked, this, [this](const QString &anchor) {
-        // The result links read the Data Sheet, the graph links open a window that loads.
-        Commands::runUserCommand(this, DataPanel1,
-                                 [this, anchor] { DataPanel1AnchorClick(anchor); });
-    });
-    connect(ParameterPanel1, &AnchorPanel::anchorClicked, this, [this](const QString &anchor) {
-        Commands::runLocal(this, [this, anchor] { ParameterPanel1AnchorClick(anchor); });
-    });
+    // The result links load the Data Sheet, the graph links open a window that loads.
+    Commands::bind(this, DataPanel1, &AnchorPanel::anchorClicked, Commands::Request,
+                   [this](const QString &anchor) { DataPanel1AnchorClick(anchor); });
+    Commands::bind(this, ParameterPanel1, &AnchorPanel::anchorClicked, Commands::Local,
+                   [this](const QString &anchor) { ParameterPanel1AnchorClick(anchor); });
 
     ResultGrid1 = new Grid;
     ResultGrid1->setObjectName(QStringLiteral("ResultGrid1"));
@@ -451,6 +450,9 @@ void TWorkshopForm::ParseExperimentSetup()
 
 bool TWorkshopForm::LoadDataSheet(const QString &channelWord)
 {
+    // The commands that read the sheets (Copy, Print, the exports, Draw) wait until they
+    // are whole again.
+    Commands::Load load(this);
     // Column drags wait until the rows are in (see m_sheetsLoading); a drag begun before the
     // sheets are rebuilt has nothing left to move.
     m_sheetsLoading = true;
@@ -519,7 +521,8 @@ bool TWorkshopForm::LoadDataSheet(const QString &channelWord)
     if (!loaded) {
         ShowLoadError(LoadError::DatabaseOrNoRecords);
         LoadFailed = true;
-    }
+    } else
+        load.succeeded();
     return replaced;
 }
 
@@ -567,18 +570,14 @@ void TWorkshopForm::bindColumnDrag(Grid *grid)
     grid->setColumnDragFilter([this](int column) { return WorkGrid1OleDrag(column); });
     grid->setColumnDropFilter(
         [this, grid](Grid *source, int, int) { return WorkGrid1OleDragOver(grid, source); });
-    connect(grid, &Grid::columnDragStarted, this, [this, grid](int column) {
-        Commands::runLocal(this, [this, grid, column] { ResultGrid1OleDragStart(grid, column); });
-    });
-    connect(grid, &Grid::columnDropped, this,
-            [this, grid](Grid *source, int sourceColumn, int targetColumn, Qt::DropAction) {
-                Commands::runLocal(this, [this, grid, source, sourceColumn, targetColumn] {
-                    ResultGrid1OleDropCol(grid, source, sourceColumn, targetColumn);
-                });
-            });
-    connect(grid, &Grid::columnDragFinished, this, [this](int, Qt::DropAction action) {
-        Commands::runLocal(this, [this, action] { ResultGrid1OleDragStop(action); });
-    });
+    Commands::bind(this, grid, &Grid::columnDragStarted, Commands::Local,
+                   [this, grid](int column) { ResultGrid1OleDragStart(grid, column); });
+    Commands::bind(this, grid, &Grid::columnDropped, Commands::Local,
+                   [this, grid](Grid *source, int sourceColumn, int targetColumn, Qt::DropAction) {
+                       ResultGrid1OleDropCol(grid, source, sourceColumn, targetColumn);
+                   });
+    Commands::bind(this, grid, &Grid::columnDragFinished, Commands::Local,
+                   [this](int, Qt::DropAction action) { ResultGrid1OleDragStop(action); });
 }
 
 bool TWorkshopForm::WorkGrid1OleDrag(int column) const
@@ -631,9 +630,9 @@ void TWorkshopForm::DataPanel1AnchorClick(const QString &anchor)
         reloadDataSheet(QStringLiteral("Secondary"), false);
     } else if (anchor == u"primarygraph" || anchor == u"secondarygraph") {
         // The graph window of the channel, with its automatic refresh off.
-        const qint16 channel = anchor == u"primarygraph" ? 0 : 1;
-        ExecIfLoaded(new TGraphForm(this, m_query.secure, m_query.passPhrase, channel,
-                                    m_query.experimentId, m_query.deviceNumber, true));
+        MeasurementQuery query = m_query;
+        query.channelWord = FilterChannelWord(anchor == u"primarygraph" ? 0 : 1);
+        ExecIfLoaded(new TGraphForm(this, query, true));
     }
 }
 

@@ -105,8 +105,10 @@ double windowMegabytes(int rows)
     if (rows != DemoPlateRows && !resizeDemoPlate(server.databasePath(), rows))
         return -1;
     const double before = heldMegabytes();
-    TGraphForm form(nullptr, false, QString(), 0, QStringLiteral("VX-2026-0137"),
-                    QStringLiteral("5"), false);
+    TGraphForm form(nullptr,
+                    MeasurementQuery::forChannel(QStringLiteral("VX-2026-0137"),
+                                                 QStringLiteral("5"), 0, false, QString()),
+                    false);
     if (form.LoadFailed)
         return -1;
     PaintWatch watch(form.findChild<Chart *>(QStringLiteral("Chart10"))->canvas());
@@ -165,8 +167,11 @@ int main(int argc, char **argv)
 
     QElapsedTimer clock;
     clock.start();
-    std::unique_ptr<TGraphForm> form(new TGraphForm(
-        nullptr, false, QString(), 0, QStringLiteral("VX-2026-0137"), QStringLiteral("5"), false));
+    std::unique_ptr<TGraphForm> form(
+        new TGraphForm(nullptr,
+                       MeasurementQuery::forChannel(QStringLiteral("VX-2026-0137"),
+                                                    QStringLiteral("5"), 0, false, QString()),
+                       false));
     if (form->LoadFailed)
         return 1;
     const double constructed = milliseconds(clock);

@@ -84,8 +84,9 @@ int main(int argc, char **argv)
     if (!timeOpensInTurn(
             bare, request, plateRows, 206, Rounds, opens, [&] { form.reset(); },
             [&]() -> QAbstractItemView * {
-                form.reset(
-                    new TResultForm(&zel, false, QString(), 0, experimentId, QStringLiteral("5")));
+                form.reset(new TResultForm(
+                    &zel, MeasurementQuery::forChannel(experimentId, QStringLiteral("5"), 0, false,
+                                                       QString())));
                 if (form->LoadFailed)
                     return nullptr;
                 return form->findChild<Grid *>(QStringLiteral("ResultGrid1"))->view();

@@ -1,7 +1,6 @@
 #include "platform/connection/TcpClient.h"
 
 #include "platform/Errors.h"
-#include "platform/ExceptionLog.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -170,7 +169,6 @@ TcpClient::TcpClient(QObject *parent)
 
 TcpClient::~TcpClient()
 {
-    m_pending.clear();
     for (QSocketNotifier *watch : m_watches)
         watch->setEnabled(false);
     if (m_fd >= 0)
@@ -498,6 +496,8 @@ void TcpClient::letEventsRun()
 
 void TcpClient::beginExchange()
 {
+    if (m_exchangeCheck)
+        m_exchangeCheck();
     if (m_busy)
         throw Exception(QStringLiteral("Another request is still in progress"));
     m_busy = true;
@@ -506,32 +506,7 @@ void TcpClient::beginExchange()
 void TcpClient::endExchange()
 {
     m_busy = false;
-    if (!m_pending.empty())
-        QTimer::singleShot(0, this, &TcpClient::runPending);
-}
-
-void TcpClient::runPending()
-{
-    while (!m_pending.empty() && !m_busy) {
-        auto command = std::move(m_pending.front());
-        m_pending.erase(m_pending.begin());
-        // The commands catch their own failures; one that does not is logged here, as no
-        // exception may leave this slot, and the commands queued after it still run.
-        try {
-            command();
-        } catch (...) {
-            ExceptionLog::reportCurrent(this);
-        }
-    }
-}
-
-void TcpClient::runWhenFree(std::function<void()> command)
-{
-    if (!m_busy) {
-        command();
-        return;
-    }
-    m_pending.push_back(std::move(command));
+    Q_EMIT exchangeEnded();
 }
 
 TcpExchange::TcpExchange(TcpClient &client)

@@ -8,6 +8,7 @@
 
 #include <cstring>
 #include <functional>
+#include <utility>
 #include <vector>
 
 // The program's one connection to the network server. Calls block their caller until the
@@ -17,7 +18,7 @@
 //
 // The connection carries one exchange at a time (TcpExchange). Code that finds it busy
 // must not wait for it inside the event loop: a timer tick skips its turn, a user command
-// goes to runWhenFree().
+// waits for exchangeEnded() (the command runner of the windows does both).
 class QDeadlineTimer;
 class QEventLoop;
 class QHostAddress;
@@ -78,21 +79,23 @@ public:
 
     // True while an exchange holds the connection.
     bool busy() const { return m_busy; }
-    // Runs the command now when the connection is free, else right after the open exchange.
-    void runWhenFree(std::function<void()> command);
+    // Called as each exchange begins, before anything is sent; an exception it raises refuses
+    // the exchange. Whoever runs the program's commands checks here that the code starting
+    // it may send at all.
+    void setExchangeCheck(std::function<void()> check) { m_exchangeCheck = std::move(check); }
 
     // The Winsock text of an error number, as SocketError carries it.
     static QString errorText(int errorCode);
 
 Q_SIGNALS:
     void connectionClosed();
+    // An exchange has given the connection back: commands that waited for it may run.
+    void exchangeEnded();
 
 private:
     friend class TcpExchange;
     void beginExchange();
     void endExchange();
-    // Runs the commands that waited for the connection, in order, while it stays free.
-    void runPending();
 
     enum class Wait { Read, Write };
     QList<QHostAddress> resolve(const QDeadlineTimer &deadline);
@@ -122,7 +125,7 @@ private:
     int m_peekedError = 0;
     bool m_busy = false;
     bool m_connecting = false;
-    std::vector<std::function<void()>> m_pending;
+    std::function<void()> m_exchangeCheck;
     // The event loops of the waits on the stack, ended at once when the connection goes.
     std::vector<QEventLoop *> m_waits;
     // The socket watches of those waits, switched off before their socket is closed.

@@ -91,8 +91,11 @@ public:
                                      const QString &passPhrase = QString())
     {
         connect();
-        return std::make_unique<TGraphForm>(owner.get(), secure, passPhrase, filter,
-                                            QStringLiteral("17"), QStringLiteral("3"), noRefresh);
+        return std::make_unique<TGraphForm>(
+            owner.get(),
+            MeasurementQuery::forChannel(QStringLiteral("17"), QStringLiteral("3"), filter, secure,
+                                         passPhrase),
+            noRefresh);
     }
 
     // The construction's two requests: the record, then the rows.
@@ -113,6 +116,13 @@ public:
                                           bool noRefresh = true)
     {
         scriptLoad(wells, graphSettings, rows);
+        return openScriptedShown(noRefresh);
+    }
+
+    // The window of the script's load (and of whatever the script holds after it), shown and
+    // exposed unless its load failed.
+    std::unique_ptr<TGraphForm> openScriptedShown(bool noRefresh = true)
+    {
         auto form = open(noRefresh);
         if (form->LoadFailed)
             return form;

@@ -79,8 +79,10 @@ int main(int argc, char **argv)
 
     // The paused experiment of device 3: wells 101 to 148 in three groups, legend texts.
     {
-        TGraphForm form(nullptr, false, QString(), 0, QStringLiteral("VX-2026-0139"),
-                        QStringLiteral("3"), false);
+        TGraphForm form(nullptr,
+                        MeasurementQuery::forChannel(QStringLiteral("VX-2026-0139"),
+                                                     QStringLiteral("3"), 0, false, QString()),
+                        false);
         form.show();
         save(&form, "graph_groups");
         // Page navigation on every group panel, and one panel at its own size.
@@ -130,8 +132,10 @@ int main(int argc, char **argv)
     }
     // Device 1's secondary filter: its custom view of five wells.
     {
-        TGraphForm form(nullptr, false, QString(), 1, QStringLiteral("VX-2026-0141"),
-                        QStringLiteral("1"), false);
+        TGraphForm form(nullptr,
+                        MeasurementQuery::forChannel(QStringLiteral("VX-2026-0141"),
+                                                     QStringLiteral("1"), 1, false, QString()),
+                        false);
         form.show();
         save(&form, "graph_custom");
         TGraphDataForm sheet(&form, chart(&form, "ChartCustom1"));
@@ -151,8 +155,10 @@ int main(int argc, char **argv)
     }
     // The whole plate: ten groups of twenty wells, 10,000 rows each.
     {
-        TGraphForm form(nullptr, false, QString(), 0, QStringLiteral("VX-2026-0137"),
-                        QStringLiteral("5"), true);
+        TGraphForm form(nullptr,
+                        MeasurementQuery::forChannel(QStringLiteral("VX-2026-0137"),
+                                                     QStringLiteral("5"), 0, false, QString()),
+                        true);
         form.show();
         save(&form, "graph_plate");
         // A thousand pages: the widest page box a group panel shows.

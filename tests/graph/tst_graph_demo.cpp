@@ -22,7 +22,6 @@
 
 namespace {
 
-
 // What the graph window showed, taken while it was open.
 struct Shown
 {
@@ -170,16 +169,20 @@ private Q_SLOTS:
         MessageBoxRecorder boxes;
         TestSession session;
         QVERIFY(m_server.connectAndLogOn(session.client));
-        TGraphForm form(nullptr, false, QString(), 0, QStringLiteral("VX-2026-0106"),
-                        QStringLiteral("4"), true);
+        TGraphForm form(nullptr,
+                        MeasurementQuery::forChannel(QStringLiteral("VX-2026-0106"),
+                                                     QStringLiteral("4"), 0, false, QString()),
+                        true);
         QVERIFY(form.LoadFailed);
         QCOMPARE(boxes.count(), 1);
         QCOMPARE(boxes.last().text, QStringLiteral("Graph View found a corrupted Custom Legend "
                                                    "record.  Loading aborted..."));
         // The connection is free and in step for the next request.
         QVERIFY(!session.client.busy());
-        TGraphForm next(nullptr, false, QString(), 0, QStringLiteral("VX-2026-0131"),
-                        QStringLiteral("4"), true);
+        TGraphForm next(nullptr,
+                        MeasurementQuery::forChannel(QStringLiteral("VX-2026-0131"),
+                                                     QStringLiteral("4"), 0, false, QString()),
+                        true);
         QVERIFY(!next.LoadFailed);
         QCOMPARE(GraphCheck::curves(&next)->count(), 24);
     }

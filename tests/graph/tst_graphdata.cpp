@@ -12,6 +12,7 @@
 #include "tests/graph/GraphFixture.h"
 #include "tests/results/ResultsTestSupport.h"
 #include "tests/support/DialogScript.h"
+#include "tests/support/HalfLoad.h"
 #include "tests/support/TestFiles.h"
 
 #include <QAction>
@@ -346,10 +347,87 @@ private Q_SLOTS:
         // come back after it in their order.
         QCOMPARE(strings(read.at(0).toArray()),
                  textList({"Well 250 - C Time", "Well 250 - C Absorbance", "Well 1 - A Time",
-                        "Well 1 - A Absorbance", "Well 21 Time", "Well 21 Absorbance"}));
+                           "Well 1 - A Absorbance", "Well 21 Time", "Well 21 Absorbance"}));
         QCOMPARE(strings(read.at(2).toArray()),
                  textList({"2010-01-19 10:01:00", "0.6", "2010-01-19 10:01:00", "0.4",
-                        "2010-01-19 10:01:00", ""}));
+                           "2010-01-19 10:01:00", ""}));
+    }
+
+    // Data Sheet... chosen while Refresh Now still reads its reply: the sheet does not open
+    // meanwhile (its modal loop would hold the refresh up, and its export would write the
+    // curves of the last load); once the reply is whole it opens on the refreshed curves and
+    // writes every row the server sent; after a refresh that broke off it does not open.
+    void dataSheetWaitsForTheRefresh_data()
+    {
+        QTest::addColumn<bool>("whole");
+        QTest::newRow("reply whole") << true;
+        QTest::newRow("reply cut") << false;
+    }
+    void dataSheetWaitsForTheRefresh()
+    {
+        QFETCH(bool, whole);
+        constexpr int Rows = 12;
+        QList<QByteArray> values;
+        for (int k = 1; k <= Rows; ++k)
+            values << QByteArray::number(k) + ".25;0.5";
+        const QByteArray reply = Wire::rowSet(rowsAtMinutes(values));
+        // The reply stops a few bytes into its seventh row.
+        const qsizetype cut = Wire::rowSet(rowsAtMinutes(values.mid(0, 6))).size() + 5;
+        GraphFixture fixture;
+        fixture.scriptLoad("101;102", settings("0,0"), rowsAtMinutes({"0.1;0.2", "0.3;0.4"}));
+        fixture.server.expectLine(measurementLine()).send(reply.left(cut)).hold();
+        if (whole)
+            fixture.server.send(reply.mid(cut));
+        else
+            fixture.server.close();
+        MessageBoxRecorder boxes; // "Create the file?": yes
+        auto form = fixture.openScriptedShown(false);
+        QVERIFY(!form->LoadFailed);
+        QTemporaryDir dir;
+        ExceptionLog::instance()->setLogFile(dir.filePath(QStringLiteral("ZelException.txt")));
+        const QString path = dir.filePath(QStringLiteral("DataSheet.csv"));
+        SaveStep save;
+        DialogScript dialogs;
+        if (whole) {
+            dialogs.expect<TGraphDataForm>([](TGraphDataForm *shown) {
+                component<QPushButton>(shown, "btnExport")->click();
+                QTest::keyClick(shown, Qt::Key_Escape);
+            });
+            dialogs.expect<QFileDialog>([&](QFileDialog *d) { save.play(d, path); });
+        }
+        int dialogsMeanwhile = -1;
+        bool writtenMeanwhile = true;
+        HalfLoad::WhileHeld meanwhile(
+            fixture.server, [] { return true; },
+            [&] {
+                component<QAction>(form.get(), "DataSheet1")->trigger();
+                dialogsMeanwhile = dialogs.shown();
+                writtenMeanwhile = QFile::exists(path);
+            });
+        component<QAction>(form.get(), "RefreshNow1")->trigger();
+        VERIFY_SCRIPT_PLAYED(fixture.server);
+        QVERIFY(meanwhile.played());
+        QCOMPARE(dialogsMeanwhile, 0);
+        QVERIFY(!writtenMeanwhile);
+        if (!whole) {
+            QCoreApplication::processEvents();
+            QCoreApplication::processEvents();
+            QCOMPARE(dialogs.shown(), 0);
+            QVERIFY(!QFile::exists(path));
+            return;
+        }
+        QTRY_VERIFY(dialogs.done());
+        VERIFY_DIALOGS(dialogs);
+        // Every row of the reply, as the server sent it: the first well's values in order.
+        const QJsonArray read = ResultsReadBack::readBack("csv", path).array();
+        QCOMPARE(read.size(), Rows + 1);
+        QStringList firstWell;
+        for (int row = 1; row < read.size(); ++row)
+            firstWell << read.at(row).toArray().at(1).toString();
+        QStringList sent;
+        for (int k = 1; k <= Rows; ++k)
+            sent << QString::number(k) + QStringLiteral(".25");
+        QCOMPARE(firstWell, sent);
     }
 };
 

@@ -379,7 +379,8 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("view");
         QTest::addColumn<int>("mode");
         QTest::addColumn<QStringList>("shown");
-        QTest::newRow("groups") << QByteArray("0") << QByteArray("0") << 1 << textList({"CP1", "CP2"});
+        QTest::newRow("groups") << QByteArray("0") << QByteArray("0") << 1
+                                << textList({"CP1", "CP2"});
         QTest::newRow("all in one")
             << QByteArray("0") << QByteArray("1") << 2 << textList({"CPSingle1"});
         QTest::newRow("custom wins over the view setting")
@@ -435,7 +436,7 @@ private Q_SLOTS:
         };
         const QStringList groups = picture();
         QCOMPARE(groups, textList({"0: Well 1 - A 0.1 0.2 0.3", "0: Well 2 - C 0.3 - 0.5",
-                                "1: Well 21 - B 0.2 0.3 0.4", "2: Well 45 - D 0.4 0.5 0.6"}));
+                                   "1: Well 21 - B 0.2 0.3 0.4", "2: Well 45 - D 0.4 0.5 0.6"}));
 
         item(form.get(), "SingleWindow1")->trigger();
         QCOMPARE(shownView(form.get()), 2);
@@ -781,8 +782,9 @@ private Q_SLOTS:
             << abc << Wire::rowSet(rowsAtMinutes({"0.1;0.2", "0.3;0", "0.5;0.6", "0.7;0.8"}))
             << textList({"0.1", "0.3", "0.5", "0.7"}) << textList({"0.2", "-", "0.6", "0.8"})
             << QStringList() << true;
-        QTest::newRow("the same rows") << abc << Wire::rowSet(abc) << textList({"0.1", "0.3", "0.5"})
-                                       << textList({"0.2", "-", "0.6"}) << QStringList() << true;
+        QTest::newRow("the same rows")
+            << abc << Wire::rowSet(abc) << textList({"0.1", "0.3", "0.5"})
+            << textList({"0.2", "-", "0.6"}) << QStringList() << true;
         QTest::newRow("an earlier row changed")
             << abc << Wire::rowSet(rowsAtMinutes({"0.1;0.2", "0.35;0.45", "0.5;0.6"}))
             << textList({"0.1", "0.35", "0.5"}) << textList({"0.2", "0.45", "0.6"}) << QStringList()
@@ -797,7 +799,8 @@ private Q_SLOTS:
             << QStringList{box(QStringLiteral("Error"), rowFailed, 0x10)} << true;
         QTest::newRow("rows that came out of time order")
             << QList<QList<QByteArray>>{abc[2], abc[0]} << Wire::rowSet({abc[2], abc[0], abc[1]})
-            << textList({"0.1", "0.3", "0.5"}) << textList({"0.2", "-", "0.6"}) << QStringList() << false;
+            << textList({"0.1", "0.3", "0.5"}) << textList({"0.2", "-", "0.6"}) << QStringList()
+            << false;
     }
     void refreshMatchesAFreshLoad()
     {
@@ -876,10 +879,8 @@ private Q_SLOTS:
             fixture.server.close();
         else if (ending == u"reset")
             fixture.server.reset();
-        auto form = fixture.open(false);
+        auto form = fixture.openScriptedShown(false);
         QVERIFY(!form->LoadFailed);
-        form->show();
-        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
         QTemporaryDir dir;
         ExceptionLog::instance()->setLogFile(dir.filePath(QStringLiteral("ZelException.txt")));
         const QStringList before = allPoints(form.get());
@@ -921,10 +922,8 @@ private Q_SLOTS:
             .send(Wire::integer(-204))
             .expectLine(measurementLine())
             .send(more);
-        auto form = fixture.open(false);
+        auto form = fixture.openScriptedShown(false);
         QVERIFY(!form->LoadFailed);
-        form->show();
-        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
         QTemporaryDir dir;
         const QString log = dir.filePath(QStringLiteral("ZelException.txt"));
         ExceptionLog::instance()->setLogFile(log);

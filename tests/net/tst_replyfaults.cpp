@@ -7,6 +7,8 @@
 #include "net/securebf.h"
 #include "platform/Errors.h"
 #include "platform/connection/TcpClient.h"
+#include "tests/support/Component.h"
+#include "tests/support/Drive.h"
 #include "tests/shell/LoginScript.h"
 #include "tests/shell/ShellTestMain.h"
 #include "tests/support/MessageBoxRecorder.h"
@@ -14,9 +16,11 @@
 #include "tests/support/Wire.h"
 
 #include <QAbstractEventDispatcher>
+#include <QAction>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QGuiApplication>
+#include <QMenu>
 #include <QScopeGuard>
 #include <QSettings>
 #include <QSignalSpy>
@@ -231,7 +235,7 @@ QList<ReplyKind> makeReplyKinds()
                 {typeAndConnect(QStringLiteral("127.0.0.1"), peer.port, QStringLiteral("pw"))});
             const auto played =
                 qScopeGuard([&] { e.trouble = script.failures().join(QLatin1Char('\n')); });
-            peer.form->ConnecttoVessalyteCNetworkServer1Click();
+            component<QAction>(peer.form, "ConnecttoVessalyteCNetworkServer1")->trigger();
             e.succeeded = hostStored();
             e.returned = true;
         };
@@ -430,7 +434,7 @@ void TestReplyFaults::disconnectEndsAStall()
             if (asked || !client.busy())
                 return;
             asked = true;
-            m_form->DisconnectfromVessalyteCNetworkServer1Click();
+            component<QAction>(m_form, "DisconnectfromVessalyteCNetworkServer1")->trigger();
         });
     bool hung = false;
     QElapsedTimer clock;

@@ -203,19 +203,28 @@ void TestTcpClient::commandRunsOnceConnectionIsFree()
     TcpClient client;
     server.startAndConnect(client);
 
+    // A command given during the exchange waits for its end, which the connection signals once
+    // it is free again.
+    bool given = false;
     bool done = false;
-    bool ranDuringExchange = false;
-    QTimer::singleShot(0, [&] {
-        client.runWhenFree([&] {
-            ranDuringExchange = client.busy();
+    bool freeAtTheSignal = false;
+    QObject::connect(
+        &client, &TcpClient::exchangeEnded, &client,
+        [&] {
+            if (!given || done)
+                return;
+            freeAtTheSignal = !client.busy();
             done = RunCodeRequest(client, command).succeeded();
-        });
+        },
+        Qt::QueuedConnection);
+    QTimer::singleShot(0, [&] {
+        given = true;
         server.release();
     });
     RunRowSetRequest(client, slow, [](const RowCells &) {});
     QVERIFY(!done);
     QTRY_VERIFY(done);
-    QVERIFY(!ranDuringExchange);
+    QVERIFY(freeAtTheSignal);
     QVERIFY(server.waitFinished());
     QCOMPARE(server.failures(), QStringList());
 }

@@ -8,8 +8,10 @@
 #include "platform/ExceptionLog.h"
 #include "platform/connection/TcpClient.h"
 #include "platform/widgets/CollapsiblePanel.h"
+#include "tests/support/Component.h"
 
 #include <QAbstractButton>
+#include <QAction>
 #include <QEventLoop>
 #include <QGuiApplication>
 #include <QLayout>
@@ -52,7 +54,7 @@ int main(int argc, char **argv)
         WriteNetString(zel.connection(), "");
         ReadNetInteger(zel.connection());
     }
-    zel.RunExpClick();
+    component<QAction>(&zel, "ViewExperiment1")->trigger();
     auto list = ObserverWindow->findChild<QListWidget *>(QStringLiteral("DeviceListBox1"));
     list->item(0)->setCheckState(Qt::Checked);
     list->item(2)->setCheckState(Qt::Checked);

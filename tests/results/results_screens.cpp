@@ -30,8 +30,9 @@ int main(int argc, char **argv)
     TestSession session;
     if (!server.connectAndLogOn(session.client))
         return 1;
-    auto form = new TResultForm(nullptr, false, QString(), 0, QStringLiteral("VX-2026-0137"),
-                                QStringLiteral("5"));
+    auto form = new TResultForm(
+        nullptr, MeasurementQuery::forChannel(QStringLiteral("VX-2026-0137"), QStringLiteral("5"),
+                                              0, false, QString()));
     form->show();
     QTest::qWait(800);
     form->grab().save(out + QStringLiteral("/results.png"));

@@ -14,6 +14,7 @@
 #include "tests/observer/ObserverFixture.h"
 #include "tests/results/ResultsTestSupport.h"
 #include "tests/support/DialogScript.h"
+#include "tests/support/HalfLoad.h"
 #include "tests/support/MessageBoxRecorder.h"
 #include "tests/support/PassPhraseDialog.h"
 #include "tests/support/TestFiles.h"
@@ -42,6 +43,7 @@
 #include <memory>
 
 Q_DECLARE_METATYPE(QList<QByteArray>)
+Q_DECLARE_METATYPE(HalfLoad::Command)
 
 namespace {
 
@@ -113,8 +115,9 @@ public:
     open(qint16 filter = 0, bool secure = false, const QString &passPhrase = QString())
     {
         connect();
-        return std::make_unique<TResultForm>(owner.get(), secure, passPhrase, filter,
-                                             QStringLiteral("17"), QStringLiteral("3"));
+        return std::make_unique<TResultForm>(
+            owner.get(), MeasurementQuery::forChannel(QStringLiteral("17"), QStringLiteral("3"),
+                                                      filter, secure, passPhrase));
     }
 
     // The construction's load: two rows of the wells 1, 2 and 50.
@@ -584,6 +587,60 @@ private Q_SLOTS:
         QVERIFY2(!deadline.hasExpired(), "the rows that came were not painted");
         QCOMPARE(model->rowCount(), 6);
         QCOMPARE(model->text(5, 6), QStringLiteral("5.000"));
+    }
+
+    // Copy, each export and Print pressed while a Refresh still reads its reply: nothing is
+    // written, copied or shown meanwhile; once the reply is whole the command runs on every
+    // row the server sent, and after a Refresh that broke off it does not run at all.
+    void commandsWaitForTheRefresh_data()
+    {
+        HalfLoad::addRows(HalfLoad::gridCommands(QStringLiteral("Result"), 1));
+    }
+    void commandsWaitForTheRefresh()
+    {
+        QFETCH(HalfLoad::Command, command);
+        QFETCH(bool, whole);
+        constexpr int Rows = 12;
+        QList<QList<QByteArray>> rows;
+        for (int k = 1; k <= Rows; ++k)
+            rows << measurementRow(QByteArray::number(k) + ".25", "101");
+        const QByteArray answer = reply(rows);
+        // The reply stops a few bytes into its seventh row.
+        const qsizetype cut = reply(rows.mid(0, 6)).size() + 5;
+        TableFixture fixture;
+        fixture.scriptLoad();
+        fixture.server.expectLine(primaryLine).send(answer.left(cut)).hold();
+        if (whole)
+            fixture.server.send(answer.mid(cut));
+        else
+            fixture.server.close();
+        auto form = fixture.open();
+        form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+        ExceptionLog::instance()->setLogFile(m_dir->filePath(QStringLiteral("ZelException.txt")));
+        const QString path =
+            m_dir->filePath(QStringLiteral("table.") +
+                            (command.suffix.isEmpty() ? QStringLiteral("pdf") : command.suffix));
+        const GridModel *model = table(form.get());
+        HalfLoad::Trial trial(fixture.server, form.get(), command, path,
+                              component<GridPreviewDialog>(form.get(), "ResultGridPreviewDialog1"),
+                              whole, [&] { return model->rowCount() >= 6; });
+        component<QPushButton>(form.get(), "btnRefresh")->click();
+        VERIFY_SCRIPT_PLAYED(fixture.server);
+        QVERIFY2(trial.waited(), qPrintable(trial.meanwhile()));
+        if (whole) {
+            QTRY_VERIFY(trial.dialogs.done() && trial.left() != trial.untouched());
+            VERIFY_DIALOGS(trial.dialogs);
+            QCOMPARE(HalfLoad::markedRows(trial.left()), HalfLoad::wholeReply(Rows));
+        } else {
+            // The table is as it was; the pressed command is dropped with the broken Refresh.
+            QCOMPARE(trial.boxTexts(), databaseFailed);
+            QCoreApplication::processEvents();
+            QCoreApplication::processEvents();
+            QCOMPARE(trial.dialogs.shown(), 0);
+            QCOMPARE(trial.left(), trial.untouched());
+            QCOMPARE(model->rowCount(), 2);
+        }
     }
 
     void exportItemsNeedWellColumns_data()

@@ -187,8 +187,10 @@ void open(Scene &scene, Command command, bool tooMany)
     case Command::TableXls: {
         scene.fixture.server.expectLine(TableLine).send(tableRows(tooMany));
         scene.fixture.connect();
-        scene.window = std::make_unique<TResultForm>(scene.fixture.owner.get(), false, QString(), 0,
-                                                     QStringLiteral("17"), QStringLiteral("3"));
+        scene.window = std::make_unique<TResultForm>(
+            scene.fixture.owner.get(),
+            MeasurementQuery::forChannel(QStringLiteral("17"), QStringLiteral("3"), 0, false,
+                                         QString()));
         const char *item = command == Command::TableCsv   ? "CSVFormat1"
                            : command == Command::TableXml ? "XMLFormat1"
                                                           : "ExcelFormat1";

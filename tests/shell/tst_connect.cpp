@@ -4,6 +4,7 @@
 #include "platform/ExceptionLog.h"
 #include "platform/connection/TcpClient.h"
 #include "platform/widgets/UpDown.h"
+#include "tests/support/Drive.h"
 #include "tests/shell/LoginScript.h"
 #include "tests/shell/ShellTestMain.h"
 #include "tests/support/Component.h"
@@ -18,10 +19,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
-#include <QTemporaryDir>
 #include <QPushButton>
 #include <QSettings>
 #include <QTcpServer>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
@@ -224,7 +225,7 @@ void TestConnect::escapeRunsTheChecks()
         component<QLineEdit>(d, "PWEdit1")->setText(QStringLiteral("pw"));
         QTest::keyClick(d, Qt::Key_Escape);
     }});
-    m_form->ConnecttoVessalyteCNetworkServer1Click();
+    component<QAction>(m_form, "ConnecttoVessalyteCNetworkServer1")->trigger();
     QCOMPARE(alerts, 1);
     QCOMPARE(boxes.calls().first().text,
              QStringLiteral("IP or Address field must contain a value!"));
@@ -365,7 +366,7 @@ void TestConnect::refusedConnection()
     MessageBoxRecorder boxes;
     const quint16 port = closedPort();
     LoginScript script({typeAndConnect(QStringLiteral("127.0.0.1"), port, QStringLiteral("pw"))});
-    m_form->ConnecttoVessalyteCNetworkServer1Click();
+    component<QAction>(m_form, "ConnecttoVessalyteCNetworkServer1")->trigger();
     QCOMPARE(script.shown(), 1); // no second dialog
     QCOMPARE(boxes.count(), 1);
     QCOMPARE(boxes.last().text,
@@ -411,7 +412,7 @@ void TestConnect::logonRefusedGivesFreshDialog()
                                       component<QLineEdit>(d, "PWEdit1")->text()};
                             component<QPushButton>(d, "btnCancel")->click();
                         }});
-    m_form->ConnecttoVessalyteCNetworkServer1Click();
+    component<QAction>(m_form, "ConnecttoVessalyteCNetworkServer1")->trigger();
     QCOMPARE(script.shown(), 2);
     QCOMPARE(second, (QStringList{QStringLiteral("stored-host"), QStringLiteral("50001"),
                                   QStringLiteral("9"), QStringLiteral("")}));
@@ -446,7 +447,7 @@ void TestConnect::logonAccepted()
     MessageBoxRecorder boxes;
     LoginScript script({typeAndConnect(QStringLiteral("127.0.0.1"), server.port(),
                                        QStringLiteral("Secret-Server-Pw"), QStringLiteral("12"))});
-    m_form->ConnecttoVessalyteCNetworkServer1Click();
+    component<QAction>(m_form, "ConnecttoVessalyteCNetworkServer1")->trigger();
     QVERIFY(server.waitFinished());
     QVERIFY2(server.failures().isEmpty(), qPrintable(server.failures().join(QLatin1Char('\n'))));
     QCOMPARE(boxes.count(), 0);
@@ -466,7 +467,7 @@ void TestConnect::emptyPasswordIsFourZeroBytes()
     server.expect(QByteArray(8, '\0')).sendInteger(0);
     server.start();
     LoginScript script({typeAndConnect(QStringLiteral("127.0.0.1"), server.port(), QString())});
-    m_form->ConnecttoVessalyteCNetworkServer1Click();
+    component<QAction>(m_form, "ConnecttoVessalyteCNetworkServer1")->trigger();
     QVERIFY(server.waitFinished());
     QVERIFY2(server.failures().isEmpty(), qPrintable(server.failures().join(QLatin1Char('\n'))));
     QCOMPARE(server.received(), QByteArray(8, '\0'));
@@ -480,7 +481,7 @@ void TestConnect::timeOutFieldInSeconds()
     server.start();
     LoginScript script({typeAndConnect(QStringLiteral("127.0.0.1"), server.port(),
                                        QStringLiteral("pw"), QStringLiteral("7"))});
-    m_form->ConnecttoVessalyteCNetworkServer1Click();
+    component<QAction>(m_form, "ConnecttoVessalyteCNetworkServer1")->trigger();
     QVERIFY(server.waitFinished());
     QCOMPARE(m_form->connection().lastConnectTimeout(), 7000);
     VERIFY_DIALOGS(script);
@@ -495,7 +496,7 @@ void TestConnect::connectFailuresShowTheirSocketError()
     MessageBoxRecorder boxes;
     LoginScript script(
         {typeAndConnect(QStringLiteral("no-such-host.invalid"), 51007, QStringLiteral("pw"))});
-    m_form->ConnecttoVessalyteCNetworkServer1Click();
+    component<QAction>(m_form, "ConnecttoVessalyteCNetworkServer1")->trigger();
     QCOMPARE(boxes.count(), 1);
     QCOMPARE(boxes.last().title, QStringLiteral("Socket Error"));
     QCOMPARE(boxes.last().flags, 0x30u);
@@ -586,7 +587,7 @@ void TestConnect::logonBrokenOffIsShown()
     QVERIFY(log.readAll().contains(logged));
     ExceptionLog::instance()->setLogFile(QString());
     // Connect is offered again.
-    m_form->File1Click();
+    dropDown(component<QMenu>(m_form, "File1"));
     QVERIFY(connectItem->isEnabled());
     VERIFY_DIALOGS(script);
 }
@@ -611,12 +612,12 @@ void TestConnect::disconnectDuringLogonIsNoFailure()
         if (!server.holding() || !m_form->connection().busy())
             return;
         duringLogon.stop();
-        m_form->File1Click();
+        dropDown(component<QMenu>(m_form, "File1"));
         disconnectOffered = disconnectItem->isEnabled();
         disconnectItem->trigger();
     });
     duringLogon.start(5);
-    m_form->ConnecttoVessalyteCNetworkServer1Click();
+    component<QAction>(m_form, "ConnecttoVessalyteCNetworkServer1")->trigger();
     duringLogon.stop();
     server.release();
     QVERIFY(server.waitFinished());
@@ -639,19 +640,19 @@ void TestConnect::disconnectAsks()
 
     MessageBoxRecorder boxes;
     boxes.answerNext(IDNO);
-    m_form->DisconnectfromVessalyteCNetworkServer1Click();
+    component<QAction>(m_form, "DisconnectfromVessalyteCNetworkServer1")->trigger();
     QCOMPARE(boxes.last().text, QStringLiteral("Are you sure you want to disconnect?"));
     QCOMPARE(boxes.last().title, QStringLiteral("Vastel Lab Network"));
     QCOMPARE(boxes.last().flags, 0x124u);
     QVERIFY(m_form->connection().connected());
 
     boxes.answerNext(IDYES);
-    m_form->DisconnectfromVessalyteCNetworkServer1Click();
+    component<QAction>(m_form, "DisconnectfromVessalyteCNetworkServer1")->trigger();
     QVERIFY(!m_form->connection().connected());
 
     // Yes while unconnected changes nothing.
     boxes.answerNext(IDYES);
-    m_form->DisconnectfromVessalyteCNetworkServer1Click();
+    component<QAction>(m_form, "DisconnectfromVessalyteCNetworkServer1")->trigger();
     QVERIFY(!m_form->connection().connected());
     QCOMPARE(boxes.count(), 3);
 }
@@ -674,16 +675,16 @@ void TestConnect::connectNotStartedTwice()
         if (checked || !m_form->connection().busy()) // the logon exchange is open
             return;
         checked = true;
-        m_form->File1Click();
+        dropDown(component<QMenu>(m_form, "File1"));
         connectOffered =
             m_form->findChild<QAction *>(QStringLiteral("ConnecttoVessalyteCNetworkServer1"))
                 ->isEnabled();
-        m_form->ConnecttoVessalyteCNetworkServer1Click();
+        component<QAction>(m_form, "ConnecttoVessalyteCNetworkServer1")->trigger();
         dialogsDuringLogon = script.shown();
         server.release();
     });
     duringLogon.start(5);
-    m_form->ConnecttoVessalyteCNetworkServer1Click();
+    component<QAction>(m_form, "ConnecttoVessalyteCNetworkServer1")->trigger();
     duringLogon.stop();
     QVERIFY(server.waitFinished());
     QVERIFY(m_form->connection().connected());

@@ -2,16 +2,20 @@
 #include "net/securebf.h"
 #include "platform/connection/TcpClient.h"
 #include "observer/statusconsole.h"
+#include "tests/support/Drive.h"
 #include "tests/shell/LoginScript.h"
 #include "tests/shell/ShellTestMain.h"
 #include "tests/support/Component.h"
 #include "tests/support/MessageBoxRecorder.h"
 #include "tests/support/NetserverProcess.h"
 
+#include <QAction>
 #include <QFile>
+#include <QMenu>
 #include <QPointer>
 #include <QSettings>
 #include <QTest>
+#include <QTimer>
 
 namespace {
 
@@ -59,7 +63,7 @@ void TestEndToEnd::cleanupTestCase()
 void TestEndToEnd::logOn()
 {
     LoginScript script({typeAndConnect(QStringLiteral("127.0.0.1"), m_port, ServerPassword)});
-    m_form->ConnecttoVessalyteCNetworkServer1Click();
+    component<QAction>(m_form, "ConnecttoVessalyteCNetworkServer1")->trigger();
     QVERIFY(m_form->connection().connected());
     VERIFY_DIALOGS(script);
 }
@@ -75,7 +79,7 @@ void TestEndToEnd::wrongPasswordThenRight()
              secondHost = component<QLineEdit>(d, "HostEdit1")->text();
              typeAndConnect(QStringLiteral("127.0.0.1"), m_port, ServerPassword)(d);
          }});
-    m_form->ConnecttoVessalyteCNetworkServer1Click();
+    component<QAction>(m_form, "ConnecttoVessalyteCNetworkServer1")->trigger();
     QCOMPARE(script.shown(), 2);
     QCOMPARE(secondHost, QString()); // nothing stored yet, nothing carried over
     QCOMPARE(boxes.count(), 1);
@@ -103,14 +107,14 @@ void TestEndToEnd::passPhraseCheck()
 void TestEndToEnd::viewOpensOneDeviceSelection()
 {
     logOn();
-    m_form->ViewExperiment1Click();
+    component<QAction>(m_form, "ViewExperiment1")->trigger();
     QVERIFY(ObserverWindow);
     QVERIFY(ObserverWindow->isVisible());
     QPointer<TObserverForm> first(ObserverWindow);
 
     // Closed and asked for again before the idle pass: the same window comes back.
     ObserverWindow->hide();
-    m_form->PauseExpClick();
+    component<QAction>(m_form, "PauseExp")->trigger();
     QCOMPARE(ObserverWindow, first.data());
     QVERIFY(ObserverWindow->isVisible());
 
@@ -119,7 +123,7 @@ void TestEndToEnd::viewOpensOneDeviceSelection()
     m_form->AppIdle();
     QCOMPARE(ObserverWindow, nullptr);
     QTRY_VERIFY(first.isNull());
-    m_form->StopExpClick();
+    component<QAction>(m_form, "StopExp")->trigger();
     QVERIFY(ObserverWindow && ObserverWindow->isVisible());
     delete ObserverWindow;
     ObserverWindow = nullptr;

@@ -8,6 +8,7 @@
 #include "platform/connection/TcpClient.h"
 #include "platform/widgets/NavPanelButton.h"
 #include "platform/widgets/NavPanelHeader.h"
+#include "tests/support/Drive.h"
 #include "tests/shell/ShellTestMain.h"
 #include "tests/support/Component.h"
 #include "tests/support/MessageBoxRecorder.h"
@@ -193,9 +194,9 @@ void TestMainWindow::dropDownsFollowTheConnection()
         return m_form->findChild<QAction *>(QString::fromLatin1(name))->isEnabled();
     };
     auto dropDownAll = [this] {
-        m_form->File1Click();
-        m_form->Workshop1Click();
-        m_form->Run1Click();
+        dropDown(component<QMenu>(m_form, "File1"));
+        dropDown(component<QMenu>(m_form, "Workshop1"));
+        dropDown(component<QMenu>(m_form, "Run1"));
     };
     dropDownAll();
     QVERIFY(enabled("ConnecttoVessalyteCNetworkServer1"));
@@ -362,7 +363,7 @@ void TestMainWindow::clockText()
     const QString text = TZelForm::clockText(evening);
     QVERIFY(text.endsWith(QStringLiteral("    19:05:03")));
     QVERIFY(text.startsWith(QLocale::system().toString(evening.date(), QLocale::LongFormat)));
-    m_form->Timer1Timer();
+    fireTimer(component<QTimer>(m_form, "Timer1"));
     QVERIFY(m_form->findChild<NavPanelHeader *>(QStringLiteral("ZelBar1"))
                 ->caption()
                 .contains(QStringLiteral("    ")));
@@ -376,7 +377,7 @@ void TestMainWindow::clockRunsWhileAReplyIsRead()
     m_server->send(QByteArray(2, '\0')).stall(120000);
     m_server->startAndConnect(m_form->connection());
     const auto clock = m_form->findChild<NavPanelHeader *>(QStringLiteral("ZelBar1"));
-    m_form->Timer1Timer();
+    fireTimer(component<QTimer>(m_form, "Timer1"));
     const QString before = clock->caption();
 
     bool advanced = false;

@@ -88,13 +88,13 @@ void TestPlatform::exceptionLeavingAHandlerIsLogged()
     // Also from a command and a tick, several frames below the event, through the runner.
     QPushButton button;
     button.setObjectName(QStringLiteral("Failing"));
-    Commands::onLocal(&button, &button, &QPushButton::clicked,
-                      [] { throw ConnectionClosedError(); });
+    Commands::bind(&button, &button, &QPushButton::clicked, Commands::Local,
+                   [] { throw ConnectionClosedError(); });
     button.show();
     QTest::mouseClick(&button, Qt::LeftButton);
     QTimer tick;
     tick.setSingleShot(true);
-    Commands::onTick(&button, &tick, [] { throw ListIndexError(3); });
+    Commands::bindTick(&button, &tick, [] { throw ListIndexError(3); });
     tick.start(0);
     QTRY_VERIFY(!tick.isActive());
 

@@ -1,5 +1,6 @@
 #include "common/WellColors.h"
 #include "dialogs/editor.h"
+#include "observer/graphdata.h"
 #include "observer/labsummary.h"
 #include "platform/DesktopAlert.h"
 #include "platform/Errors.h"
@@ -20,6 +21,7 @@
 #include "tests/support/ColumnDrag.h"
 #include "tests/support/Component.h"
 #include "tests/support/DialogScript.h"
+#include "tests/support/HalfLoad.h"
 #include "tests/support/TestFiles.h"
 #include "tests/workshop/WorkshopFixture.h"
 #include "workshop/exptree.h"
@@ -42,6 +44,8 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QTreeWidget>
+
+Q_DECLARE_METATYPE(HalfLoad::Command)
 
 using namespace WorkshopScript;
 using namespace WorkshopLook;
@@ -962,6 +966,103 @@ private Q_SLOTS:
                                                       "2.500", "2.600", "2.700"}));
         QCOMPARE(columnTexts(ResultGrid1, 2), textList({"3.000", "3.100", "3.200", "3.300", "3.400",
                                                         "3.500", "3.600", "3.700"}));
+    }
+
+    // Every command that reads the sheets, pressed while New still reads its reply: nothing
+    // is written, copied, drawn or shown meanwhile; once the reply is whole the command runs
+    // on every row the server sent, and after a load that broke off it does not run at all.
+    // (The Work Sheet's exports and the statistics functions are not among them: a load leaves
+    // the Work Sheet with its time column alone, so their menus disable them while it runs.)
+    void commandsWaitForTheLoad_data()
+    {
+        HalfLoad::addRows(HalfLoad::gridCommands(QStringLiteral("Result"), 1) +
+                          QList<HalfLoad::Command>{
+                              {QStringLiteral("btnCopyWork"), HalfLoad::Output::Clipboard, {}},
+                              {QStringLiteral("btnPrintWork"), HalfLoad::Output::Printout, {}},
+                              {QStringLiteral("btnDraw"), HalfLoad::Output::Box, {}},
+                              {QStringLiteral("DataSheet1"), HalfLoad::Output::Window, {}}});
+    }
+    void commandsWaitForTheLoad()
+    {
+        QFETCH(HalfLoad::Command, command);
+        QFETCH(bool, whole);
+        constexpr int Rows = 12;
+        // Row k carries the value k.25 in its first well and the time 13:k.
+        QList<QList<QByteArray>> measurements;
+        for (int k = 1; k <= Rows; ++k) {
+            measurements << measurement(
+                QByteArray::number(k) + ".25;0.5;0.5",
+                QStringLiteral("13:%1:00").arg(k, 2, 10, QLatin1Char('0')).toLatin1());
+        }
+        const QByteArray reply = rows(measurements);
+        // The reply stops a few bytes into its seventh row.
+        const qsizetype cut = rows(measurements.mid(0, 6)).size() + 7;
+        WorkshopFixture fixture;
+        fixture.scriptOpen();
+        fixture.server.expectLine(measurementLine()).send(reply.left(cut)).hold();
+        if (whole)
+            fixture.server.send(reply.mid(cut));
+        else
+            fixture.server.close();
+        auto form = fixture.open();
+        form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+        // A curve drawn before New: Draw and the chart data sheet have something to go by.
+        ColumnDrag drag;
+        QCOMPARE(drag.dragColumn(dataSheet(form.get()), 1, workGrid(form.get()), 1),
+                 Qt::MoveAction);
+        button(form.get(), "btnDraw")->click();
+        ExceptionLog::instance()->setLogFile(m_dir->filePath(QStringLiteral("ZelException.txt")));
+        const bool ofWork = command.name.endsWith(u"Work");
+        const QString path =
+            m_dir->filePath(QStringLiteral("sheet.") +
+                            (command.suffix.isEmpty() ? QStringLiteral("pdf") : command.suffix));
+        const GridModel *dataRows = dataSheet(form.get())->model();
+        HalfLoad::Trial trial(
+            fixture.server, form.get(), command, path,
+            component<GridPreviewDialog>(form.get(), ofWork ? "WorkGridPreviewDialog1"
+                                                            : "ResultGridPreviewDialog1"),
+            whole, [&] { return dataRows->rowCount() >= 6; });
+        if (whole && command.output == HalfLoad::Output::Window)
+            trial.dialogs.expect<TGraphDataForm>([](TGraphDataForm *sheet) { sheet->close(); });
+        const QString noValues = QStringLiteral("The Work Sheet has no values!");
+        component<QPushButton>(form.get(), "btnNewWork")->click();
+        VERIFY_SCRIPT_PLAYED(fixture.server);
+        QVERIFY2(trial.waited(), qPrintable(trial.meanwhile()));
+        if (!whole) {
+            // The command is dropped with the load that broke off.
+            QCoreApplication::processEvents();
+            QCoreApplication::processEvents();
+            QCOMPARE(trial.dialogs.shown(), 0);
+            QVERIFY2(!trial.boxTexts().contains(noValues), qPrintable(trial.boxTexts()));
+            QCOMPARE(trial.left(), trial.untouched());
+            return;
+        }
+        // Which rows a sheet's output holds: the Data Sheet's by their first well, the Work
+        // Sheet's (the time alone after New) by their time.
+        const auto rowsIn = [&](const QString &text) {
+            if (!ofWork)
+                return HalfLoad::markedRows(text);
+            QList<int> minutes;
+            static const QRegularExpression time(QStringLiteral("13:(\\d\\d):00"));
+            for (auto it = time.globalMatch(text); it.hasNext();)
+                minutes << it.next().captured(1).toInt();
+            return minutes;
+        };
+        switch (command.output) {
+        case HalfLoad::Output::Box:
+            // Draw runs on the sheet New left: the time column alone.
+            QTRY_VERIFY2(trial.boxTexts().contains(noValues), qPrintable(trial.boxTexts()));
+            break;
+        case HalfLoad::Output::Window:
+            QTRY_VERIFY(trial.dialogs.done());
+            break;
+        default:
+            QTRY_VERIFY(trial.dialogs.done() && trial.left() != trial.untouched());
+            QCOMPARE(rowsIn(trial.left()), HalfLoad::wholeReply(Rows));
+            break;
+        }
+        VERIFY_DIALOGS(trial.dialogs);
     }
 
     void summaryNotesAndTree()
