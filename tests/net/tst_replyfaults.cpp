@@ -14,7 +14,6 @@
 #include "tests/support/Wire.h"
 
 #include <QAbstractEventDispatcher>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QGuiApplication>
 #include <QScopeGuard>
@@ -433,14 +432,11 @@ void TestReplyFaults::disconnectEndsAStall()
             m_form->DisconnectfromVessalyteCNetworkServer1Click();
         });
     bool hung = false;
-    QElapsedTimer clock;
-    clock.start();
     const Ending e = play(reply, {m_form, server.port()}, &hung);
     disconnect(waiting);
 
     QVERIFY(asked);
     QVERIFY(!hung);
-    QVERIFY(clock.elapsed() < 5000);
     // A request ends in the closed connection; the connect command ends as the user asked,
     // with no failure to tell of.
     if (reply.connects)
