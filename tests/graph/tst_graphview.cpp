@@ -18,6 +18,7 @@
 #include "tests/support/DialogScript.h"
 #include "tests/support/Drive.h"
 #include "tests/support/TestFiles.h"
+#include "windowkit/windowparts.h"
 
 #include <QAction>
 #include <QApplication>
@@ -231,6 +232,18 @@ private Q_SLOTS:
             QVERIFY(!chartAt(form.get(), i)->pageNumberTool()->isActive());
     }
 
+    void menuBarHasTheProgramsLook()
+    {
+        // One look for every menu bar of the program: no sheet of the window's own.
+        GraphFixture fixture;
+        fixture.scriptLoad("1", settings("0"), {row("0.1")});
+        auto form = fixture.open();
+        QMenuBar programs;
+        ApplyMenuBarStyle(&programs);
+        QCOMPARE(component<QMenuBar>(form.get(), "GraphViewMenu1")->styleSheet(),
+                 programs.styleSheet());
+    }
+
     void constructionFailures_data()
     {
         QTest::addColumn<QByteArray>("recordReply");
@@ -379,7 +392,8 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("view");
         QTest::addColumn<int>("mode");
         QTest::addColumn<QStringList>("shown");
-        QTest::newRow("groups") << QByteArray("0") << QByteArray("0") << 1 << textList({"CP1", "CP2"});
+        QTest::newRow("groups") << QByteArray("0") << QByteArray("0") << 1
+                                << textList({"CP1", "CP2"});
         QTest::newRow("all in one")
             << QByteArray("0") << QByteArray("1") << 2 << textList({"CPSingle1"});
         QTest::newRow("custom wins over the view setting")
@@ -435,7 +449,7 @@ private Q_SLOTS:
         };
         const QStringList groups = picture();
         QCOMPARE(groups, textList({"0: Well 1 - A 0.1 0.2 0.3", "0: Well 2 - C 0.3 - 0.5",
-                                "1: Well 21 - B 0.2 0.3 0.4", "2: Well 45 - D 0.4 0.5 0.6"}));
+                                   "1: Well 21 - B 0.2 0.3 0.4", "2: Well 45 - D 0.4 0.5 0.6"}));
 
         item(form.get(), "SingleWindow1")->trigger();
         QCOMPARE(shownView(form.get()), 2);
@@ -781,8 +795,9 @@ private Q_SLOTS:
             << abc << Wire::rowSet(rowsAtMinutes({"0.1;0.2", "0.3;0", "0.5;0.6", "0.7;0.8"}))
             << textList({"0.1", "0.3", "0.5", "0.7"}) << textList({"0.2", "-", "0.6", "0.8"})
             << QStringList() << true;
-        QTest::newRow("the same rows") << abc << Wire::rowSet(abc) << textList({"0.1", "0.3", "0.5"})
-                                       << textList({"0.2", "-", "0.6"}) << QStringList() << true;
+        QTest::newRow("the same rows")
+            << abc << Wire::rowSet(abc) << textList({"0.1", "0.3", "0.5"})
+            << textList({"0.2", "-", "0.6"}) << QStringList() << true;
         QTest::newRow("an earlier row changed")
             << abc << Wire::rowSet(rowsAtMinutes({"0.1;0.2", "0.35;0.45", "0.5;0.6"}))
             << textList({"0.1", "0.35", "0.5"}) << textList({"0.2", "0.45", "0.6"}) << QStringList()
@@ -797,7 +812,8 @@ private Q_SLOTS:
             << QStringList{box(QStringLiteral("Error"), rowFailed, 0x10)} << true;
         QTest::newRow("rows that came out of time order")
             << QList<QList<QByteArray>>{abc[2], abc[0]} << Wire::rowSet({abc[2], abc[0], abc[1]})
-            << textList({"0.1", "0.3", "0.5"}) << textList({"0.2", "-", "0.6"}) << QStringList() << false;
+            << textList({"0.1", "0.3", "0.5"}) << textList({"0.2", "-", "0.6"}) << QStringList()
+            << false;
     }
     void refreshMatchesAFreshLoad()
     {
