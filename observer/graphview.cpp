@@ -282,12 +282,7 @@ void TGraphForm::buildMenu()
 {
     GraphViewMenu1 = new QMenuBar(this);
     GraphViewMenu1->setObjectName(QStringLiteral("GraphViewMenu1"));
-    // The blue of an office menu bar.
-    GraphViewMenu1->setStyleSheet(QStringLiteral(
-        "QMenuBar { background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #E3EFFF, "
-        "stop:1 #B9D1F5); border-bottom: 1px solid #6593CF; }"
-        "QMenuBar::item { background: transparent; padding: 3px 8px; }"
-        "QMenuBar::item:selected { background: #FFE7A2; border: 1px solid #C2A05A; }"));
+    ApplyMenuBarStyle(GraphViewMenu1);
 
     const auto menu = [](QMenuBar *bar, const char *name, const QString &title) {
         QMenu *m = bar->addMenu(title);

@@ -319,6 +319,23 @@ QRect Chart::legendEntryRect(const LineSeries *series) const
     return QRect();
 }
 
+Chart::PlacedText Chart::leftTitle() const
+{
+    const_cast<Chart *>(this)->replotNow();
+    return {d->plot->yAxis->label(), d->plot->leftTitleRect()};
+}
+
+QList<Chart::PlacedText> Chart::bottomLabels() const
+{
+    const_cast<Chart *>(this)->replotNow();
+    const QList<QRect> rects = d->plot->bottomLabelRects();
+    const QVector<QString> texts = d->plot->xAxis->tickVectorLabels();
+    QList<PlacedText> labels;
+    for (qsizetype i = 0; i < std::min(rects.size(), texts.size()); ++i)
+        labels.append({texts.at(i), rects.at(i)});
+    return labels;
+}
+
 // --- Mouse ---------------------------------------------------------------------------------
 
 void Chart::setMouseMode(MouseMode mode)

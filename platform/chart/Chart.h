@@ -104,6 +104,16 @@ public:
     QList<LineSeries *> legendEntries() const;
     // Where the series' legend entry is, in canvas() coordinates; empty when not shown.
     QRect legendEntryRect(const LineSeries *series) const;
+    // A text the chart draws, and where, in canvas() coordinates.
+    struct PlacedText
+    {
+        QString text;
+        QRect rect;
+    };
+    // The left axis's turned title (an empty rect when not shown) and the bottom axis's
+    // labels, left to right, as the chart places them now.
+    PlacedText leftTitle() const;
+    QList<PlacedText> bottomLabels() const;
 
     // What a left drag does: Normal pans, Zoom draws a rectangle to zoom into (dragged to
     // the left it undoes the zoom), Rotate turns the 3-D view (and switches it on). The

@@ -32,6 +32,10 @@ constexpr double RibbonGap = 0.15;
 constexpr double ThinnestRibbon = 3.0;
 // A rotating drag turns the view by this many degrees per pixel.
 constexpr double DegreesPerPixel = 0.5;
+// The least room between a time label and the value axis's title or the next label, and
+// between a time label and the chart's right edge or its legend, in pixels.
+constexpr int LabelClearance = 6;
+constexpr int EdgeClearance = 3;
 
 // The length of an axis in pixels.
 double axisPixels(const QCPAxis *axis)
@@ -529,19 +533,54 @@ void SeriesLegendItem::draw(QCPPainter *painter)
 
 double DateTimeTicker::getTickStep(const QCPRange &range)
 {
-    // Steps a clock reads easily, in seconds.
-    static const QList<double> steps = {1,   2,   5,    10,   15,   30,    60,    120,   300,
-                                        600, 900, 1800, 3600, 7200, 10800, 21600, 43200, 86400};
-    // The smallest such step that keeps to about the number of ticks asked for.
-    const double seconds = range.size() * SecondsPerDay / (mTickCount + 1e-10);
-    m_step = std::max(1.0, QCPAxisTicker::getTickStep(range));
-    for (const double step : steps) {
-        if (step >= seconds * 0.8) {
-            m_step = step / SecondsPerDay;
-            break;
-        }
-    }
+    // The smallest step a clock reads easily that gives no more ticks than asked for: the
+    // layout asks for as many as it has room for, so their labels never run into each other.
+    const double wanted = range.size() / std::max(1, mTickCount);
+    const QList<double> &steps = clockSteps();
+    const auto step =
+        std::find_if(steps.cbegin(), steps.cend(), [wanted](double s) { return s >= wanted; });
+    m_step = std::isfinite(wanted) && wanted > 0 && step != steps.cend()
+                 ? *step
+                 : std::max(1.0, QCPAxisTicker::getTickStep(range));
     return m_step;
+}
+
+QVector<double> DateTimeTicker::createTickVector(double tickStep, const QCPRange &range)
+{
+    QVector<double> ticks = QCPAxisTicker::createTickVector(tickStep, range);
+    const auto inside = [&range](double tick) { return range.contains(tick); };
+    if (std::any_of(ticks.cbegin(), ticks.cend(), inside))
+        return ticks;
+    // A step as long as the range may leave no tick inside it: then one all the same, at the
+    // roundest time inside the range (nearest its middle when there are several).
+    const QList<double> &steps = clockSteps();
+    for (auto step = steps.crbegin(); step != steps.crend(); ++step) {
+        if (*step >= tickStep)
+            continue;
+        const double first = std::ceil(range.lower / *step) * *step;
+        const double last = std::floor(range.upper / *step) * *step;
+        if (first <= last)
+            return {std::clamp(std::round(range.center() / *step) * *step, first, last)};
+    }
+    return ticks;
+}
+
+const QList<double> &DateTimeTicker::clockSteps()
+{
+    // Whole seconds, minutes and hours; past a day, 1, 2 or 5 days times a power of ten. In
+    // days, the unit of the axis.
+    static const QList<double> steps = [] {
+        QList<double> list;
+        for (const double seconds :
+             {1, 2, 5, 10, 15, 30, 60, 120, 300, 600, 900, 1800, 3600, 7200, 10800, 21600, 43200})
+            list.append(seconds / SecondsPerDay);
+        for (double scale = 1; scale <= 1e6; scale *= 10) {
+            for (const double multiple : {1.0, 2.0, 5.0})
+                list.append(multiple * scale);
+        }
+        return list;
+    }();
+    return steps;
 }
 
 int DateTimeTicker::getSubTickCount(double tickStep)
@@ -621,6 +660,7 @@ ChartPlot::ChartPlot(Chart *chart)
 
     m_scene = new DepthScene(this, chart);
     m_flatMargins = rect->minimumMargins();
+    m_titlePadding = yAxis->labelPadding();
 }
 
 void ChartPlot::setTitleShown(bool shown)
@@ -664,6 +704,10 @@ void ChartPlot::updateLayout()
         m_chart->pageNumberTool()->update();
     if (m_legendDirty)
         fitLegend();
+    // The time labels' room is worked out afresh at every layout, so that the same data at
+    // the same size is always laid out the same, whatever the chart showed before.
+    yAxis->setLabelPadding(m_titlePadding);
+    m_labelRoom = 0;
     fitLegendWidth();
     fitDepth();
     QCustomPlot::updateLayout();
@@ -672,17 +716,124 @@ void ChartPlot::updateLayout()
     // lay out once more.
     bool again = fitLegend();
     again = fitLegendWidth() || again;
-    const int labels = std::clamp(axisRect()->width() / 100, 1, 8);
-    if (labels != ticker->tickCount()) {
-        ticker->setTickCount(labels);
-        again = true;
-    }
+    again = fitTimeLabelCount() || again;
     again = fitValueTicks() || again;
     again = fitDepth() || again;
     if (m_chart->pageNumberTool())
         again = m_chart->pageNumberTool()->fitStrip() || again;
     if (again)
         QCustomPlot::updateLayout();
+    // Room for the time labels narrows the plot, which moves them: a few rounds settle it.
+    for (int round = 0; round < 4 && fitTimeLabels(); ++round)
+        QCustomPlot::updateLayout();
+}
+
+QRect ChartPlot::leftTitleRect() const
+{
+    if (!yAxis->visible() || yAxis->label().isEmpty())
+        return QRect();
+    // The axis lays its parts out from its line outwards: ticks, their labels, the title,
+    // which is turned to read upwards and centred on the plot's height.
+    int labelsWidth = 0;
+    if (yAxis->tickLabels()) {
+        const QFontMetrics metrics(yAxis->tickLabelFont());
+        for (const QString &text : yAxis->tickVectorLabels()) {
+            labelsWidth = std::max(
+                labelsWidth, metrics.boundingRect(0, 0, 0, 0, Qt::TextDontClip, text).width());
+        }
+        labelsWidth += yAxis->tickLabelPadding();
+    }
+    const int ticks = std::max({0, yAxis->tickLengthOut(), yAxis->subTickLengthOut()});
+    const int right =
+        axisRect()->left() - yAxis->offset() - ticks - labelsWidth - yAxis->labelPadding();
+    const QFontMetrics metrics(yAxis->labelFont());
+    const QRect text = metrics.boundingRect(0, 0, 0, 0, Qt::TextDontClip, yAxis->label());
+    const QRect plot = axisRect()->rect();
+    return QRect(right - text.height(), plot.top() + (plot.height() - text.width()) / 2,
+                 text.height(), text.width());
+}
+
+QList<QRect> ChartPlot::bottomLabelRects() const
+{
+    QList<QRect> rects;
+    if (!xAxis->visible() || !xAxis->tickLabels())
+        return rects;
+    // Each label is centred on its tick, its lines centred on each other.
+    const QFontMetrics metrics(xAxis->tickLabelFont());
+    const int ticks = std::max({0, xAxis->tickLengthOut(), xAxis->subTickLengthOut()});
+    const int top = axisRect()->bottom() + xAxis->offset() + ticks + xAxis->tickLabelPadding();
+    const QVector<double> at = xAxis->tickVector();
+    const QVector<QString> texts = xAxis->tickVectorLabels();
+    for (qsizetype i = 0; i < std::min(at.size(), texts.size()); ++i) {
+        const QRect text = metrics.boundingRect(0, 0, 0, 0, Qt::TextDontClip, texts.at(i));
+        const double x = xAxis->coordToPixel(at.at(i));
+        rects.append(
+            QRect(int(std::lround(x - text.width() / 2.0)), top, text.width(), text.height()));
+    }
+    return rects;
+}
+
+bool ChartPlot::fitTimeLabelCount()
+{
+    // About one time label per 100 pixels, fewer when they are wider than that.
+    int spacing = 100;
+    for (const QRect &label : bottomLabelRects())
+        spacing = std::max(spacing, label.width() + LabelClearance);
+    const int labels = std::clamp(axisRect()->width() / spacing, 1, 8);
+    if (labels == ticker->tickCount())
+        return false;
+    ticker->setTickCount(labels);
+    return true;
+}
+
+bool ChartPlot::fitTimeLabels()
+{
+    // Each label is centred on its tick, so the first and the last may reach past the ends of
+    // the plot. On the left the value axis's title moves out from the axis (by its label
+    // padding) until a label that shares rows with it is clear of it; on the right the plot
+    // ends short of the legend or the chart's edge by as much as a label reaches past it.
+    // Giving up a pixel of width on one side moves a label by its share of the plot's width
+    // from the other side, so each side's room is worked out from that share.
+    bool changed = fitTimeLabelCount();
+    const QRect plot = axisRect()->rect();
+    const QRect outer = axisRect()->outerRect();
+    const QRect title = leftTitleRect();
+    const int padding = yAxis->labelPadding() - m_titlePadding;
+    const int rightMargin = axisRect()->margins().right();
+    int wantedPadding = 0;
+    int wantedRoom = 0;
+    for (const QRect &label : bottomLabelRects()) {
+        const double share =
+            plot.width() > 0
+                ? std::clamp((label.center().x() - plot.left()) / double(plot.width()), 0.0, 1.0)
+                : 0.0;
+        if (!title.isEmpty() && label.top() <= title.bottom() && label.bottom() >= title.top() &&
+            share < 1) {
+            const int missing = LabelClearance - (label.left() - title.right() - 1);
+            wantedPadding =
+                std::max(wantedPadding, padding + int(std::ceil(missing / (1 - share))));
+        }
+        if (share > 0) {
+            const int missing = label.right() + EdgeClearance - outer.right();
+            wantedRoom = std::max(wantedRoom, rightMargin + int(std::ceil(missing / share)));
+        }
+    }
+    // The room comes out of the plot's width, as far as the plot keeps its least width and a
+    // legend beside it its own.
+    const int legendWidth = legend->visible() ? legendColumnWidth() : 0;
+    const int spare = std::max(0, viewport().width() - legendWidth - plotLeastWidth());
+    wantedPadding = std::clamp(wantedPadding, 0, spare);
+    const int flatRight = m_flatMargins.right() + int(m_depth.x());
+    wantedRoom = std::clamp(wantedRoom, 0, flatRight + spare - wantedPadding);
+    if (wantedPadding != padding) {
+        yAxis->setLabelPadding(m_titlePadding + wantedPadding);
+        changed = true;
+    }
+    if (wantedRoom != m_labelRoom) {
+        m_labelRoom = wantedRoom;
+        changed = true;
+    }
+    return fitDepth() || changed;
 }
 
 bool ChartPlot::fitDepth()
@@ -700,7 +851,8 @@ bool ChartPlot::fitDepth()
         depth = QPointF(std::round(length * std::sin(m_chart->rotation() * Radians)),
                         -std::round(length * std::sin(m_chart->elevation() * Radians)));
     }
-    const QMargins wanted = m_flatMargins + QMargins(0, int(-depth.y()), int(depth.x()), 0);
+    QMargins wanted = m_flatMargins + QMargins(0, int(-depth.y()), int(depth.x()), 0);
+    wanted.setRight(std::max(wanted.right(), m_labelRoom));
     if (depth == m_depth && axisRect()->minimumMargins() == wanted)
         return false;
     m_depth = depth;
@@ -708,16 +860,31 @@ bool ChartPlot::fitDepth()
     return true;
 }
 
+int ChartPlot::legendColumnWidth() const
+{
+    const QMargins column = m_legendColumn->margins();
+    return legend->minimumOuterSizeHint().width() + column.left() + column.right();
+}
+
+int ChartPlot::plotLeastWidth() const
+{
+    const QCPAxisRect *rect = axisRect();
+    const int labelRoom = yAxis->labelPadding() - m_titlePadding;
+    return rect->minimumSize().width() + rect->margins().left() - labelRoom +
+           m_flatMargins.right() + int(m_depth.x());
+}
+
 bool ChartPlot::fitLegendWidth()
 {
-    // A legend that would take more than this share of the chart's width leaves the chart to
-    // its plot (a small panel); the chart shows it again once it is wide enough.
+    // A legend that would take more than this share of the chart's width, or beside which the
+    // plot would not keep its least width, leaves the chart to its plot (a small panel); the
+    // chart shows it again once it is wide enough.
     constexpr double MostOfWidth = 0.45;
-    const QMargins column = m_legendColumn->margins();
-    const int width = legend->minimumOuterSizeHint().width() + column.left() + column.right();
+    const int width = legendColumnWidth();
+    const bool roomy =
+        width <= MostOfWidth * viewport().width() && width + plotLeastWidth() <= viewport().width();
     const ChartLegendSettings &settings = m_chart->settings().legend;
-    const bool shown =
-        settings.visible && (!settings.yieldsToPlot || width <= MostOfWidth * viewport().width());
+    const bool shown = settings.visible && (!settings.yieldsToPlot || roomy);
     if (shown == legend->visible())
         return false;
     setLegendShown(shown);

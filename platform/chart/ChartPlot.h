@@ -191,8 +191,12 @@ protected:
     int getSubTickCount(double tickStep) override;
     QString
     getTickLabel(double tick, const QLocale &locale, QChar formatChar, int precision) override;
+    QVector<double> createTickVector(double tickStep, const QCPRange &range) override;
 
 private:
+    // The steps a clock reads easily, in days, shortest first.
+    static const QList<double> &clockSteps();
+
     QString m_format = QStringLiteral("hh:mm:ss");
     bool m_multiLine = false;
     double m_step = 0;
@@ -227,6 +231,11 @@ public:
     // From the front face to the back wall of the 3-D view, in pixels (up is negative); null
     // in the flat view. Follows the layout.
     QPointF depth() const { return m_depth; }
+    // Where the value axis's turned title stands, and each time label of the bottom axis (a
+    // date line, when it has one, above the time), as the last layout placed them; empty
+    // when not shown.
+    QRect leftTitleRect() const;
+    QList<QRect> bottomLabelRects() const;
 
 protected:
     void updateLayout() override;
@@ -242,11 +251,22 @@ private:
     // Shows the legend when the settings ask for it and the chart is wide enough for it
     // beside a plot; true when that changed.
     bool fitLegendWidth();
+    // The width the legend's column asks for.
+    int legendColumnWidth() const;
+    // The width the plot asks for with its axes, without the room given to time labels.
+    int plotLeastWidth() const;
     // Asks for as many value labels as the left axis has room for; true when that changed.
     bool fitValueTicks();
     // Makes room above and right of the front face for the 3-D view's depth (none when
     // flat); true when that changed.
     bool fitDepth();
+    // Asks for as many time labels as the bottom axis has room for side by side; true when
+    // that changed.
+    bool fitTimeLabelCount();
+    // Gives the time labels room where they reach past the ends of the plot: clear of the
+    // value axis's title on the left, of the legend or the edge on the right; true when that
+    // changed.
+    bool fitTimeLabels();
 
     Chart *m_chart = nullptr;
     // Below the title: the plot, and the legend's column on its right.
@@ -256,6 +276,10 @@ private:
     bool m_legendDirty = true;
     DepthScene *m_scene = nullptr;
     QMargins m_flatMargins;
+    // The value axis's own room between its labels and its title; fitTimeLabels adds to it.
+    int m_titlePadding = 0;
+    // The least right margin the time labels ask for (0: none of their own).
+    int m_labelRoom = 0;
     QPointF m_depth;
     // The 3-D view's angles when a rotating drag began.
     double m_pressRotation = 0;

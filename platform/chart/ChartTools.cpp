@@ -99,6 +99,7 @@ MarksTipTool::MarksTipTool(Chart *chart)
     : QObject(chart)
     , m_chart(chart)
 {
+    m_timer.setObjectName(QStringLiteral("MouseDelay"));
     m_timer.setSingleShot(true);
     m_timer.setInterval(250);
     connect(&m_timer, &QTimer::timeout, this, &MarksTipTool::showTip);

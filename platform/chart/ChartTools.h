@@ -72,7 +72,8 @@ private:
     void showTip();
 
     Chart *m_chart = nullptr;
-    QTimer m_timer;
+    // The mouse delay, a child named "MouseDelay": a tip shows when it runs out.
+    QTimer m_timer{this};
     QPoint m_mousePos;
     bool m_active = true;
     bool m_tipShown = false;

@@ -3,6 +3,7 @@
 #include "platform/Errors.h"
 #include "platform/grid/GridModel.h"
 #include "platform/grid/GridStyle.h"
+#include "platform/system/Clock.h"
 
 #include <QDateTime>
 #include <QFontMetricsF>
@@ -66,6 +67,7 @@ GridPrintLayout::GridPrintLayout(const GridModel &model,
     , m_settings(settings)
     , m_paper(paperDots)
     , m_dpi(dotsPerInch)
+    , m_printedAt(clockNow())
 {
     m_font = deviceFont(settings.font);
     m_headerFont = deviceFont(settings.headerFont);
@@ -219,7 +221,6 @@ void GridPrintLayout::paintPage(QPainter &painter, int page) const
 void GridPrintLayout::paintMargins(QPainter &painter, int page) const
 {
     const QRectF content = contentRect();
-    const QDateTime now = QDateTime::currentDateTime();
     painter.setPen(Qt::black);
     for (const GridPrintPosition position : MarginPositions) {
         QList<MarginLine> lines;
@@ -229,9 +230,9 @@ void GridPrintLayout::paintMargins(QPainter &painter, int page) const
         }
         QStringList items;
         if (m_settings.datePosition == position)
-            items << now.date().toString(m_settings.dateFormat);
+            items << m_printedAt.date().toString(m_settings.dateFormat);
         if (m_settings.timePosition == position)
-            items << now.time().toString(m_settings.timeFormat);
+            items << m_printedAt.time().toString(m_settings.timeFormat);
         if (m_settings.pageNumberPosition == position)
             items << pageNumberText(page);
         if (!items.isEmpty())

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QColor>
+#include <QDateTime>
 #include <QFont>
 #include <QList>
 #include <QPageLayout>
@@ -131,6 +132,9 @@ private:
     GridPrintSettings m_settings;
     QSizeF m_paper;
     double m_dpi;
+    // The moment every page is dated by: read once, so a printout that runs past midnight
+    // does not carry two dates.
+    QDateTime m_printedAt;
 
     QFont m_font;
     QFont m_headerFont;

@@ -7,9 +7,9 @@
 #include "tests/chart/ChartFixture.h"
 
 #include <QAbstractButton>
-#include <QElapsedTimer>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 #include <QToolTip>
 #include <QWheelEvent>
@@ -675,7 +675,12 @@ void TestChart::marksTipShowsLabelOrValueAfterTheDelay()
     ShownCurve shown(QStringLiteral("Well 12"), {0.2, 0.6, 0.45, 0.8});
     Chart *chart = shown.chart;
     LineSeries *s = shown.curve.get();
+    // The delay is read from the tool's own timer, not measured on a busy machine's clock.
     QCOMPARE(chart->marksTipTool()->delay(), 250);
+    auto *delay = chart->marksTipTool()->findChild<QTimer *>(QStringLiteral("MouseDelay"));
+    QVERIFY(delay);
+    QCOMPARE(delay->interval(), 250);
+    QVERIFY(delay->isSingleShot());
     struct Case
     {
         MarksTipTool::Style style;
@@ -688,11 +693,13 @@ void TestChart::marksTipShowsLabelOrValueAfterTheDelay()
         QToolTip::hideText();
         QTRY_VERIFY(!QToolTip::isVisible());
         chart->marksTipTool()->setStyle(c.style);
-        QElapsedTimer resting;
-        resting.start();
+        QSignalSpy ranOut(delay, &QTimer::timeout);
         QTest::mouseMove(chart->canvas(), chart->pixelOf(s->x(c.point), s->y(c.point)).toPoint());
+        // The move starts the delay; no tip shows before it has run out.
+        QVERIFY(delay->isActive() || ranOut.count() == 1);
+        QVERIFY(!QToolTip::isVisible() || ranOut.count() == 1);
         QTRY_VERIFY(QToolTip::isVisible());
-        QVERIFY(resting.elapsed() >= 240);
+        QCOMPARE(ranOut.count(), 1);
         QCOMPARE(QToolTip::text(), c.tip);
     }
     // Away from every point there is no tip.

@@ -18,6 +18,7 @@
 #include "tests/support/DialogScript.h"
 #include "tests/support/Drive.h"
 #include "tests/support/TestFiles.h"
+#include "windowkit/windowparts.h"
 
 #include <QAction>
 #include <QApplication>
@@ -25,6 +26,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
+#include <QRegularExpression>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
@@ -229,6 +231,96 @@ private Q_SLOTS:
         }
         for (int i = 0; i < PanelCount; ++i)
             QVERIFY(!chartAt(form.get(), i)->pageNumberTool()->isActive());
+    }
+
+    void menuBarHasTheProgramsLook()
+    {
+        // One look for every menu bar of the program: no sheet of the window's own.
+        GraphFixture fixture;
+        fixture.scriptLoad("1", settings("0"), {row("0.1")});
+        auto form = fixture.open();
+        QMenuBar programs;
+        ApplyMenuBarStyle(&programs);
+        QCOMPARE(component<QMenuBar>(form.get(), "GraphViewMenu1")->styleSheet(),
+                 programs.styleSheet());
+    }
+
+    void groupPanelGivesItsTimeLabelsRoom_data()
+    {
+        // The first row's hour, counted from the start of 19 January 2010: the labels' ticks
+        // fall at the plot's left end, near it, in the middle and at its right end.
+        QTest::addColumn<int>("firstHour");
+        QTest::addColumn<bool>("cascaded");
+        for (const int hour : {72, 66, 60, 24, 0}) {
+            // At the design size the legend leaves the panel to the plot; in a cascaded panel
+            // it stands beside it.
+            QTest::addRow("from hour %d, design size", hour) << hour << false;
+            QTest::addRow("from hour %d, cascaded", hour) << hour << true;
+        }
+    }
+
+    void groupPanelGivesItsTimeLabelsRoom()
+    {
+        // Three days of rows, one every six hours: the time labels are a day or more apart
+        // and carry their date as a first line. At the panel's design size the turned title
+        // of the value axis reaches down beside them.
+        QFETCH(int, firstHour);
+        QFETCH(bool, cascaded);
+        QList<QList<QByteArray>> rows;
+        for (int hours = firstHour; hours <= firstHour + 72; hours += 6) {
+            rows.append(
+                row("0.2;0.4",
+                    QStringLiteral("%1:00:00").arg(hours % 24, 2, 10, QLatin1Char('0')).toLatin1(),
+                    QByteArray::number(40197 + hours / 24)));
+        }
+        GraphFixture fixture;
+        auto form = fixture.openShown("1;2", settings("0,0"), rows);
+        const Chart *chart = chartOf(form.get(), "Chart1");
+        if (cascaded)
+            item(form.get(), "Cascade1")->trigger();
+        QCOMPARE(panel(form.get(), "CP1")->size(), cascaded ? QSize(300, 300) : QSize(193, 209));
+        QCOMPARE(chart->legendEntries().size(), cascaded ? 2 : 0);
+        const Chart::PlacedText title = chart->leftTitle();
+        QCOMPARE(title.text, QStringLiteral("Absorbance"));
+        const QList<Chart::PlacedText> labels = chart->bottomLabels();
+        QVERIFY(!labels.isEmpty());
+        const Chart::PlacedText &first = labels.first();
+        QVERIFY2(QRegularExpression(QStringLiteral("^\\d\\d/\\d\\d/2010\n\\d\\d:\\d\\d:\\d\\d$"))
+                     .match(first.text)
+                     .hasMatch(),
+                 qPrintable(first.text));
+        if (!cascaded)
+            QVERIFY(first.rect.top() <= title.rect.bottom());
+
+        // Each label clear of the title, of the label before it and of the legend (whose
+        // frame stands a few pixels left of its entries) or the chart's edge.
+        int end = chart->canvas()->width();
+        for (const LineSeries *entry : chart->legendEntries())
+            end = std::min(end, chart->legendEntryRect(entry).left() - 4);
+        const auto apart = [](const QRect &left, const QRect &right) {
+            return right.left() - left.right() - 1;
+        };
+        for (qsizetype i = 0; i < labels.size(); ++i) {
+            const Chart::PlacedText &label = labels.at(i);
+            const QString said =
+                QStringLiteral("\"%1\" at %2").arg(label.text).arg(label.rect.left());
+            if (label.rect.top() <= title.rect.bottom())
+                QVERIFY2(apart(title.rect, label.rect) >= 4, qPrintable(said));
+            if (i > 0)
+                QVERIFY2(apart(labels.at(i - 1).rect, label.rect) >= 4, qPrintable(said));
+            QVERIFY2(label.rect.right() < end - 2, qPrintable(said));
+        }
+        // As drawn: no text between the title and the first label, in the rows they share.
+        const QImage drawn = chart->canvas()->grab().toImage();
+        const int top = std::max(first.rect.top(), title.rect.top());
+        const int bottom = std::min(first.rect.bottom(), title.rect.bottom());
+        for (int y = top; y <= bottom; ++y) {
+            for (int x = title.rect.right() + 2; x < first.rect.left() - 1; ++x) {
+                const QColor c = drawn.pixelColor(x, y);
+                QVERIFY2(std::max({c.red(), c.green(), c.blue()}) > 90,
+                         qPrintable(QStringLiteral("text at %1, %2").arg(x).arg(y)));
+            }
+        }
     }
 
     void constructionFailures_data()

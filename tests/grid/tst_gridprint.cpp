@@ -4,6 +4,7 @@
 #include "platform/grid/GridPageSetupDialog.h"
 #include "platform/grid/GridPreviewDialog.h"
 #include "platform/grid/GridPrint.h"
+#include "platform/system/Clock.h"
 #include "tests/grid/GridFixture.h"
 #include "tests/support/DialogScript.h"
 #include "tests/support/ExternalProgram.h"
@@ -17,6 +18,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -140,11 +142,19 @@ void TestGridPrint::printsEveryRowAndColumnToPdf()
     }
     GridPrintSettings settings;
     settings.title = QStringLiteral("Results Primary Filter: 17");
+    settings.timePosition = settings.datePosition;
+    // The printout starts a moment before midnight and the clock goes on to the next day:
+    // every page is dated by the one reading taken when the printout began.
+    const QDateTime lastMinute(QDate(2026, 12, 11), QTime(23, 59, 59, 990));
+    int readings = 0;
+    setClockHook([&] { return readings++ == 0 ? lastMinute : lastMinute.addSecs(60); });
+    const auto realClock = qScopeGuard([] { setClockHook({}); });
     QPrinter printer(QPrinter::HighResolution);
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(path(QStringLiteral("grid.pdf")));
     printer.setPageSize(QPageSize(QPageSize::A4));
     GridPrintLayout::print(model, settings, printer);
+    QCOMPARE(readings, 1);
 
     const GridPrintLayout layout(model, settings, printer.paperRect(QPrinter::DevicePixel).size(),
                                  printer.resolution());
@@ -153,11 +163,12 @@ void TestGridPrint::printsEveryRowAndColumnToPdf()
     QCOMPARE(pdfPageCount(path(QStringLiteral("grid.pdf"))), pages);
     const QStringList text = pdfPages(path(QStringLiteral("grid.pdf")));
     QCOMPARE(text.size(), pages);
-    const QString today = QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy"));
     for (int p = 0; p < pages; ++p) {
         QVERIFY2(text.at(p).contains(QStringLiteral("%1/%2").arg(p + 1).arg(pages)),
                  qPrintable(text.at(p)));
-        QVERIFY(text.at(p).contains(today));
+        QVERIFY2(text.at(p).contains(QStringLiteral("11/12/2026")), qPrintable(text.at(p)));
+        QVERIFY(text.at(p).contains(QStringLiteral("23:59")));
+        QVERIFY(!text.at(p).contains(QStringLiteral("12/12/2026")));
         QVERIFY(text.at(p).contains(settings.title));
         QVERIFY2(text.at(p).contains(QStringLiteral("Cover C°")), "the header on every page");
     }

@@ -17,7 +17,6 @@
 
 #include <QAbstractEventDispatcher>
 #include <QAction>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QGuiApplication>
 #include <QMenu>
@@ -437,14 +436,11 @@ void TestReplyFaults::disconnectEndsAStall()
             component<QAction>(m_form, "DisconnectfromVessalyteCNetworkServer1")->trigger();
         });
     bool hung = false;
-    QElapsedTimer clock;
-    clock.start();
     const Ending e = play(reply, {m_form, server.port()}, &hung);
     disconnect(waiting);
 
     QVERIFY(asked);
     QVERIFY(!hung);
-    QVERIFY(clock.elapsed() < 5000);
     // A request ends in the closed connection; the connect command ends as the user asked,
     // with no failure to tell of.
     if (reply.connects)

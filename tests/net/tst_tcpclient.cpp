@@ -231,16 +231,16 @@ void TestTcpClient::commandRunsOnceConnectionIsFree()
 
 void TestTcpClient::disconnectWhileWaitingEndsRead()
 {
+    // The answer comes only after a long stall: a read that waited for it, rather than end
+    // at the disconnect, would return it.
     ScriptedServer server;
-    server.expectLine("X").stall(3000);
+    server.expectLine("X").stall(30000).sendInteger(7);
     TcpClient client;
     server.startAndConnect(client);
     client.writeLine("X");
-    QTimer::singleShot(50, [&] { client.closeConnection(); });
-    QElapsedTimer clock;
-    clock.start();
+    // Messages run only inside the read, so this comes while it waits.
+    QTimer::singleShot(0, [&] { client.closeConnection(); });
     QVERIFY_THROWS_EXCEPTION(ConnectionClosedError, ReadNetInteger(client));
-    QVERIFY(clock.elapsed() < 2000);
     QVERIFY(!client.connected());
 }
 
@@ -360,12 +360,12 @@ void TestTcpClient::aRequestTheScriptDoesNotExpectFailsAtOnce()
     server.expectLine("GET DBAPI=OPENCALL0").sendInteger(0);
     TcpClient client;
     server.startAndConnect(client);
-    QElapsedTimer clock;
-    clock.start();
     QVERIFY_THROWS_EXCEPTION(ConnectionClosedError, RunCodeRequest(client, "PUT DBAPI=X"));
-    QVERIFY(clock.elapsed() < 5000);
     QVERIFY(server.waitFinished());
+    // The peer gave up at the byte that differed, not at the end of its wait for the rest.
     QCOMPARE(server.failures().size(), 1);
+    QVERIFY2(server.failures().at(0).endsWith(QStringLiteral("(differs at byte 0)")),
+             qPrintable(server.failures().at(0)));
 }
 
 void TestTcpClient::aResetSeenByALookStillReachesTheReader()

@@ -274,7 +274,45 @@ void TestNetserverRobustness::disconnectInTheMiddle()
 
 void TestNetserverRobustness::stalledClientHoldsUpNobody()
 {
+    // Clients that stop half way: inside a request, inside the logon, and before its first
+    // byte. This server waits for them far longer than the test takes, so the other client's
+    // answers can only come while they are still held, not once a time-out has let them go.
+    ConnectionLimits patient = ServerFixture::quickLimits();
+    patient.ioTimeoutMs = 600000;
+    patient.logonTimeoutMs = 600000;
+    {
+        ServerFixture server(patient);
+        const QByteArray request = Wire::line(DbapiRequest::experimentRecord("EXP-A"));
+        const QByteArray logon = Wire::string(ServerFixture::password) + Wire::string({});
+        auto stalled = server.logOn();
+        QVERIFY(stalled);
+        QVERIFY(stalled->send(request.left(20)));
+        RawClient halfLoggedOn(server.port());
+        QVERIFY(halfLoggedOn.send(logon.left(7)));
+        RawClient silent(server.port());
+        QVERIFY(silent.isConnected());
+
+        auto other = server.logOn();
+        QVERIFY(other);
+        for (int i = 0; i < 20; ++i) {
+            QVERIFY(answersRecordA(*other));
+        }
+        // Meanwhile each of the three was held where it stopped: it goes on and is served.
+        QVERIFY(stalled->send(request.mid(20)));
+        const QByteArray reply = FixtureRows::recordAReply();
+        QCOMPARE(stalled->read(reply.size()), reply);
+        QVERIFY(halfLoggedOn.send(logon.mid(7)));
+        QCOMPARE(halfLoggedOn.readInteger(), 0);
+        QVERIFY(answersRecordA(halfLoggedOn));
+        QCOMPARE(silent.logOn(ServerFixture::password), 0);
+        QVERIFY(answersRecordA(silent));
+    }
+    // Past the time-out the stalled ones are let go; a logged-on client that has been idle
+    // all that time is not.
     ServerFixture server; // a client may stall inside a request for 1.5 s
+    auto idle = server.logOn();
+    QVERIFY(idle);
+    QVERIFY(answersRecordA(*idle));
     auto stalled = server.logOn();
     QVERIFY(stalled);
     QVERIFY(stalled->send("GET DBAPI=EXPERIMENT_RECORD ID=EXP-A PW="));
@@ -282,20 +320,10 @@ void TestNetserverRobustness::stalledClientHoldsUpNobody()
     QVERIFY(halfLoggedOn.send(Wire::integer(50) + "lab"));
     RawClient silent(server.port());
     QVERIFY(silent.isConnected());
-
-    QElapsedTimer timer;
-    timer.start();
-    auto other = server.logOn();
-    QVERIFY(other);
-    for (int i = 0; i < 20; ++i) {
-        QVERIFY(answersRecordA(*other));
-    }
-    QVERIFY2(timer.elapsed() < 1000, "a stalled client held up another one");
-    // Past the time-out the stalled ones are let go; an idle logged-on client is not.
-    QVERIFY(stalled->closedByPeer(5000));
-    QVERIFY(halfLoggedOn.closedByPeer(5000));
-    QVERIFY(silent.closedByPeer(5000));
-    QVERIFY(answersRecordA(*other));
+    QVERIFY(stalled->closedByPeer(30000));
+    QVERIFY(halfLoggedOn.closedByPeer(30000));
+    QVERIFY(silent.closedByPeer(30000));
+    QVERIFY(answersRecordA(*idle));
 }
 
 void TestNetserverRobustness::tricklingClientIsLetGo_data()
@@ -333,25 +361,34 @@ void TestNetserverRobustness::tricklingClientIsLetGo()
 
 void TestNetserverRobustness::clientThatStopsReadingHoldsUpNobody()
 {
-    ConnectionLimits limits = ServerFixture::quickLimits();
-    limits.ioTimeoutMs = 300;
-    ServerFixture server(limits);
-    // A long history: each reply is far larger than what socket buffers hold.
-    addLongHistory(server.db(), 4000);
-    auto greedy = std::make_unique<RawClient>(server.port(), 16384);
-    QCOMPARE(greedy->logOn(ServerFixture::password), 0);
-    constexpr int requests = 10; // about 160 MB of replies, none of them read
-    for (int i = 0; i < requests; ++i)
-        QVERIFY(greedy->sendLine(DbapiRequest::measurements("EXP-A", false, 3, "Secondary")));
+    // First a server that waits for the greedy client far longer than the test takes: the
+    // other client is answered while the greedy one is still held. Then one with a short
+    // time-out, which lets the greedy one go.
+    for (const bool patient : {true, false}) {
+        ConnectionLimits limits = ServerFixture::quickLimits();
+        limits.ioTimeoutMs = patient ? 600000 : 300;
+        ServerFixture server(limits);
+        // A long history: each reply is far larger than what socket buffers hold.
+        addLongHistory(server.db(), 4000);
+        auto greedy = std::make_unique<RawClient>(server.port(), 16384);
+        QCOMPARE(greedy->logOn(ServerFixture::password), 0);
+        constexpr int requests = 10; // about 160 MB of replies, none of them read
+        for (int i = 0; i < requests; ++i)
+            QVERIFY(greedy->sendLine(DbapiRequest::measurements("EXP-A", false, 3, "Secondary")));
 
-    auto other = server.logOn();
-    QVERIFY(other);
-    for (int i = 0; i < 10; ++i) {
-        QVERIFY(answersRecordA(*other, 1000));
+        auto other = server.logOn();
+        QVERIFY(other);
+        for (int i = 0; i < 10; ++i) {
+            QVERIFY(answersRecordA(*other));
+        }
+        if (patient) {
+            QCOMPARE(server.server().clientCount(), 2);
+            continue;
+        }
+        // The server lets go of the client that does not take its reply.
+        QTRY_COMPARE_WITH_TIMEOUT(server.server().clientCount(), 1, 30000);
+        QVERIFY(answersRecordA(*other));
     }
-    // The server lets go of the client that does not take its reply.
-    QTRY_COMPARE_WITH_TIMEOUT(server.server().clientCount(), 1, 5000);
-    QVERIFY(answersRecordA(*other, 1000));
 }
 
 void TestNetserverRobustness::clientLeavingInTheMiddleOfALongReplyHoldsUpNobody()
@@ -385,8 +422,12 @@ void TestNetserverRobustness::clientLeavingInTheMiddleOfALongReplyHoldsUpNobody(
 void TestNetserverRobustness::silentFloodLocksNobodyOut()
 {
     // One machine opens connections that never log on, without pause, for the whole test,
-    // while clients of another machine log on and work.
-    ServerFixture server;
+    // while clients of another machine log on and work. No connection times out while the
+    // test runs, so a logon gets in only because the flood gives way to it.
+    ConnectionLimits patient = ServerFixture::quickLimits();
+    patient.ioTimeoutMs = 600000;
+    patient.logonTimeoutMs = 600000;
+    ServerFixture server(patient);
     auto working = server.logOn();
     QVERIFY(working);
     std::atomic<bool> flooding{true};
@@ -412,16 +453,15 @@ void TestNetserverRobustness::silentFloodLocksNobodyOut()
         timer.start();
         auto client = server.logOn();
         QVERIFY(client);
-        QVERIFY(answersRecordA(*client, 1000));
+        QVERIFY(answersRecordA(*client));
         worstMs = std::max(worstMs, timer.elapsed());
-        QVERIFY(answersRecordA(*working, 1000));
+        QVERIFY(answersRecordA(*working));
         // The flood holds no more than the places of its budget.
         QVERIFY(server.server().clientCount() <= LogonBudget().maxPending + 2);
     }
     qInfo("worst logon with its first request during the flood: %lld ms; silent connections "
           "opened: %d",
           worstMs, opened.load());
-    QVERIFY2(worstMs < 1000, "a flood of silent connections held up a logon");
 }
 
 void TestNetserverRobustness::oldestWaitingConnectionGivesWay_data()

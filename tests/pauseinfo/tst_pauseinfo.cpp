@@ -3,9 +3,9 @@
 #include "tests/support/Drive.h"
 
 #include <QAbstractButton>
-#include <QElapsedTimer>
 #include <QLabel>
 #include <QMainWindow>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
 
@@ -73,13 +73,20 @@ void TestPauseInfo::closesItselfWhenTimerRunsOut()
 {
     // Shown modally, the notice ends its own showing when the timer runs out.
     TPauseInformForm form;
-    closingTimer(form)->setInterval(50);
-    QElapsedTimer shown;
-    shown.start();
+    QTimer *timer = closingTimer(form);
+    timer->setInterval(50);
+    QSignalSpy ranOut(timer, &QTimer::timeout);
+    // Only so that a notice that never closes fails the test rather than hang it.
+    bool givenUp = false;
+    QTimer::singleShot(60000, &form, [&] {
+        givenUp = true;
+        form.reject();
+    });
     form.exec();
+    QVERIFY(!givenUp);
+    QCOMPARE(ranOut.count(), 1);
     QVERIFY(!form.isVisible());
-    QVERIFY(!closingTimer(form)->isActive());
-    QVERIFY(shown.elapsed() < 5000);
+    QVERIFY(!timer->isActive());
 }
 
 void TestPauseInfo::escapeDoesNotClose()

@@ -11,6 +11,7 @@
 #include "platform/grid/GridPreviewDialog.h"
 #include "platform/grid/GridSearchFooter.h"
 #include "platform/grid/GridView.h"
+#include "platform/system/Clock.h"
 #include "tests/observer/ObserverFixture.h"
 #include "tests/results/ResultsTestSupport.h"
 #include "tests/support/DialogScript.h"
@@ -36,6 +37,7 @@
 #include <QPlainTextEdit>
 #include <QPrinter>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -759,6 +761,9 @@ private Q_SLOTS:
     {
         TableFixture fixture;
         auto form = fixture.openLoaded();
+        // The printout is dated by the clock the program reads, set here to a known day.
+        setClockHook([] { return QDateTime(QDate(2026, 12, 11), QTime(23, 59, 59)); });
+        const auto realClock = qScopeGuard([] { setClockHook({}); });
         DialogScript dialogs;
         QString setupCaption;
         QString previewCaption;
@@ -792,10 +797,9 @@ private Q_SLOTS:
         QCOMPARE(component<Grid>(form.get(), "ResultGrid1")->htmlSettings().title,
                  QStringLiteral("Seventeen"));
         const QString printed = ResultsReadBack::pdfText(pdf);
-        for (const QString &text :
-             {QStringLiteral("Plate seventeen"), QStringLiteral("Well 50"),
-              QStringLiteral("#3: 450nm, Blue"), QStringLiteral("0.600"),
-              QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")), QStringLiteral("1/1")})
+        for (const QString &text : {QStringLiteral("Plate seventeen"), QStringLiteral("Well 50"),
+                                    QStringLiteral("#3: 450nm, Blue"), QStringLiteral("0.600"),
+                                    QStringLiteral("11/12/2026"), QStringLiteral("1/1")})
             QVERIFY2(printed.contains(text), qPrintable(text + QStringLiteral(" in ") + printed));
     }
 

@@ -8,7 +8,6 @@
 #include "tests/shell/ShellTestMain.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
 #include <QLineEdit>
@@ -147,20 +146,18 @@ void TestPlatform::secondStartRestoresTheFirst()
     QVERIFY(!first.alreadyRunning());
     QSignalSpy restore(&first, &SingleInstance::restoreRequested);
 
-    // The real program, started a second time: it restores the first and ends at once,
-    // long before its splash pause would be over.
+    // The real program, started a second time: it restores the first and ends before its
+    // splash pause, here longer than the test may take, so only a check made ahead of the
+    // pause lets it end at all.
     QProcess second;
     second.setProgram(
         QDir(qEnvironmentVariable("VASTEL_BIN_DIR")).filePath(QStringLiteral("Ombrantic")));
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.remove(QStringLiteral("VASTEL_STARTUP_PAUSE_MS"));
+    env.insert(QStringLiteral("VASTEL_STARTUP_PAUSE_MS"), QStringLiteral("600000"));
     second.setProcessEnvironment(env);
-    QElapsedTimer clock;
-    clock.start();
     second.start();
     QVERIFY(second.waitForStarted());
-    QTRY_VERIFY_WITH_TIMEOUT(second.state() == QProcess::NotRunning, 4000);
-    QVERIFY(clock.elapsed() < 4000);
+    QTRY_VERIFY_WITH_TIMEOUT(second.state() == QProcess::NotRunning, 60000);
     QCOMPARE(second.exitStatus(), QProcess::NormalExit);
     QCOMPARE(second.exitCode(), 0);
     QTRY_COMPARE(restore.count(), 1);

@@ -246,9 +246,17 @@ void ScriptedServer::run()
             QByteArray got;
             ok = readExpected(step.bytes, &got, StepTimeoutMs);
             if (!ok) {
-                fail(QStringLiteral("expected %1, got %2")
+                // Whether the client went another way, or stopped short (closed, or nothing
+                // more came in time).
+                qsizetype same = 0;
+                while (same < got.size() && got.at(same) == step.bytes.at(same))
+                    ++same;
+                const QString why = same < got.size()
+                                        ? QStringLiteral("differs at byte %1").arg(same)
+                                        : QStringLiteral("no more came");
+                fail(QStringLiteral("expected %1, got %2 (%3)")
                          .arg(QString::fromLatin1(step.bytes.toPercentEncoding(" \"=")),
-                              QString::fromLatin1(got.toPercentEncoding(" \"="))));
+                              QString::fromLatin1(got.toPercentEncoding(" \"=")), why));
                 ok = false;
             }
             break;

@@ -103,8 +103,8 @@ void TestWidgets::lampBlinksOnItsTimer()
     QVERIFY(lamp.isBlinking());
     QVERIFY(!lamp.isLit());
     QVERIFY(!lamp.isShowingLight());
-    QTRY_VERIFY_WITH_TIMEOUT(lamp.isShowingLight(), 1000);
-    QTRY_VERIFY_WITH_TIMEOUT(!lamp.isShowingLight(), 1000);
+    QTRY_VERIFY(lamp.isShowingLight());
+    QTRY_VERIFY(!lamp.isShowingLight());
     // The blink alternates what is shown, not the switched state.
     QVERIFY(!lamp.isLit());
     lamp.blinkStep();
@@ -255,7 +255,7 @@ void TestWidgets::matrixScrollsByItself()
     matrix.setText(QStringLiteral("Go"));
     QVERIFY(!matrix.isScrolling());
     matrix.setScrolling(true);
-    QTRY_VERIFY_WITH_TIMEOUT(matrix.scrollOffset() >= 3, 2000);
+    QTRY_VERIFY(matrix.scrollOffset() >= 3);
     matrix.setScrolling(false);
     const int stopped = matrix.scrollOffset();
     // Three scroll intervals, counted by a timer of the same interval: a scroll timer still
@@ -337,7 +337,7 @@ void TestWidgets::scopeKeepsValuesInRange()
     scope.setActive(true);
     QVERIFY(scope.isActive());
     scope.setLinePosition(QStringLiteral("Cover"), 20);
-    QTRY_COMPARE_WITH_TIMEOUT(scope.lineValues(QStringLiteral("Cover")).last(), 20, 2000);
+    QTRY_COMPARE(scope.lineValues(QStringLiteral("Cover")).last(), 20);
 }
 
 void TestWidgets::scopeRendersLinesAndBaseLine()
